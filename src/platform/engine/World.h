@@ -1,0 +1,106 @@
+#pragma once
+// Owns every GameObject and Component of one App and runs their lifecycle: awakening,
+// enabling, starting, the per-frame hooks in creation order, and deferred destruction.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+
+namespace tarrow {
+
+class App;
+class RoutineScheduler;
+class TimerQueue;
+
+constexpr int kSceneless = -1;  ///< scene id of objects that survive scene loads
+
+class World {
+ public:
+  World(App& app, RoutineScheduler& routines, TimerQueue& timers);
+  ~World();
+
+  App& app() const { return app_; }
+  RoutineScheduler& routines() const { return routines_; }
+  TimerQueue& timers() const { return timers_; }
+
+  GameObject* create(std::string name, GameObject* parent, int scene);
+  /// Marks for destruction at the end of the frame (OnDisable, OnDestroy, then gone).
+  void destroy(GameObject* object);
+  void destroy(Component* component);
+  /// Tears down at once; not for use from a hook of the object itself.
+  void destroyImmediate(GameObject* object);
+  void destroyScene(int scene);
+  void destroyAll();
+  /// Runs the teardown of everything marked for destruction.
+  void flushDestroyed();
+
+  /// While a batch is open, Awake/OnEnable of new components wait until it closes, so a
+  /// scene or prefab builder can wire references before any component runs.
+  void beginBatch() { ++batchDepth_; }
+  void endBatch();
+
+  void runStarts();
+  void runFixedUpdate();
+  void runUpdate();
+  void runLateUpdate();
+  void broadcastFocus(bool focused);
+
+  GameObject* find(std::string_view pathOrName) const;
+  GameObject* findWithTag(std::string_view tag) const;
+  std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  const std::vector<GameObject*>& objects() const { return objects_; }
+  template <class T>
+  T* findObjectOfType() const;
+  template <class T>
+  std::vector<T*> findObjectsOfType() const;
+  void moveToScene(GameObject* object, int scene);
+  size_t componentCount() const { return liveComponentCount_; }
+
+  // Called by GameObject/Component.
+  void attached(Component* c);
+  void refresh(Component* c);
+  void activeChanged(GameObject* object);
+  void hierarchyChanged(GameObject* object);
+
+ private:
+  template <class F>
+  void forEachLive(F&& hook);
+  void teardown(GameObject* object);
+  void teardown(Component* c);
+  void compact();
+
+  App& app_;
+  RoutineScheduler& routines_;
+  TimerQueue& timers_;
+  std::vector<GameObject*> objects_;  // creation order; owning list is owned_
+  std::vector<std::unique_ptr<GameObject>> owned_;
+  std::vector<Component*> components_;  // creation order, nulled on destruction
+  std::vector<Component*> pendingStart_;
+  std::vector<Component*> pendingRefresh_;
+  std::vector<GameObject*> doomedObjects_;
+  std::vector<Component*> doomedComponents_;
+  int batchDepth_ = 0;
+  bool needsCompact_ = false;
+  size_t liveComponentCount_ = 0;
+};
+
+template <class T>
+T* World::findObjectOfType() const {
+  for (auto* c : components_)
+    if (c && c->isActiveAndEnabled())
+      if (auto* t = dynamic_cast<T*>(c)) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::findObjectsOfType() const {
+  std::vector<T*> out;
+  for (auto* c : components_)
+    if (c && c->isActiveAndEnabled())
+      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  return out;
+}
+
+}  // namespace tarrow

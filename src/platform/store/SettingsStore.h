@@ -1,0 +1,51 @@
+#pragma once
+// The device's key/value settings: 32-bit integers, 32-bit floats and texts under
+// case-sensitive keys. An absent key (or one holding another type) reads as 0, 0.0 or "".
+// One file per device, replaced atomically so a crash leaves the old or the new content.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace tarrow {
+
+class Log;
+
+class SettingsStore {
+ public:
+  using Value = std::variant<int32_t, float, std::string>;
+
+  /// Loads the file if it exists; a damaged file is logged and the store starts empty.
+  SettingsStore(std::filesystem::path file, Log& log);
+  ~SettingsStore();
+
+  void setInt(const std::string& key, int32_t value);
+  void setFloat(const std::string& key, float value);
+  void setString(const std::string& key, const std::string& value);
+  int32_t getInt(const std::string& key, int32_t fallback = 0) const;
+  float getFloat(const std::string& key, float fallback = 0.0f) const;
+  std::string getString(const std::string& key, const std::string& fallback = {}) const;
+  bool hasKey(const std::string& key) const { return values_.count(key) > 0; }
+  void deleteKey(const std::string& key);
+  void deleteAll();
+  const std::map<std::string, Value>& values() const { return values_; }
+
+  /// Writes the file now if anything changed (the engine also does it at the end of a frame).
+  bool save();
+  void flush() {
+    if (dirty_) save();
+  }
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  void load();
+  void set(const std::string& key, Value v);
+
+  std::filesystem::path file_;
+  Log& log_;
+  std::map<std::string, Value> values_;
+  bool dirty_ = false;
+};
+
+}  // namespace tarrow
