@@ -22,6 +22,14 @@ struct WebClient::Transfer {
   char errorText[CURL_ERROR_SIZE] = {};
   Completion<WebResponse> done;
 
+  /// A fresh handle aimed at the URL (easy stays null when curl cannot make one).
+  static std::unique_ptr<Transfer> to(const std::string& url) {
+    auto t = std::make_unique<Transfer>();
+    t->easy = curl_easy_init();
+    if (t->easy) curl_easy_setopt(t->easy, CURLOPT_URL, url.c_str());
+    return t;
+  }
+
   static size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t length = size * count;
@@ -62,18 +70,11 @@ WebClient::~WebClient() {
 
 size_t WebClient::inFlight() const { return transfers_.size(); }
 
-Completion<WebResponse> WebClient::get(const std::string& url) {
-  auto t = std::make_unique<Transfer>();
-  t->easy = curl_easy_init();
-  if (t->easy) curl_easy_setopt(t->easy, CURLOPT_URL, url.c_str());
-  return start(std::move(t));
-}
+Completion<WebResponse> WebClient::get(const std::string& url) { return start(Transfer::to(url)); }
 
 Completion<WebResponse> WebClient::postMultipart(const std::string& url, const FormFields& fields) {
-  auto t = std::make_unique<Transfer>();
-  t->easy = curl_easy_init();
+  auto t = Transfer::to(url);
   if (t->easy) {
-    curl_easy_setopt(t->easy, CURLOPT_URL, url.c_str());
     t->mime = curl_mime_init(t->easy);
     for (const auto& [name, value] : fields) {
       curl_mimepart* part = curl_mime_addpart(t->mime);
@@ -86,10 +87,8 @@ Completion<WebResponse> WebClient::postMultipart(const std::string& url, const F
 }
 
 Completion<WebResponse> WebClient::postForm(const std::string& url, const FormFields& fields) {
-  auto t = std::make_unique<Transfer>();
-  t->easy = curl_easy_init();
+  auto t = Transfer::to(url);
   if (t->easy) {
-    curl_easy_setopt(t->easy, CURLOPT_URL, url.c_str());
     std::string body = encodeUrlForm(fields);
     curl_easy_setopt(t->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(t->easy, CURLOPT_COPYPOSTFIELDS, body.c_str());  // content type is the form's
