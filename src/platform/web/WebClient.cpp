@@ -18,6 +18,7 @@ struct WebClient::Transfer {
   size_t maxBytes = 0;
   bool tooLarge = false;
   bool added = false;            ///< handed to the multi handle
+  bool finished = false;         ///< answered; the handle can go
   std::string startError;        ///< set when the transfer could not even be started
   char errorText[CURL_ERROR_SIZE] = {};
   Completion<WebResponse> done;
@@ -130,7 +131,8 @@ void WebClient::poll() {
   int running = 0;
   if (multi_) curl_multi_perform(multi_, &running);
   collectFinished();
-  if (app_.clock().mode() != TimeMode::Virtual || transfers_.empty() || !multi_) return;
+  if (app_.clock().mode() != TimeMode::Virtual || options_.virtualWaitMs <= 0 || transfers_.empty() || !multi_)
+    return;
 
   // Virtual time must not run ahead of the network: hold this frame until the transfers
   // in flight are answered, for at most virtualWaitMs of real time.
@@ -162,7 +164,7 @@ void WebClient::collectFinished() {
     t->added = false;
     finish(*t, code);
   }
-  std::erase_if(transfers_, [](const std::unique_ptr<Transfer>& t) { return t->done.done(); });
+  std::erase_if(transfers_, [](const std::unique_ptr<Transfer>& t) { return t->finished; });
 }
 
 void WebClient::finish(Transfer& t, int curlCode) {
@@ -179,6 +181,7 @@ void WebClient::finish(Transfer& t, int curlCode) {
   } else {
     r.error = t.errorText[0] ? t.errorText : curl_easy_strerror(static_cast<CURLcode>(curlCode));
   }
+  t.finished = true;
   t.done.complete(std::move(r));
 }
 
