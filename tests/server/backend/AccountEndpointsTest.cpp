@@ -8,9 +8,7 @@ namespace {
 
 class AccountEndpoints : public BackendTest {
  protected:
-  void SetUp() override {
-    BackendTest::SetUp();
-    if (IsSkipped()) return;
+  void seed() override {
     registerAccount("AAA111", "Ana");
     registerAccount("BBB222", "Bia");
   }

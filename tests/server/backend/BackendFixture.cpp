@@ -72,6 +72,7 @@ void BackendTest::SetUp() {
   database_ = std::make_unique<TestDatabase>(GetParam());
   if (database_->url().empty()) GTEST_SKIP() << database_->skipReason();
   restart(settings);
+  if (!HasFatalFailure()) seed();
 }
 
 void BackendTest::TearDown() {

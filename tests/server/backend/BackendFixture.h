@@ -52,6 +52,8 @@ class BackendTest : public ::testing::TestWithParam<StoreKind> {
  protected:
   void SetUp() override;
   void TearDown() override;
+  /// Runs once the server answers (not when the test is skipped): a suite's starting accounts.
+  virtual void seed() {}
   /// Restarts the server on the same database with other settings.
   void restart(const BackendSettings& settings);
 

@@ -12,13 +12,17 @@ namespace {
 class GameClientWire : public BackendTest {
  protected:
   WebResponse await(const Completion<WebResponse>& c) {
-    EXPECT_TRUE(device.runUntil([&] { return c.done(); }, 30.0));
+    EXPECT_TRUE(device->runUntil([&] { return c.done(); }, 30.0));
     return c.done() ? c.value() : WebResponse{};
   }
   std::string url(const std::string& file) { return server().baseUrl() + file; }
-  WebClient& web() { return device.shared<WebClient>(); }
+  WebClient& web() { return device->shared<WebClient>(); }
+  void TearDown() override {
+    device.reset();  // closes its keep-alive connections before the server stops
+    BackendTest::TearDown();
+  }
 
-  App device;
+  std::unique_ptr<App> device = std::make_unique<App>();
 };
 
 TEST_P(GameClientWire, RegistrationLoadAndUploadAsTheGameSendsThem) {

@@ -11,9 +11,7 @@ namespace {
 
 class RewardCodes : public BackendTest {
  protected:
-  void SetUp() override {
-    BackendTest::SetUp();
-    if (IsSkipped()) return;
+  void seed() override {
     registerAccount("AAA111", "Ana");
     registerAccount("BBB222", "Bia");
     registerAccount("CCC333", "Caio");
