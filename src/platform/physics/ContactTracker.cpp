@@ -23,7 +23,7 @@ ContactTracker::Pair& ContactTracker::touch(int idA, Collider* a, int idB, Colli
 std::vector<ContactTracker::Event> ContactTracker::endStep() {
   std::vector<Event> events;
   for (auto it = active_.begin(); it != active_.end();) {
-    if (seen_.count(it->first)) {
+    if (seen_.count(it->first) || it->second.missedSteps++ < kGraceSteps) {
       ++it;
       continue;
     }

@@ -3,6 +3,9 @@
 // so every overlap is entered exactly once and left exactly once. Pairs are keyed by the
 // colliders' registration ids (never reused within a world) and by their kind, so a
 // collider switched from solid to trigger leaves its contacts and enters as a trigger.
+// Bullet now and then drops the contact of two shapes resting exactly against each other
+// for a single step; a pair is therefore left only once it has been missing for two steps
+// in a row, so a body resting or walking on the floor does not flicker out and back in.
 #include <map>
 #include <tuple>
 #include <vector>
@@ -23,7 +26,9 @@ class ContactTracker {
     Collider* b = nullptr;
     bool trigger = false;
     std::vector<ContactPoint> points;  ///< as seen from a: normals point from b toward a
+    int missedSteps = 0;               ///< steps in a row it has not been seen
   };
+  static constexpr int kGraceSteps = 1;
   struct Event {
     Phase phase;
     Pair pair;
@@ -33,7 +38,8 @@ class ContactTracker {
   /// Records that the two colliders touch in this step; returns the pair to add points to
   /// (the pair's a is the collider with the lower id).
   Pair& touch(int idA, Collider* a, int idB, Collider* b, bool trigger);
-  /// Compares this step with the pairs already entered: exits first, then enters and stays.
+  /// Compares this step with the pairs already entered: exits first, then enters and stays
+  /// (a pair missing within its grace step gets no event).
   std::vector<Event> endStep();
   /// Drops every pair of a collider that leaves the world; returns those already entered.
   std::vector<Pair> forget(int id);

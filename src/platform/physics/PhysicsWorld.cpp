@@ -36,6 +36,19 @@ bool differs(const Vec3& a, const Vec3& b) { return glm::any(glm::greaterThan(gl
 
 bool differs(const Quat& a, const Quat& b) { return std::abs(glm::dot(a, b)) < 1.0f - kTransformMovedEpsilon; }
 
+/// The answer of a finished ray or sphere query.
+template <class Query>
+std::optional<RaycastHit> hitOf(const Query& query, float maxDistance) {
+  if (!query.hasHit() || !query.hit) return std::nullopt;
+  RaycastHit hit;
+  hit.collider = query.hit;
+  hit.rigidbody = query.hit->attachedRigidbody();
+  hit.point = fromBt(query.m_hitPointWorld);
+  hit.normal = fromBt(query.m_hitNormalWorld.normalized());
+  hit.distance = query.m_closestHitFraction * maxDistance;
+  return hit;
+}
+
 }  // namespace
 
 // Pairs worth testing: never two parts of one body; a trigger pair needs at least one side
@@ -65,14 +78,8 @@ struct PhysicsWorld::RayQuery : btCollisionWorld::ClosestRayResultCallback {
       : ClosestRayResultCallback(from, to), filter(f) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
-    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (filter.ignoreBody && movingBodyOf(*object) == filter.ignoreBody) return false;
-    if (object->getUserIndex() == kLoneCollider) {
-      auto* c = static_cast<const Collider*>(object->getUserPointer());
-      if (c == filter.ignoreCollider || (c->isTrigger() && !filter.includeTriggers)) return false;
-    }
-    return true;
+    return ClosestRayResultCallback::needsCollision(proxy) &&
+           passes(*static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
@@ -86,6 +93,36 @@ struct PhysicsWorld::RayQuery : btCollisionWorld::ClosestRayResultCallback {
   QueryFilter filter;
   Collider* hit = nullptr;
 };
+
+struct PhysicsWorld::SphereQuery : btCollisionWorld::ClosestConvexResultCallback {
+  SphereQuery(const btVector3& from, const btVector3& to, const QueryFilter& f)
+      : ClosestConvexResultCallback(from, to), filter(f) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return ClosestConvexResultCallback::needsCollision(proxy) &&
+           passes(*static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+    int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = colliderOf(*result.m_hitCollisionObject, child);
+    if (!c || c == filter.ignoreCollider) return m_closestHitFraction;
+    hit = c;
+    return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+  }
+
+  QueryFilter filter;
+  Collider* hit = nullptr;
+};
+
+bool PhysicsWorld::passes(const btCollisionObject& object, const QueryFilter& filter) {
+  if (filter.ignoreBody && movingBodyOf(object) == filter.ignoreBody) return false;
+  if (object.getUserIndex() == kLoneCollider) {
+    auto* c = static_cast<const Collider*>(object.getUserPointer());
+    if (c == filter.ignoreCollider || (c->isTrigger() && !filter.includeTriggers)) return false;
+  }
+  return true;
+}
 
 // ---- object identity --------------------------------------------------------------------
 
@@ -515,14 +552,20 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
   btVector3 to = toBt(origin + direction / length * maxDistance);
   RayQuery query(from, to, filter);
   engine_->world.rayTest(from, to, query);
-  if (!query.hasHit() || !query.hit) return std::nullopt;
-  RaycastHit hit;
-  hit.collider = query.hit;
-  hit.rigidbody = query.hit->attached_;
-  hit.point = fromBt(query.m_hitPointWorld);
-  hit.normal = fromBt(query.m_hitNormalWorld.normalized());
-  hit.distance = query.m_closestHitFraction * maxDistance;
-  return hit;
+  return hitOf(query, maxDistance);
+}
+
+std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                                                   float maxDistance, const QueryFilter& filter) {
+  float length = glm::length(direction);
+  if (length <= 0.0f || maxDistance <= 0.0f || radius <= 0.0f) return std::nullopt;
+  refresh();
+  btSphereShape sphere(radius);
+  btTransform from = toBt(origin, maths::identity());
+  btTransform to = toBt(origin + direction / length * maxDistance, maths::identity());
+  SphereQuery query(from.getOrigin(), to.getOrigin(), filter);
+  engine_->world.convexSweepTest(&sphere, from, to, query);
+  return hitOf(query, maxDistance);
 }
 
 }  // namespace tarrow

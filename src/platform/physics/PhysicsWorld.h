@@ -42,6 +42,10 @@ class PhysicsWorld {
   /// The nearest collider along the ray within maxDistance (direction need not be unit).
   std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                     const QueryFilter& filter = {});
+  /// The first collider a sphere meets moving from origin along direction within maxDistance;
+  /// colliders the sphere already overlaps at the start are not reported.
+  std::optional<RaycastHit> sphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                                       const QueryFilter& filter = {});
   size_t colliderCount() const { return colliders_.size(); }
   size_t bodyCount() const { return bodies_.size(); }
   size_t activePairCount() const { return contacts_.activeCount(); }
@@ -58,7 +62,10 @@ class PhysicsWorld {
   struct Engine;
   struct PairFilter;
   struct RayQuery;
+  struct SphereQuery;
 
+  /// Whether a query with this filter may see the object at all.
+  static bool passes(const btCollisionObject& object, const QueryFilter& filter);
   /// Which pairs of objects the broadphase lets through (see PhysicsWorld.cpp).
   static bool wantsPair(const btCollisionObject& a, const btCollisionObject& b);
   /// The collider behind a Bullet object; childIndex picks a part of a body's compound.
