@@ -66,8 +66,9 @@ class CharacterActor : public Component {
   void setJetPack(bool on) { jetPack_ = on; }
   bool isDashing() const { return stepTime_ < dashUntil_; }
 
-  Rigidbody& body() const { return *body_; }
-  CapsuleCollider& capsule() const { return *capsule_; }
+  /// The body and capsule it owns (made on first use when the object has none).
+  Rigidbody* body() const { return body_; }
+  CapsuleCollider* capsule() const { return capsule_; }
 
  protected:
   void Awake() override;

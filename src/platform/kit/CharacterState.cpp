@@ -45,7 +45,7 @@ void CharacterState::LateUpdate() {
   float height = 0.0f;
   if (!a->isGrounded()) {
     QueryFilter notSelf;
-    notSelf.ignoreBody = &a->body();
+    notSelf.ignoreBody = a->body();
     auto hit = PhysicsWorld::of(app()).raycast(a->position() + Vec3(0, 0.05f, 0), Vec3(0, -1, 0), kMaxHeight, notSelf);
     height = hit ? std::max(0.0f, hit->distance - 0.05f) : kMaxHeight;
   }

@@ -99,7 +99,7 @@ TEST_F(CharacterActorTest, VelocitySetOnTheBodyCarriesTheCharacterUntilTheGround
   floorBox("Floor", Vec3(0, 0, 0));
   Character c = character("Runner", Vec3(0, 0, 0));
   settle(c.actor);
-  c.actor->body().setVelocity(Vec3(0, 0, 15));  // a punch
+  c.actor->body()->setVelocity(Vec3(0, 0, 15));  // a punch
   run(1.0);
   float z = c.root->transform().position().z;
   EXPECT_GT(z, 2.0f);
