@@ -16,7 +16,7 @@ Collider::~Collider() {
 void Collider::setTrigger(bool trigger) {
   if (trigger_ == trigger) return;
   trigger_ = trigger;
-  if (world_) world_->markDirty(*this);
+  if (world_) world_->kindChanged(*this);
 }
 
 void Collider::setCenter(const Vec3& center) {

@@ -38,17 +38,17 @@ std::vector<ContactTracker::Event> ContactTracker::endStep() {
   return events;
 }
 
-std::vector<ContactTracker::Pair> ContactTracker::forget(int id) {
+std::vector<ContactTracker::Pair> ContactTracker::forget(const std::function<bool(const Pair&)>& pick) {
   std::vector<Pair> ended;
   for (auto it = active_.begin(); it != active_.end();) {
-    if (it->second.idA == id || it->second.idB == id) {
+    if (pick(it->second)) {
       ended.push_back(std::move(it->second));
       it = active_.erase(it);
     } else {
       ++it;
     }
   }
-  std::erase_if(seen_, [id](const auto& kv) { return kv.second.idA == id || kv.second.idB == id; });
+  std::erase_if(seen_, [&](const auto& kv) { return pick(kv.second); });
   return ended;
 }
 

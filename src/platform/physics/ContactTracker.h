@@ -6,6 +6,7 @@
 // Bullet now and then drops the contact of two shapes resting exactly against each other
 // for a single step; a pair is therefore left only once it has been missing for two steps
 // in a row, so a body resting or walking on the floor does not flicker out and back in.
+#include <functional>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -41,8 +42,8 @@ class ContactTracker {
   /// Compares this step with the pairs already entered: exits first, then enters and stays
   /// (a pair missing within its grace step gets no event).
   std::vector<Event> endStep();
-  /// Drops every pair of a collider that leaves the world; returns those already entered.
-  std::vector<Pair> forget(int id);
+  /// Drops the pairs the predicate picks; returns those already entered.
+  std::vector<Pair> forget(const std::function<bool(const Pair&)>& pick);
   /// Whether the pair has been entered and not yet left.
   bool isActive(const Pair& pair) const { return active_.count(keyOf(pair)) > 0; }
   size_t activeCount() const { return active_.size(); }

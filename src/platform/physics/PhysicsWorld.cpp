@@ -73,42 +73,27 @@ struct PhysicsWorld::Engine {
   Engine() { world.getPairCache()->setOverlapFilterCallback(&filter); }
 };
 
-struct PhysicsWorld::RayQuery : btCollisionWorld::ClosestRayResultCallback {
-  RayQuery(const btVector3& from, const btVector3& to, const QueryFilter& f)
-      : ClosestRayResultCallback(from, to), filter(f) {}
+namespace {
+const btCollisionObject* objectOf(const btCollisionWorld::LocalRayResult& r) { return r.m_collisionObject; }
+const btCollisionObject* objectOf(const btCollisionWorld::LocalConvexResult& r) { return r.m_hitCollisionObject; }
+}  // namespace
+
+// A Bullet closest-hit query (Base: ray or convex sweep) that sees only what the filter lets
+// through and names the collider hit, also a part of a body's compound.
+template <class Base, class Result>
+struct PhysicsWorld::FilteredQuery : Base {
+  FilteredQuery(const btVector3& from, const btVector3& to, const QueryFilter& f) : Base(from, to), filter(f) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return ClosestRayResultCallback::needsCollision(proxy) &&
-           passes(*static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
+    return Base::needsCollision(proxy) && passes(*static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
   }
 
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+  btScalar addSingleResult(Result& result, bool normalInWorldSpace) override {
     int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-    Collider* c = colliderOf(*result.m_collisionObject, child);
-    if (!c || c == filter.ignoreCollider) return m_closestHitFraction;
+    Collider* c = colliderOf(*objectOf(result), child);
+    if (!c || c == filter.ignoreCollider) return this->m_closestHitFraction;
     hit = c;
-    return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
-  }
-
-  QueryFilter filter;
-  Collider* hit = nullptr;
-};
-
-struct PhysicsWorld::SphereQuery : btCollisionWorld::ClosestConvexResultCallback {
-  SphereQuery(const btVector3& from, const btVector3& to, const QueryFilter& f)
-      : ClosestConvexResultCallback(from, to), filter(f) {}
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return ClosestConvexResultCallback::needsCollision(proxy) &&
-           passes(*static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
-  }
-
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
-    int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-    Collider* c = colliderOf(*result.m_hitCollisionObject, child);
-    if (!c || c == filter.ignoreCollider) return m_closestHitFraction;
-    hit = c;
-    return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+    return Base::addSingleResult(result, normalInWorldSpace);
   }
 
   QueryFilter filter;
@@ -197,7 +182,8 @@ void PhysicsWorld::remove(Collider& collider) {
   collider.dirty_ = false;
   colliders_.erase(collider.id_);
   collider.world_ = nullptr;
-  if (!closing_) announceExits(collider.id_);
+  int id = collider.id_;
+  if (!closing_) endPairs([id](const ContactTracker::Pair& p) { return p.idA == id || p.idB == id; });
 }
 
 void PhysicsWorld::add(Rigidbody& body) {
@@ -490,8 +476,18 @@ void PhysicsWorld::dispatch(const ContactTracker::Event& event) {
   deliver(event.phase, event.pair, false);
 }
 
-void PhysicsWorld::announceExits(int colliderId) {
-  for (const auto& pair : contacts_.forget(colliderId)) {
+void PhysicsWorld::kindChanged(Collider& collider) {
+  if (collider.world_ != this) return;
+  markDirty(collider);
+  // Pairs whose kind the switch changes (a pair is a trigger pair when either side is one).
+  int id = collider.id_;
+  endPairs([id](const ContactTracker::Pair& p) {
+    return (p.idA == id || p.idB == id) && p.trigger != (p.a->isTrigger() || p.b->isTrigger());
+  });
+}
+
+void PhysicsWorld::endPairs(const std::function<bool(const ContactTracker::Pair&)>& pick) {
+  for (const auto& pair : contacts_.forget(pick)) {
     deliver(ContactTracker::Phase::Exit, pair, true);
     deliver(ContactTracker::Phase::Exit, pair, false);
   }
@@ -550,7 +546,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
   refresh();
   btVector3 from = toBt(origin);
   btVector3 to = toBt(origin + direction / length * maxDistance);
-  RayQuery query(from, to, filter);
+  FilteredQuery<btCollisionWorld::ClosestRayResultCallback, btCollisionWorld::LocalRayResult> query(from, to,
+                                                                                                    filter);
   engine_->world.rayTest(from, to, query);
   return hitOf(query, maxDistance);
 }
@@ -563,7 +560,8 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vec3& origin, float rad
   btSphereShape sphere(radius);
   btTransform from = toBt(origin, maths::identity());
   btTransform to = toBt(origin + direction / length * maxDistance, maths::identity());
-  SphereQuery query(from.getOrigin(), to.getOrigin(), filter);
+  FilteredQuery<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult> query(
+      from.getOrigin(), to.getOrigin(), filter);
   engine_->world.convexSweepTest(&sphere, from, to, query);
   return hitOf(query, maxDistance);
 }

@@ -57,12 +57,14 @@ class PhysicsWorld {
   void remove(Rigidbody& body);
   void markDirty(Collider& collider);
   void markDirty(Rigidbody& body);
+  /// The collider turned from solid to trigger or back: its old pairs end now.
+  void kindChanged(Collider& collider);
 
  private:
   struct Engine;
   struct PairFilter;
-  struct RayQuery;
-  struct SphereQuery;
+  template <class Base, class Result>
+  struct FilteredQuery;
 
   /// Whether a query with this filter may see the object at all.
   static bool passes(const btCollisionObject& object, const QueryFilter& filter);
@@ -85,7 +87,8 @@ class PhysicsWorld {
   void gatherContacts();
   void dispatch(const ContactTracker::Event& event);
   void deliver(ContactTracker::Phase phase, const ContactTracker::Pair& pair, bool fromA);
-  void announceExits(int colliderId);
+  /// Ends the pairs the predicate picks, telling both sides.
+  void endPairs(const std::function<bool(const ContactTracker::Pair&)>& pick);
 
   App& app_;
   std::unique_ptr<Engine> engine_;

@@ -51,6 +51,20 @@ TEST_F(TriggerEventsTest, DisablingAVolumeEndsTheOverlapAndEnablingItStartsANewO
   EXPECT_EQ(ballLog->count("trigger-exit Zone"), 1);
 }
 
+TEST_F(TriggerEventsTest, SwitchingTheBodyInsideAVolumeToTriggerAndBackKeepsTheOverlap) {
+  volume("Zone", Vec3(0, 0, 0), Vec3(4, 4, 4));
+  GameObject* b = ball("Ball", Vec3(0, 0, 0));
+  b->getComponent<Rigidbody>()->setUseGravity(false);
+  auto* ballLog = b->addComponent<EventRecorder>();
+  run(0.2);
+  auto* sphere = b->getComponent<Collider>();
+  sphere->setTrigger(true);
+  run(0.2);
+  sphere->setTrigger(false);
+  run(0.2);
+  EXPECT_EQ(ballLog->events, std::vector<std::string>{"trigger-enter Zone"});
+}
+
 TEST_F(TriggerEventsTest, DestroyingABodyInsideAVolumeTellsTheVolume) {
   GameObject* zone = volume("Zone", Vec3(0, 0, 0), Vec3(4, 4, 4));
   GameObject* b = ball("Ball", Vec3(0, 0, 0));
