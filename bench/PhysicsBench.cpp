@@ -1,5 +1,7 @@
 // Cost of one physics step of a busy course: 8 running characters, static boxes (floor
 // tiles and obstacles) and kinematic boxes that travel like the course's moving blocks.
+#include <cmath>
+
 #include <benchmark/benchmark.h>
 
 #include "platform/engine/App.h"
