@@ -18,9 +18,18 @@ struct WebClient::Transfer {
   size_t maxBytes = 0;
   bool tooLarge = false;
   bool added = false;            ///< handed to the multi handle
+  bool finished = false;         ///< answered; the handle can go
   std::string startError;        ///< set when the transfer could not even be started
   char errorText[CURL_ERROR_SIZE] = {};
   Completion<WebResponse> done;
+
+  /// A fresh handle aimed at the URL (easy stays null when curl cannot make one).
+  static std::unique_ptr<Transfer> to(const std::string& url) {
+    auto t = std::make_unique<Transfer>();
+    t->easy = curl_easy_init();
+    if (t->easy) curl_easy_setopt(t->easy, CURLOPT_URL, url.c_str());
+    return t;
+  }
 
   static size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
@@ -62,18 +71,11 @@ WebClient::~WebClient() {
 
 size_t WebClient::inFlight() const { return transfers_.size(); }
 
-Completion<WebResponse> WebClient::get(const std::string& url) {
-  auto t = std::make_unique<Transfer>();
-  t->easy = curl_easy_init();
-  if (t->easy) curl_easy_setopt(t->easy, CURLOPT_URL, url.c_str());
-  return start(std::move(t));
-}
+Completion<WebResponse> WebClient::get(const std::string& url) { return start(Transfer::to(url)); }
 
 Completion<WebResponse> WebClient::postMultipart(const std::string& url, const FormFields& fields) {
-  auto t = std::make_unique<Transfer>();
-  t->easy = curl_easy_init();
+  auto t = Transfer::to(url);
   if (t->easy) {
-    curl_easy_setopt(t->easy, CURLOPT_URL, url.c_str());
     t->mime = curl_mime_init(t->easy);
     for (const auto& [name, value] : fields) {
       curl_mimepart* part = curl_mime_addpart(t->mime);
@@ -86,10 +88,8 @@ Completion<WebResponse> WebClient::postMultipart(const std::string& url, const F
 }
 
 Completion<WebResponse> WebClient::postForm(const std::string& url, const FormFields& fields) {
-  auto t = std::make_unique<Transfer>();
-  t->easy = curl_easy_init();
+  auto t = Transfer::to(url);
   if (t->easy) {
-    curl_easy_setopt(t->easy, CURLOPT_URL, url.c_str());
     std::string body = encodeUrlForm(fields);
     curl_easy_setopt(t->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(t->easy, CURLOPT_COPYPOSTFIELDS, body.c_str());  // content type is the form's
@@ -131,7 +131,8 @@ void WebClient::poll() {
   int running = 0;
   if (multi_) curl_multi_perform(multi_, &running);
   collectFinished();
-  if (app_.clock().mode() != TimeMode::Virtual || transfers_.empty() || !multi_) return;
+  if (app_.clock().mode() != TimeMode::Virtual || options_.virtualWaitMs <= 0 || transfers_.empty() || !multi_)
+    return;
 
   // Virtual time must not run ahead of the network: hold this frame until the transfers
   // in flight are answered, for at most virtualWaitMs of real time.
@@ -163,7 +164,7 @@ void WebClient::collectFinished() {
     t->added = false;
     finish(*t, code);
   }
-  std::erase_if(transfers_, [](const std::unique_ptr<Transfer>& t) { return t->done.done(); });
+  std::erase_if(transfers_, [](const std::unique_ptr<Transfer>& t) { return t->finished; });
 }
 
 void WebClient::finish(Transfer& t, int curlCode) {
@@ -180,6 +181,7 @@ void WebClient::finish(Transfer& t, int curlCode) {
   } else {
     r.error = t.errorText[0] ? t.errorText : curl_easy_strerror(static_cast<CURLcode>(curlCode));
   }
+  t.finished = true;
   t.done.complete(std::move(r));
 }
 

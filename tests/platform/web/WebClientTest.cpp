@@ -97,16 +97,25 @@ class WebClientTest : public ::testing::Test {
       gate.wait();
       res.set_content("released", "text/plain");
     });
+    r.Get("/sized", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(5000, 'x'), "text/plain");  // announces its length
+    });
+    r.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+        for (int i = 0; i < 10; ++i) sink.write(std::string(500, 'x').data(), 500);
+        sink.done();
+        return true;
+      });
+    });
     server.start();
   }
   void TearDown() override { gate.open(); }
 
   /// Steps frames until the completion is fulfilled (virtual time waits, so one frame does).
-  WebResponse await(const Completion<WebResponse>& c, App& on) {
-    on.runUntil([&] { return c.done(); }, 30.0);
+  WebResponse await(const Completion<WebResponse>& c) {
+    app.runUntil([&] { return c.done(); }, 30.0);
     return c.done() ? c.value() : WebResponse{false, -1, {}, "never answered"};
   }
-  WebResponse await(const Completion<WebResponse>& c) { return await(c, app); }
 
   Gate gate;  // before the server: handlers may still wait on it while the server stops
   TestHttpServer server;
@@ -232,88 +241,49 @@ TEST_F(WebClientTest, ARoutineDestroyedBeforeTheAnswerIsDroppedQuietly) {
   EXPECT_EQ(app.routines().runningCount(), 0u);
 }
 
-TEST(WebClientLifetimeTest, DestroyingTheAppWithTransfersInFlightCancelsThem) {
-  Gate gate;
-  TestHttpServer server;
-  server.routes().Get("/held", [&](const httplib::Request&, httplib::Response& res) {
-    gate.wait();
-    res.set_content("released", "text/plain");
-  });
-  server.start();
+TEST_F(WebClientTest, DestroyingTheAppWithTransfersInFlightCancelsThem) {
   Completion<WebResponse> pending;
   {
-    App app;
-    auto* fetcher = app.createObject("fetcher")->addComponent<Fetcher>();
+    App device;
+    auto* fetcher = device.createObject("fetcher")->addComponent<Fetcher>();
     fetcher->url = server.url("/held");
-    app.step();
-    pending = app.shared<WebClient>().get(server.url("/held"));
-    ASSERT_EQ(app.shared<WebClient>().inFlight(), 2u);
+    device.step();
+    pending = device.shared<WebClient>().get(server.url("/held"));
+    ASSERT_EQ(device.shared<WebClient>().inFlight(), 2u);
   }
   ASSERT_TRUE(pending.done());
   EXPECT_FALSE(pending.value().ok);
   EXPECT_EQ(pending.value().status, 0);
   EXPECT_NE(pending.value().error.find("cancelled"), std::string::npos);
-  gate.open();
 }
 
-TEST(WebClientRealTimeTest, APollNeverWaitsForTheNetwork) {
-  Gate gate;
-  TestHttpServer server;
-  server.routes().Get("/held", [&](const httplib::Request&, httplib::Response& res) {
-    gate.wait();
-    res.set_content("released", "text/plain");
-  });
-  server.start();
+TEST_F(WebClientTest, OnRealTimeAPollNeverWaitsForTheNetwork) {
   AppOptions options;
   options.time = TimeMode::Real;
-  App app(options);
-  auto& web = app.shared<WebClient>();
-  auto held = web.get(server.url("/held"));
-  app.runFrames(3);  // would stall until the gate's own limit if the poll waited
+  App device(options);
+  auto& realWeb = device.shared<WebClient>();
+  auto held = realWeb.get(server.url("/held"));
+  device.runFrames(3);  // would stall until the gate's own limit if the poll waited
   EXPECT_FALSE(held.done());
   gate.open();
-  app.runUntil([&] { return held.done(); }, 10.0);
+  device.runUntil([&] { return held.done(); }, 10.0);
   ASSERT_TRUE(held.done());
   EXPECT_EQ(held.value().body, "released");
 }
 
-TEST(WebClientLimitsTest, OversizedAnswersAndSlowServersFail) {
-  Gate gate;
-  TestHttpServer server;
-  const std::string big(5000, 'x');
-  server.routes().Get("/sized", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_content(big, "text/plain");  // announces its length
-  });
-  server.routes().Get("/chunked", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
-      for (int i = 0; i < 10; ++i) sink.write(big.data(), 500);
-      sink.done();
-      return true;
-    });
-  });
-  server.routes().Get("/held", [&](const httplib::Request&, httplib::Response& res) {
-    gate.wait();
-    res.set_content("released", "text/plain");
-  });
-  server.start();
-  App app;
+TEST_F(WebClientTest, OversizedAnswersAndSlowServersFail) {
   WebOptions options;
   options.maxResponseBytes = 4000;
   options.timeoutMs = 100;
-  WebClient web(app, options);
+  WebClient limited(app, options);
   for (std::string path : {"/sized", "/chunked"}) {
-    auto c = web.get(server.url(path));
-    app.runUntil([&] { return c.done(); }, 1.0);
-    ASSERT_TRUE(c.done()) << path;
-    EXPECT_FALSE(c.value().ok) << path;
-    EXPECT_EQ(c.value().error, "response larger than 4000 bytes") << path;
+    WebResponse r = await(limited.get(server.url(path)));
+    EXPECT_FALSE(r.ok) << path;
+    EXPECT_EQ(r.error, "response larger than 4000 bytes") << path;
   }
-  auto held = web.get(server.url("/held"));
-  app.runUntil([&] { return held.done(); }, 1.0);
-  ASSERT_TRUE(held.done());
-  EXPECT_FALSE(held.value().ok);
-  EXPECT_NE(held.value().error.find("imed out"), std::string::npos) << held.value().error;
-  gate.open();
+  WebResponse held = await(limited.get(server.url("/held")));
+  EXPECT_FALSE(held.ok);
+  EXPECT_NE(held.error.find("imed out"), std::string::npos) << held.error;
 }
 
 TEST(WebClientLimitsTest, LimitsComeFromTheDeploymentSettings) {
