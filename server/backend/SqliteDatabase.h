@@ -1,0 +1,36 @@
+#pragma once
+// The embedded store: one SQLite file in WAL mode, so readers never wait for the writer.
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "server/backend/Database.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tarrow::backend {
+
+class SqliteDatabase : public Database {
+ public:
+  /// Opens (creating when absent) the file; the result holds the reason on failure.
+  static OpenedDatabase open(const std::filesystem::path& file);
+  ~SqliteDatabase() override;
+
+  SqlRows query(std::string_view sql, const std::vector<SqlValue>& params = {}) override;
+  void script(std::string_view sql) override;
+  std::string_view beginWrite() const override { return "BEGIN IMMEDIATE"; }
+  std::string_view idColumn() const override { return "INTEGER PRIMARY KEY AUTOINCREMENT"; }
+  void lockAccounts() override {}  // BEGIN IMMEDIATE already holds the only write lock
+  bool healthy() const override { return true; }
+
+ private:
+  explicit SqliteDatabase(sqlite3* db) : db_(db) {}
+  sqlite3_stmt* prepared(std::string_view sql);
+  [[noreturn]] void fail(std::string_view what) const;
+
+  sqlite3* db_;
+  std::map<std::string, sqlite3_stmt*, std::less<>> statements_;  // prepared once per connection
+};
+
+}  // namespace tarrow::backend
