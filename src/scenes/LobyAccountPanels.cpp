@@ -20,6 +20,7 @@ void addAccountPanels(LobyScene& s) {
   GameObject* link = kit::panel(app, "VincularEmail", s.menu, false);
   con->vincularEmail = kit::input(app, "vincularEmail", link);
   kit::button(app, "btn_vincular", link, con, &Conexao::vincularContadeEmail);
+  kit::opener(app, "btn_abrirVincular", s.menu, link);
 
   GameObject* recovery = kit::panel(app, "Recuperacao", s.start, false);
   con->EmailRecuepracao = kit::input(app, "EmailRecuepracao", recovery);
@@ -29,6 +30,7 @@ void addAccountPanels(LobyScene& s) {
   con->btn_recuperacao = kit::button(app, "btn_recuperacao", recovery, con, &Conexao::recuperaracc);
   con->btn_recuperacao->gameObject().setActive(false);
   con->btn_acesso = con->btn_recuperacao;
+  kit::opener(app, "btn_abrirRecuperacao", s.start, recovery);
 
   // The take-over panel sits in the account-code panel of the start screen.
   GameObject* chave = s.start->find("canvas_chave");
@@ -39,6 +41,7 @@ void addAccountPanels(LobyScene& s) {
   kit::button(app, "btn_recuperarAcc", &takeOver->gameObject(), takeOver, &TradeOrRemoveCount::recuperarAcc);
 
   GameObject* generator = kit::panel(app, "geradorCodigo", s.menu, false);
+  kit::opener(app, "btn_abrirGerador", s.menu, generator);
   auto* codes = generator->addComponent<geradorCodigo>();
   codes->resultado = kit::input(app, "resultado", generator);
   codes->quantidade = kit::input(app, "quantidade", generator);

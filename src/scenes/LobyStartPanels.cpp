@@ -33,10 +33,11 @@ void addStartPanels(LobyScene& s) {
   open->con = s.conexao;
   open->connection = s.conexao;
   open->version = kit::text(app, "version", start);
+  // Locked until the terms are known to be accepted (OpenGame unlocks it).
   s.playButton = kit::button(app, "btn_start", start);
+  s.playButton->setInteractable(false);
   open->btn_start = s.playButton;
   open->Term_service = kit::toggle(app, "Term_service", start);
-  open->Term_service->setIsOn(true, false);
   Ref<OpenGame> openRef(open);
   open->Term_service->onValueChanged.addListener([openRef](bool) {
     if (auto* o = openRef.get()) o->ConfirmTermToogle();
@@ -44,7 +45,7 @@ void addStartPanels(LobyScene& s) {
   open->indication = kit::panel(app, "indication", start, false);
   open->outraconta = kit::button(app, "outraconta", start);
   open->canvas_chave = kit::panel(app, "canvas_chave", start, false);
-  open->outraconta->onClick.addListener([ref = Ref<GameObject>(open->canvas_chave.get())] {
+  open->outraconta->onClick.addListener([ref = open->canvas_chave] {
     if (auto* panel = ref.get()) panel->setActive(true);
   });
   GameObject* firstView = kit::panel(app, "firstViewTerm", start, false);

@@ -54,4 +54,13 @@ Button* button(App& app, const std::string& name, GameObject* parent, T* target,
   return b;
 }
 
+/// A button that shows a panel.
+inline Button* opener(App& app, const std::string& name, GameObject* parent, GameObject* panel) {
+  auto* b = button(app, name, parent);
+  b->onClick.addListener([ref = Ref<GameObject>(panel)] {
+    if (auto* p = ref.get()) p->setActive(true);
+  });
+  return b;
+}
+
 }  // namespace tarrow::kit
