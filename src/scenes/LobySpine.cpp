@@ -32,6 +32,7 @@ void addLobySpine(LobyScene& s) {
   s.backend = controller->addComponent<teste>();
   s.conexao->content = s.notices;
   s.backend->con = s.conexao;
+  s.backend->canvas_error = kit::panel(app, "canvas_error", s.canvas, false);
 
   s.avatars = app.createObject("Avatar")->addComponent<avatar>();
   for (int i = 0; i < kAvatarPictures; ++i) s.avatars->avatares.push_back("avatar_" + std::to_string(i));

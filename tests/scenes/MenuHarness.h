@@ -53,6 +53,9 @@ class Device {
   std::unique_ptr<App> app_;
 };
 
+/// An object by path from a root object, shown or hidden.
+GameObject* findAnywhere(App& app, std::string_view path);
+
 /// Settings stored by a device that has accepted the terms before.
 void acceptTermsBefore(App& app);
 
