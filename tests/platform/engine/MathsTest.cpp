@@ -47,7 +47,9 @@ TEST(Maths, EulerRoundTripInZeroTo360) {
     }
     EXPECT_NEAR(maths::angle(maths::fromEuler(back), maths::fromEuler(e)), 0.0f, 0.05f)
         << e.x << "," << e.y << "," << e.z;
-    if (e.x < 90) EXPECT_NEAR(glm::length(back - e), 0.0f, 0.05f) << "the same angles come back";
+    if (e.x < 90) {
+      EXPECT_NEAR(glm::length(back - e), 0.0f, 0.05f) << "the same angles come back";
+    }
   }
   // Yaw is outermost: pitching a yawed object keeps its heading.
   Vec3 fwd = maths::fromEuler({30, 90, 0}) * Vec3(0, 0, 1);

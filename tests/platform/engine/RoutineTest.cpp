@@ -87,7 +87,9 @@ TEST_F(RoutineFixture, DroppedWhenComponentDisabledOrDestroyed) {
     else h->setEnabled(false);
     app.runFor(2.0);
     EXPECT_TRUE(frameGone) << "the routine's frame (and its locals) is destroyed";
-    if (!destroy) EXPECT_TRUE(h->steps.empty());
+    if (!destroy) {
+      EXPECT_TRUE(h->steps.empty());
+    }
   }
 }
 
