@@ -25,12 +25,12 @@ void FirstLogin::Start() {
 
 std::string FirstLogin::defaultNickname() {
   auto& random = app().random();
-  std::string nick = "Jogador_";
-  nick += Conexao::letra(random.range(0, 12));
-  nick += std::to_string(random.range(0, kCodeDigits));
-  nick += Conexao::letra(random.range(0, 12));
-  nick += std::to_string(random.range(0, kCodeDigits));
-  return nick;
+  // Letters come from the first twelve entries of the table, so "M" and "N" never occur.
+  std::string first = Conexao::letra(random.range(0, 12));
+  int firstDigit = random.range(0, kCodeDigits);
+  std::string second = Conexao::letra(random.range(0, 12));
+  int secondDigit = random.range(0, kCodeDigits);
+  return fmt::format("Jogador_{}{}{}{}", first, firstDigit, second, secondDigit);
 }
 
 std::string FirstLogin::randomLetra() const {
