@@ -42,7 +42,7 @@ void teste::fechar() { app().quit(); }
 void teste::verificarString() {
   auto& p = app().shared<InfoPlayerNetwork>();
   for (std::string* list : {&p.acessorios, &p.skins, &p.avatars, &p.emoji, &p.status, &p.efeitos})
-    if (list->empty()) *list = "_";
+    if (list->empty()) list->push_back('_');
 }
 
 FormFields teste::uploadFields() const {
@@ -85,7 +85,7 @@ void teste::applyVersionGate(const versionInfo& answer) {
   const std::string appVersion = app().config().get("app.version");
   auto& log = app().log();
   auto letThrough = [&](const std::string& shown) {
-    if (auto* t = versiontxt.get()) t->setText("Version:" + shown);
+    if (auto* t = versiontxt.get()) t->setText(fmt::format("Version:{}", shown));
     log.info(answer.version);
     getDateUser();
     if (auto n = answers::parseDecimal(answer.maxPlayers)) app().settings().setInt(keys::maxconneciton, *n);
@@ -94,7 +94,7 @@ void teste::applyVersionGate(const versionInfo& answer) {
   if (answer.demoVersion == appVersion) {
     letThrough(answer.demoVersion);
     for (auto& t : versaotxt)
-      if (t) t->setText("V:" + answer.demoVersion);
+      if (t) t->setText(fmt::format("V:{}", answer.demoVersion));
     return;
   }
   if (answer.version == appVersion) {
@@ -224,7 +224,7 @@ Routine teste::ranking() {
   // The code is the player's own input after a take-over, so it is escaped into the query.
   FormFields codeField{{"cod", app().settings().getString(keys::cod)}};
   std::string query = encodeUrlForm(codeField);
-  WebResponse own = co_await web.get(url("rank.php?" + query));
+  WebResponse own = co_await web.get(url(fmt::format("rank.php?{}", query)));
   if (!own.ok) {
     app().log().errorf("own ranking position failed: {}", own.error);
     co_return;

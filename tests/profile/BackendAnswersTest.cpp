@@ -34,7 +34,9 @@ TEST(BackendAnswers, RankingOddities) {
   for (const Case& c : cases) {
     auto rows = parseRanking(c.text);
     ASSERT_EQ(rows.size(), c.rows) << c.text;
-    if (!rows.empty()) EXPECT_EQ(rows[0].name, c.firstName) << c.text;
+    if (!rows.empty()) {
+      EXPECT_EQ(rows[0].name, c.firstName) << c.text;
+    }
   }
 }
 
