@@ -64,15 +64,20 @@ void BackendServer::route(const BackendApi::Endpoint& endpoint) {
   else http_->Post(path, handler);
 }
 
+bool BackendServer::validBasePath(const std::string& path) {
+  return !path.empty() && path[0] == '/' && endsWith(path, "/seg/cod/");
+}
+
 BackendServer::Started BackendServer::start(const std::string& host, int port) {
   if (http_) return {0, "already started"};
-  if (settings_.basePath.empty() || settings_.basePath[0] != '/' || !endsWith(settings_.basePath, "/seg/cod/"))
+  if (!validBasePath(settings_.basePath))
     return {0, "the base path must start with \"/\" and end in \"/seg/cod/\""};
   http_ = std::make_unique<httplib::Server>();
   size_t threads = settings_.threads < 1 ? 1 : settings_.threads;
   http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   http_->set_payload_max_length(settings_.maxBodyBytes);
   http_->set_keep_alive_max_count(1000);
+  http_->set_tcp_nodelay(true);  // answers are small: do not hold them back waiting for an ACK
   http_->set_read_timeout(10);
   http_->set_write_timeout(10);
   http_->set_exception_handler([this](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {

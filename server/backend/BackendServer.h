@@ -37,6 +37,9 @@ class BackendServer {
   /// Stops accepting, finishes the requests in flight and joins the threads. Idempotent.
   void stop();
 
+  /// A base path starts with "/" and ends in "/seg/cod/".
+  static bool validBasePath(const std::string& path);
+
   int port() const { return port_; }
   /// "http://HOST:PORT" followed by the base path: what the client's base URL is set to.
   std::string baseUrl() const;

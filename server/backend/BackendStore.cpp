@@ -59,19 +59,19 @@ std::string selectAccountWhere(std::string_view condition) {
 /// One write transaction on a leased connection: rolled back unless committed.
 class BackendStore::Transaction {
  public:
-  explicit Transaction(DatabasePool::Lease lease) : lease_(std::move(lease)) { lease_->query(lease_->beginWrite()); }
+  explicit Transaction(DatabasePool::Lease lease) : lease_(std::move(lease)) { lease_->begin(); }
   Transaction(Transaction&&) = default;
   ~Transaction() {
     if (done_) return;
     try {
-      lease_->query("ROLLBACK");
+      lease_->rollback();
     } catch (const StoreError&) {
       lease_.discard();
     }
   }
   Database* operator->() { return &*lease_; }
   void commit() {
-    lease_->query("COMMIT");
+    lease_->commit();
     done_ = true;
   }
 
@@ -81,7 +81,8 @@ class BackendStore::Transaction {
 };
 
 BackendStore::Opened BackendStore::open(const std::string& url, size_t maxConnections, UnixClock clock) {
-  OpenedDatabase first = openDatabase(url);
+  Connector connect = connectorFor(url);
+  OpenedDatabase first = connect();
   if (!first.database) return {nullptr, first.error};
   if (!clock) clock = [] {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -91,8 +92,8 @@ BackendStore::Opened BackendStore::open(const std::string& url, size_t maxConnec
   } catch (const StoreError& e) {
     return {nullptr, std::string("cannot create the tables: ") + e.what()};
   }
-  std::shared_ptr<BackendStore> store(new BackendStore([url] { return openDatabase(url); }, maxConnections,
-                                                       std::move(first.database), std::move(clock)));
+  std::shared_ptr<BackendStore> store(
+      new BackendStore(std::move(connect), maxConnections, std::move(first.database), std::move(clock)));
   return {store, {}};
 }
 
@@ -104,7 +105,7 @@ BackendStore::Transaction BackendStore::write() { return Transaction(pool_.acqui
 
 void BackendStore::createSchema(Database& db) {
   std::string id(db.idColumn());
-  db.query(db.beginWrite());
+  db.begin();
   try {
     db.script(
         "CREATE TABLE IF NOT EXISTS accounts ("
@@ -129,9 +130,9 @@ void BackendStore::createSchema(Database& db) {
         " name TEXT NOT NULL, redeemed_at BIGINT NOT NULL, PRIMARY KEY (code, name));"
         "CREATE TABLE IF NOT EXISTS outbox (id " + id + ", to_address TEXT NOT NULL, subject TEXT NOT NULL,"
         " body TEXT NOT NULL, created_at BIGINT NOT NULL, sent_at BIGINT)");
-    db.query("COMMIT");
+    db.commit();
   } catch (const StoreError&) {
-    db.query("ROLLBACK");
+    db.rollback();
     throw;
   }
 }

@@ -2,6 +2,7 @@
 // One connection to the SQL database that holds the accounts. The backend writes each query
 // once, with "?" placeholders and only bound values; a connection kind runs it in its dialect.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -31,8 +32,10 @@ class Database {
   virtual SqlRows query(std::string_view sql, const std::vector<SqlValue>& params = {}) = 0;
   /// Runs several ";"-separated statements that take no parameters (schema set-up).
   virtual void script(std::string_view sql) = 0;
-  /// The statement that opens a write transaction.
-  virtual std::string_view beginWrite() const = 0;
+  /// A write transaction; after begin() exactly one of commit() or rollback() follows.
+  virtual void begin() { query("BEGIN"); }
+  virtual void commit() { query("COMMIT"); }
+  virtual void rollback() { query("ROLLBACK"); }
   /// The column type of an auto-numbered primary key.
   virtual std::string_view idColumn() const = 0;
   /// Inside a write transaction: holds off other writers of the accounts table until commit,
@@ -47,8 +50,14 @@ struct OpenedDatabase {
   std::string error;
 };
 
-/// Opens "sqlite:PATH" (the file and its folder are created on first start) or
-/// "postgresql://…" / "postgres://…" (a libpq connection URL).
+/// Opens one more connection each time it is called.
+using Connector = std::function<OpenedDatabase()>;
+
+/// Connections to "sqlite:PATH" (the file and its folder are created on first start) or
+/// "postgresql://…" / "postgres://…" (a libpq connection URL). The SQLite connections of one
+/// connector take turns at writing in the process instead of polling the file lock.
+Connector connectorFor(const std::string& url);
+/// One connection, on its own.
 OpenedDatabase openDatabase(const std::string& url);
 
 }  // namespace tarrow::backend

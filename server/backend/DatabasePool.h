@@ -13,7 +13,7 @@ namespace tarrow::backend {
 
 class DatabasePool {
  public:
-  using Connect = std::function<OpenedDatabase()>;
+  using Connect = Connector;
 
   class Lease {
    public:

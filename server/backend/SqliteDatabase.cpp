@@ -6,7 +6,7 @@
 
 namespace tarrow::backend {
 
-OpenedDatabase SqliteDatabase::open(const std::filesystem::path& file) {
+OpenedDatabase SqliteDatabase::open(const std::filesystem::path& file, std::shared_ptr<std::mutex> writer) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   sqlite3* raw = nullptr;
@@ -17,7 +17,7 @@ OpenedDatabase SqliteDatabase::open(const std::filesystem::path& file) {
     sqlite3_close(raw);
     return {nullptr, "cannot open " + file.string() + ": " + why};
   }
-  std::unique_ptr<SqliteDatabase> db(new SqliteDatabase(raw));
+  std::unique_ptr<SqliteDatabase> db(new SqliteDatabase(raw, std::move(writer)));
   try {
     sqlite3_busy_timeout(raw, 5000);
     auto mode = db->query("PRAGMA journal_mode=WAL");
@@ -34,6 +34,30 @@ OpenedDatabase SqliteDatabase::open(const std::filesystem::path& file) {
 SqliteDatabase::~SqliteDatabase() {
   for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
   sqlite3_close(db_);
+}
+
+void SqliteDatabase::begin() {
+  // Writers queue here rather than in SQLite's busy handler, which sleeps for milliseconds.
+  writing_ = std::unique_lock(*writer_);
+  try {
+    query("BEGIN IMMEDIATE");
+  } catch (...) {
+    writing_.unlock();
+    throw;
+  }
+}
+
+void SqliteDatabase::commit() {
+  query("COMMIT");
+  writing_.unlock();
+}
+
+void SqliteDatabase::rollback() {
+  struct Release {
+    std::unique_lock<std::mutex>& lock;
+    ~Release() { if (lock.owns_lock()) lock.unlock(); }
+  } release{writing_};
+  query("ROLLBACK");
 }
 
 void SqliteDatabase::fail(std::string_view what) const {

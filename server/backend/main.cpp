@@ -59,6 +59,11 @@ int main(int argc, char** argv) {
     return kUsage;
   }
 
+  if (!BackendServer::validBasePath(settings.basePath)) {
+    std::cerr << "--base-path must start with \"/\" and end in \"/seg/cod/\"\n";
+    return kUsage;
+  }
+
   // Block the stop signals in every thread; the main thread alone waits for them below.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
