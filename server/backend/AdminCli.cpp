@@ -123,14 +123,7 @@ int AdminCli::run(const std::vector<std::string>& args, const std::string& datab
       std::vector<std::string> made;
       while (static_cast<int>(made.size()) < count) {
         std::vector<std::string> batch;
-        for (int i = static_cast<int>(made.size()); i < count; ++i) {
-          auto code = SecureCodes::rewardCode();
-          if (!code) {
-            err_ << "the system's random generator failed\n";
-            return kFailure;
-          }
-          batch.push_back(*code);
-        }
+        for (int i = static_cast<int>(made.size()); i < count; ++i) batch.push_back(SecureCodes::rewardCode());
         for (auto& code : store.addRewardCodes(batch, prize, uses)) made.push_back(code);
       }
       for (const auto& code : made) out_ << code << "\n";

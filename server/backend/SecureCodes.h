@@ -1,7 +1,6 @@
 #pragma once
-// Codes drawn from the operating system's cryptographic generator (OpenSSL RAND_bytes),
-// without modulo bias. Nothing here is seeded or stored.
-#include <optional>
+// Reward codes drawn from the system's cryptographic generator, without modulo bias.
+// Nothing here is seeded or stored.
 #include <string>
 #include <string_view>
 
@@ -13,13 +12,10 @@ struct SecureCodes {
   /// Digits of reward codes: "0" to "8" (never "9").
   static constexpr std::string_view kDigits = "012345678";
 
-  /// A reward code of 10 characters, letter then digit five times (A1B2C3D4E5); empty only
-  /// when the generator fails.
-  static std::optional<std::string> rewardCode();
+  /// A reward code of 10 characters, letter then digit five times (A1B2C3D4E5).
+  static std::string rewardCode();
   /// Whether the text has that form.
   static bool isRewardCode(std::string_view code);
-  /// A uniform index below n (n ≥ 1); empty when the generator fails.
-  static std::optional<unsigned> uniformBelow(unsigned n);
 };
 
 }  // namespace tarrow::backend

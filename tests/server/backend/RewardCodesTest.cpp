@@ -79,11 +79,10 @@ TEST(SecureCodes, RewardCodesAlternateLettersAToNAndDigitsZeroToEight) {
   std::set<char> letters, digits;
   std::set<std::string> seen;
   for (int i = 0; i < 2000; ++i) {
-    auto code = SecureCodes::rewardCode();
-    ASSERT_TRUE(code);
-    ASSERT_TRUE(SecureCodes::isRewardCode(*code)) << *code;
-    seen.insert(*code);
-    for (size_t k = 0; k < code->size(); ++k) (k % 2 == 0 ? letters : digits).insert((*code)[k]);
+    std::string code = SecureCodes::rewardCode();
+    ASSERT_TRUE(SecureCodes::isRewardCode(code)) << code;
+    seen.insert(code);
+    for (size_t k = 0; k < code.size(); ++k) (k % 2 == 0 ? letters : digits).insert(code[k]);
   }
   EXPECT_EQ(seen.size(), 2000u);
   EXPECT_EQ(letters.size(), 14u);  // every letter of A..N turns up, and nothing else
