@@ -264,8 +264,18 @@ GameObject* RoomClient::makeNetworked(const std::string& prefab, const Vec3& pos
 }
 
 GameObject* RoomClient::instantiate(const std::string& prefab, const Vec3& position, const Quat& rotation) {
-  if (!inRoom()) {
-    app_.log().errorf("cannot create '{}' for the room: not in a room", prefab);
+  return createForRoom(prefab, position, rotation, false);
+}
+
+GameObject* RoomClient::instantiateSceneObject(const std::string& prefab, const Vec3& position, const Quat& rotation) {
+  return createForRoom(prefab, position, rotation, true);
+}
+
+GameObject* RoomClient::createForRoom(const std::string& prefab, const Vec3& position, const Quat& rotation,
+                                      bool sceneObject) {
+  if (sceneObject ? !isMasterClient() : !inRoom()) {
+    app_.log().errorf("cannot create '{}' for the room: {}", prefab,
+                      sceneObject ? "only the master client creates scene objects" : "not in a room");
     return nullptr;
   }
   int id = allocateViewId();
@@ -273,20 +283,8 @@ GameObject* RoomClient::instantiate(const std::string& prefab, const Vec3& posit
     app_.log().errorf("cannot create '{}': this player holds 999 networked objects", prefab);
     return nullptr;
   }
-  GameObject* root = makeNetworked(prefab, position, rotation, id, localActor_, false);
-  if (root) send(up::Instantiate{id, prefab, position, rotation, false});
-  return root;
-}
-
-GameObject* RoomClient::instantiateSceneObject(const std::string& prefab, const Vec3& position, const Quat& rotation) {
-  if (!isMasterClient()) {
-    app_.log().errorf("cannot create scene object '{}': only the master client may", prefab);
-    return nullptr;
-  }
-  int id = allocateViewId();
-  if (id == 0) return nullptr;
-  GameObject* root = makeNetworked(prefab, position, rotation, id, localActor_, true);
-  if (root) send(up::Instantiate{id, prefab, position, rotation, true});
+  GameObject* root = makeNetworked(prefab, position, rotation, id, localActor_, sceneObject);
+  if (root) send(up::Instantiate{id, prefab, position, rotation, sceneObject});
   return root;
 }
 

@@ -182,6 +182,7 @@ class RoomClient {
   void followScene(const std::string& scene);
   void sendPing();
   void writeStreams();
+  GameObject* createForRoom(const std::string& prefab, const Vec3& position, const Quat& rotation, bool sceneObject);
   GameObject* makeNetworked(const std::string& prefab, const Vec3& position, const Quat& rotation, int viewId,
                             int creator, bool sceneObject);
   int allocateViewId();

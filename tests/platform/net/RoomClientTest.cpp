@@ -69,6 +69,15 @@ class RoomClientTest : public ::testing::Test {
     ASSERT_TRUE(sim.runUntil([&] { return c.inRoom(); }, 5));
   }
 
+  /// ana and bia in room "R"; returns bia's App.
+  App& pairInRoom(RoomClient*& a, RoomClient*& b) {
+    a = &device("ana");
+    b = &device("bia");
+    inRoom(*a, "R");
+    inRoom(*b, "R");
+    return *sim.apps()[1];
+  }
+
   Simulation sim;
 };
 
@@ -142,12 +151,9 @@ TEST_F(RoomClientTest, ObjectsCreatedRightAfterASceneLoadLiveInTheNewScene) {
 }
 
 TEST_F(RoomClientTest, StreamTypeErrorKeepsEarlierValuesAndSkipsTheRest) {
-  RoomClient& a = device("ana");
-  RoomClient& b = device("bia");
-  App& appB = *sim.apps()[1];
-  inRoom(a, "R");
-  inRoom(b, "R");
-  GameObject* mine = a.instantiate("Mismatched", Vec3(0), maths::identity());
+  RoomClient *a, *b;
+  App& appB = pairInRoom(a, b);
+  GameObject* mine = a->instantiate("Mismatched", Vec3(0), maths::identity());
   mine->getComponent<Mismatched>()->a = 42;
   ASSERT_TRUE(sim.runUntil([&] { return appB.find("Mismatched") != nullptr; }, 2));
   sim.runFor(0.5);
@@ -159,12 +165,9 @@ TEST_F(RoomClientTest, StreamTypeErrorKeepsEarlierValuesAndSkipsTheRest) {
 }
 
 TEST_F(RoomClientTest, CallsWithWrongArgumentsAreNotRun) {
-  RoomClient& a = device("ana");
-  RoomClient& b = device("bia");
-  App& appB = *sim.apps()[1];
-  inRoom(a, "R");
-  inRoom(b, "R");
-  auto* view = a.instantiate("Caller", Vec3(0), maths::identity())->getComponent<NetworkView>();
+  RoomClient *a, *b;
+  App& appB = pairInRoom(a, b);
+  auto* view = a->instantiate("Caller", Vec3(0), maths::identity())->getComponent<NetworkView>();
   ASSERT_TRUE(sim.runUntil([&] { return appB.find("Caller") != nullptr; }, 2));
   view->call("Hit", CallTarget::Others, 2.5f);
   view->call("Hit", CallTarget::Others);

@@ -30,6 +30,16 @@ class RoomConformance : public ::testing::TestWithParam<std::string> {
     ASSERT_TRUE(c.room.joinRoom(room));
     ASSERT_TRUE(until([&] { return c.room.inRoom(); })) << c.room.nickname() << " joining " << room;
   }
+  /// ana hosts the room; bia and caio join it, in that order.
+  std::vector<Client> threeIn(const std::string& room) {
+    std::vector<Client> all{host("ana", room)};
+    for (const char* name : {"bia", "caio"}) {
+      all.push_back(connect(name));
+      join(all.back(), room);
+    }
+    seeCount(all[0], 3);
+    return all;
+  }
   void seeCount(Client& c, int players) {
     ASSERT_TRUE(until([&] { return c.room.room() && c.room.room()->playerCount() == players; }));
   }
@@ -186,12 +196,8 @@ TEST_P(RoomConformance, PropertiesTravelWithTypesAndNotifyEveryone) {
 }
 
 TEST_P(RoomConformance, MasterPassesToTheLowestActivePlayer) {
-  Client a = host("ana", "Lead");
-  Client b = connect("bia");
-  join(b, "Lead");
-  Client c = connect("caio");
-  join(c, "Lead");
-  seeCount(a, 3);
+  auto all = threeIn("Lead");
+  Client &a = all[0], &b = all[1], &c = all[2];
   EXPECT_FALSE(b.room.isMasterClient());
 
   a.room.leaveRoom();
@@ -203,12 +209,8 @@ TEST_P(RoomConformance, MasterPassesToTheLowestActivePlayer) {
 }
 
 TEST_P(RoomConformance, MasterExpelsAPlayer) {
-  Client a = host("ana", "Kick");
-  Client b = connect("bia");
-  join(b, "Kick");
-  Client c = connect("caio");
-  join(c, "Kick");
-  seeCount(a, 3);
+  auto all = threeIn("Kick");
+  Client &a = all[0], &b = all[1], &c = all[2];
 
   EXPECT_FALSE(a.room.expel(b.room.localActor()));  // the permission is off by default
   c.room.setMasterMayExpel(true);
@@ -302,17 +304,13 @@ TEST_P(RoomConformance, SceneFollowsTheMasterAlsoForLateJoiners) {
   c.room.automaticallySyncScene = true;
   join(c, "Scenes");
   ASSERT_TRUE(until([&] { return c.app.scenes().activeName() == "Course"; }));
-}
 
-TEST_P(RoomConformance, NonMasterSceneLoadStaysLocal) {
-  Client a = host("ana", "Scenes");
-  Client b = connect("bia");
-  join(b, "Scenes");
-  a.room.automaticallySyncScene = b.room.automaticallySyncScene = true;
-  ASSERT_TRUE(b.room.loadScene("Course"));
-  ASSERT_TRUE(until([&] { return b.app.scenes().activeName() == "Course"; }));
+  // A scene loaded by someone who is not the master stays on that device.
+  ASSERT_TRUE(b.room.loadScene("Menu"));
+  ASSERT_TRUE(until([&] { return b.app.scenes().activeName() == "Menu"; }));
   net_->runFor(0.3);
-  EXPECT_NE(a.app.scenes().activeName(), "Course");
+  EXPECT_EQ(a.app.scenes().activeName(), "Course");
+  EXPECT_EQ(c.app.scenes().activeName(), "Course");
 }
 
 TEST_P(RoomConformance, CountdownExpiresOnceAndAtOnceForLateJoiners) {
