@@ -140,8 +140,11 @@ class App {
   Clock clock_;
   Random random_;
   SettingsStore settings_;
-  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> shared_;       // creation order
-  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> sceneShared_;
+  using Slots = std::vector<std::pair<std::type_index, std::shared_ptr<void>>>;  // creation order
+  template <class T>
+  T& slot(Slots& slots);
+  Slots shared_;
+  Slots sceneShared_;
   TimerQueue timers_;
   RoutineScheduler routines_;
   World world_;
@@ -170,12 +173,17 @@ std::shared_ptr<void> App::make(App& app) {
 }
 
 template <class T>
-T& App::shared() {
-  for (auto& [type, ptr] : shared_)
+T& App::slot(Slots& slots) {
+  for (auto& [type, ptr] : slots)
     if (type == typeid(T)) return *static_cast<T*>(ptr.get());
   auto ptr = make<T>(*this);
-  shared_.emplace_back(typeid(T), ptr);
+  slots.emplace_back(typeid(T), ptr);
   return *static_cast<T*>(ptr.get());
+}
+
+template <class T>
+T& App::shared() {
+  return slot<T>(shared_);
 }
 
 template <class T>
@@ -187,11 +195,7 @@ T* App::findShared() const {
 
 template <class T>
 T& App::sceneShared() {
-  for (auto& [type, ptr] : sceneShared_)
-    if (type == typeid(T)) return *static_cast<T*>(ptr.get());
-  auto ptr = make<T>(*this);
-  sceneShared_.emplace_back(typeid(T), ptr);
-  return *static_cast<T*>(ptr.get());
+  return slot<T>(sceneShared_);
 }
 
 }  // namespace tarrow

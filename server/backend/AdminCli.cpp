@@ -1,0 +1,212 @@
+#include "server/backend/AdminCli.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+#include "server/backend/BackendStore.h"
+#include "server/backend/FieldRules.h"
+#include "server/backend/SecureCodes.h"
+
+namespace tarrow::backend {
+
+namespace {
+
+constexpr int kDone = 0, kFailure = 1, kUsage = 2;
+constexpr int kHighestPrize = 13;
+constexpr int kMostCodes = 10000;
+
+struct Usage {
+  std::string message;
+};
+
+nlohmann::ordered_json describe(const Account& a) {
+  nlohmann::ordered_json j;
+  j["code"] = a.code;
+  j["name"] = a.name;
+  j["suspended"] = a.suspended;
+  j["level"] = a.level;
+  j["exp"] = a.exp;
+  j["trophies"] = a.trophies;
+  j["money"] = a.money;
+  j["cash"] = a.cash;
+  j["selectedAvatar"] = a.selectedAvatar;
+  j["cardRoom"] = a.cardRoom;
+  j["avatars"] = a.avatars;
+  j["effects"] = a.effects;
+  j["accessories"] = a.accessories;
+  j["skins"] = a.skins;
+  j["emotes"] = a.emotes;
+  j["status"] = a.status;
+  j["verified"] = a.verified;
+  j["guild"] = a.guild;
+  j["email"] = a.email ? nlohmann::ordered_json(*a.email) : nlohmann::ordered_json(nullptr);
+  j["createdAt"] = a.createdAt;
+  return j;
+}
+
+}  // namespace
+
+int AdminCli::run(const std::vector<std::string>& args, const std::string& database) {
+  CLI::App app{"Operator commands on the backend's database.", "tarrow-backend admin"};
+  app.require_subcommand(1);
+  std::string db = database;
+  app.add_option("--db", db, "database: sqlite:PATH or postgresql://USER@HOST:PORT/DB")->capture_default_str();
+  app.fallthrough();
+
+  // Each command checks its values, then runs against the opened store.
+  std::function<int(BackendStore&)> command;
+
+  VersionRow version;
+  std::optional<std::string> newVersion, maxPlayers, msg, demoVersion;
+  auto* setVersion = app.add_subcommand("set-version", "set the version row answered to the version check");
+  setVersion->add_option("--version", newVersion, "version of the current release");
+  setVersion->add_option("--max-players", maxPlayers, "capacity of the realtime service (decimal)");
+  setVersion->add_option("--msg", msg, "message text");
+  setVersion->add_option("--demo-version", demoVersion, "a second accepted version (test build)");
+  setVersion->callback([&] {
+    if (maxPlayers && !parseInt32(*maxPlayers)) throw Usage{"--max-players must be a decimal number"};
+    for (const auto* t : {&newVersion, &msg, &demoVersion})
+      if (*t && !isPlainText(**t)) throw Usage{"version texts must be plain UTF-8 text"};
+    command = [&](BackendStore& store) {
+      VersionRow row = store.version();
+      if (newVersion) row.version = *newVersion;
+      if (maxPlayers) row.maxPlayers = *maxPlayers;
+      if (msg) row.msg = *msg;
+      if (demoVersion) row.demoVersion = *demoVersion;
+      store.setVersion(row);
+      out_ << nlohmann::ordered_json{{"version", row.version}, {"maxPlayers", row.maxPlayers}, {"msg", row.msg},
+                                     {"demoVersion", row.demoVersion}}
+                  .dump()
+           << "\n";
+      return kDone;
+    };
+  });
+
+  std::optional<std::string> to;
+  bool everyone = false;
+  MailMessage mail{"Servidor", "", ""};
+  auto* addMail = app.add_subcommand("add-mail", "put a message in one player's mailbox, or everyone's");
+  auto* toOption = addMail->add_option("--to", to, "account code of the player");
+  addMail->add_flag("--all", everyone, "for every player")->excludes(toOption);
+  addMail->add_option("--sender", mail.sender, "sender shown in the mailbox")->capture_default_str();
+  addMail->add_option("--title", mail.title, "title")->required();
+  addMail->add_option("--body", mail.body, "message text")->required();
+  addMail->callback([&] {
+    if (!to && !everyone) throw Usage{"say --to CODE or --all"};
+    for (const auto* t : {&mail.sender, &mail.title, &mail.body})
+      if (!isMailText(*t))
+        throw Usage{"mail texts must be plain text of at most 2000 bytes without \"|\" or \"%\""};
+    command = [&](BackendStore& store) {
+      if (!store.addMail(to, mail)) {
+        err_ << "no account has code " << *to << "\n";
+        return kFailure;
+      }
+      out_ << "mail added for " << (to ? *to : std::string("every player")) << "\n";
+      return kDone;
+    };
+  });
+
+  int prize = -1, count = 1, uses = 1;
+  auto* addCodes = app.add_subcommand("add-codes", "make reward codes; prints one per line");
+  addCodes->add_option("--prize", prize, "prize number 0-13")->required();
+  addCodes->add_option("--count", count, "how many codes")->capture_default_str();
+  addCodes->add_option("--uses", uses, "redemptions per code in all (each player once)")->capture_default_str();
+  addCodes->callback([&] {
+    if (prize < 0 || prize > kHighestPrize) throw Usage{"--prize must be 0 to 13"};
+    if (count < 1 || count > kMostCodes) throw Usage{"--count must be 1 to 10000"};
+    if (uses < 1) throw Usage{"--uses must be at least 1"};
+    command = [&](BackendStore& store) {
+      std::vector<std::string> made;
+      while (static_cast<int>(made.size()) < count) {
+        std::vector<std::string> batch;
+        for (int i = static_cast<int>(made.size()); i < count; ++i) {
+          auto code = SecureCodes::rewardCode();
+          if (!code) {
+            err_ << "the system's random generator failed\n";
+            return kFailure;
+          }
+          batch.push_back(*code);
+        }
+        for (auto& code : store.addRewardCodes(batch, prize, uses)) made.push_back(code);
+      }
+      for (const auto& code : made) out_ << code << "\n";
+      return kDone;
+    };
+  });
+
+  std::string code;
+  auto accountCommand = [&](const char* name, const char* help, std::function<int(BackendStore&)> body) {
+    auto* sub = app.add_subcommand(name, help);
+    sub->add_option("code", code, "account code")->required();
+    sub->callback([&command, body] { command = body; });
+  };
+  auto suspend = [&](bool suspended) {
+    return [&, suspended](BackendStore& store) {
+      if (!store.setSuspended(code, suspended)) {
+        err_ << "no account has code " << code << "\n";
+        return kFailure;
+      }
+      out_ << (suspended ? "suspended " : "reinstated ") << code << "\n";
+      return kDone;
+    };
+  };
+  accountCommand("suspend", "suspend an account", suspend(true));
+  accountCommand("reinstate", "lift a suspension", suspend(false));
+  accountCommand("show", "print an account as JSON", [&](BackendStore& store) {
+    auto account = store.findAccount(code);
+    if (!account) {
+      err_ << "no account has code " << code << "\n";
+      return kFailure;
+    }
+    out_ << describe(*account).dump(2) << "\n";
+    return kDone;
+  });
+
+  bool pendingOnly = false;
+  auto* outbox = app.add_subcommand("outbox", "print the mail the backend sent or has still to send");
+  outbox->add_flag("--pending", pendingOnly, "only mail not yet delivered");
+  outbox->callback([&] {
+    command = [&](BackendStore& store) {
+      for (const auto& m : store.outbox(pendingOnly)) {
+        nlohmann::ordered_json j{{"id", m.id}, {"to", m.to}, {"subject", m.subject}, {"body", m.body},
+                                 {"createdAt", m.createdAt}};
+        j["sentAt"] = m.sentAt ? nlohmann::ordered_json(*m.sentAt) : nlohmann::ordered_json(nullptr);
+        out_ << j.dump() << "\n";
+      }
+      return kDone;
+    };
+  });
+
+  try {
+    std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 reads a vector from its back
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    out_ << app.help();
+    return kDone;
+  } catch (const CLI::ParseError& e) {
+    err_ << e.what() << "\n" << "run with --help for the commands\n";
+    return kUsage;
+  } catch (const Usage& u) {
+    err_ << u.message << "\n";
+    return kUsage;
+  }
+  if (!command) return kUsage;
+
+  auto opened = BackendStore::open(db, 1);
+  if (!opened.store) {
+    err_ << opened.error << "\n";
+    return kFailure;
+  }
+  try {
+    return command(*opened.store);
+  } catch (const StoreError& e) {
+    err_ << "database fault: " << e.what() << "\n";
+    return kFailure;
+  }
+}
+
+}  // namespace tarrow::backend

@@ -1,0 +1,290 @@
+#include "server/backend/BackendApi.h"
+
+#include <nlohmann/json.hpp>
+
+#include "server/backend/FieldRules.h"
+#include "server/backend/SecureCodes.h"
+
+namespace tarrow::backend {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+ApiReply text(std::string body, int status = 200) { return {status, std::move(body)}; }
+
+ApiReply json(const Json& value, int status = 200) {
+  return {status, value.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json; charset=UTF-8"};
+}
+
+/// A 400 naming the first of the fields that the request lacks.
+std::optional<ApiReply> missing(const ApiRequest& request, std::initializer_list<std::string_view> names) {
+  for (auto name : names)
+    if (!request.fields.count(name)) return text("missing field: " + std::string(name), 400);
+  return std::nullopt;
+}
+
+const std::string& field(const ApiRequest& request, std::string_view name) { return request.fields.find(name)->second; }
+
+Json playerInfo(const Account& a) {
+  Json j;
+  j["name"] = a.name;
+  j["level"] = a.level;
+  j["exp"] = a.exp;
+  j["ativo"] = a.suspended ? "banido" : "ativo";
+  j["trofeus"] = a.trophies;
+  j["avatars"] = a.avatars;
+  j["efeito"] = a.effects;
+  j["acessorios"] = a.accessories;
+  j["skins"] = a.skins;
+  j["money"] = a.money;
+  j["cash"] = a.cash;
+  j["status"] = a.status;
+  j["verificado"] = a.verified;
+  j["guilda"] = a.guild;
+  j["emots"] = a.emotes;
+  j["cardroom"] = a.cardRoom;
+  return j;
+}
+
+/// One ranking row as flat JSON whose string values carry no literal brace or bracket: the
+/// client cuts the ranking answer at every "{" and skips pieces holding "[", so such
+/// characters in a nickname travel as \u escapes, which any JSON reader turns back.
+std::string rankRowJson(const RankRow& row) {
+  Json j;
+  j["name"] = row.name;
+  j["trofeus"] = std::to_string(row.trophies);
+  j["selected_Avatar"] = std::to_string(row.selectedAvatar);
+  std::string raw = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string out = "{";
+  for (size_t i = 1; i + 1 < raw.size(); ++i) {
+    switch (raw[i]) {
+      case '{': out += "\\u007b"; break;
+      case '}': out += "\\u007d"; break;
+      case '[': out += "\\u005b"; break;
+      case ']': out += "\\u005d"; break;
+      default: out += raw[i];
+    }
+  }
+  return out + "}";
+}
+
+std::string joined(const std::vector<MailMessage>& messages, std::string MailMessage::*part) {
+  std::string out;
+  for (size_t i = 0; i < messages.size(); ++i) out += (i ? "|" : "") + messages[i].*part;
+  return out;
+}
+
+std::string upperAscii(std::string_view s) {
+  std::string out;
+  for (char c : s)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  return out;
+}
+
+}  // namespace
+
+const std::array<BackendApi::Endpoint, 12>& BackendApi::endpoints() {
+  static const std::array<Endpoint, 12> table{{
+      {"version.php", Method::Get, &BackendApi::version, false},
+      {"user.php", Method::Post, &BackendApi::user, false},
+      {"newUser.php", Method::Post, &BackendApi::newUser, false},
+      {"updateUser.php", Method::Post, &BackendApi::updateUser, false},
+      {"recoveryAcc.php", Method::Post, &BackendApi::recoveryAcc, false},
+      {"correio.php", Method::Post, &BackendApi::correio, true},
+      {"getRank.php", Method::Get, &BackendApi::getRank, false},
+      {"rank.php", Method::Get, &BackendApi::rank, false},
+      {"sendEmail.php", Method::Post, &BackendApi::sendEmail, true},
+      {"updateEmail.php", Method::Post, &BackendApi::updateEmail, false},
+      {"tradeNick.php", Method::Post, &BackendApi::tradeNick, false},
+      {"getCod.php", Method::Post, &BackendApi::getCod, true},
+  }};
+  return table;
+}
+
+ApiReply BackendApi::fault(bool asText) {
+  return text("<br />\n<b>Fatal error</b>: the server could not complete the request<br />\n", asText ? 200 : 500);
+}
+
+BackendApi::BackendApi(BackendStore& store, const BackendSettings& settings, ServerLog& log, SteadyClock clock)
+    : store_(store), settings_(settings), log_(log), clock_(std::move(clock)), limiter_(settings.lookups),
+      mail_(settings.smtp) {}
+
+std::optional<ApiReply> BackendApi::limited(const ApiRequest& request) {
+  if (limiter_.allowed(request.address, clock_())) return std::nullopt;
+  log_.warning("lookup limit reached for " + request.address);
+  return text("too many failed lookups, try again later", 429);
+}
+
+void BackendApi::chargeMiss(const ApiRequest& request) { limiter_.charge(request.address, clock_()); }
+
+// ---- endpoints
+
+ApiReply BackendApi::version(const ApiRequest&) {
+  VersionRow row = store_.version();
+  Json j;
+  j["version"] = row.version;
+  j["maxPlayers"] = row.maxPlayers;
+  j["msg"] = row.msg;
+  j["demoVersion"] = row.demoVersion;
+  return json(j);
+}
+
+ApiReply BackendApi::user(const ApiRequest& request) {
+  if (auto r = missing(request, {"cod"})) return *r;
+  if (auto r = limited(request)) return *r;
+  auto account = store_.findAccount(field(request, "cod"));
+  if (!account) {
+    chargeMiss(request);
+    return json(Json::object());  // no name: the client reads it as "no account answered"
+  }
+  return json(playerInfo(*account));
+}
+
+ApiReply BackendApi::newUser(const ApiRequest& request) {
+  if (auto r = missing(request, {"cod", "name"})) return *r;
+  if (auto r = limited(request)) return *r;
+  const std::string& code = field(request, "cod");
+  if (!isAccountCode(code)) return text("invalid account code", 400);
+  auto name = cleanNickname(field(request, "name"));
+  if (!name) return text("invalid nickname", 400);
+  if (!store_.createAccount(code, *name)) {
+    // An error status keeps the device from storing a code that belongs to someone else.
+    chargeMiss(request);
+    return text("account code taken", 409);
+  }
+  log_.info("account " + maskSecret(code) + " registered");
+  return text("1");
+}
+
+ApiReply BackendApi::updateUser(const ApiRequest& request) {
+  if (auto r = missing(request, {"cod"})) return *r;
+  if (auto r = limited(request)) return *r;
+  ProfileUpload upload;
+  const std::pair<std::string_view, std::optional<int32_t>*> numbers[] = {
+      {"level", &upload.level}, {"exp", &upload.exp},         {"selected_Avatar", &upload.selectedAvatar},
+      {"cash", &upload.cash},   {"money", &upload.money},     {"trofeus", &upload.trophies},
+      {"cardroom", &upload.cardRoom}};
+  for (auto [name, into] : numbers) {
+    auto it = request.fields.find(name);
+    if (it == request.fields.end()) continue;
+    *into = parseInt32(it->second);
+    if (!*into) return text("invalid field: " + std::string(name), 400);
+  }
+  const std::pair<std::string_view, std::optional<std::string>*> lists[] = {
+      {"acessorios", &upload.accessories}, {"skins", &upload.skins},  {"avatars", &upload.avatars},
+      {"emots", &upload.emotes},           {"efeito", &upload.effects}};
+  for (auto [name, into] : lists) {
+    auto it = request.fields.find(name);
+    if (it == request.fields.end()) continue;
+    if (!isPlainText(it->second)) return text("invalid field: " + std::string(name), 400);
+    *into = it->second;
+  }
+  // "status" is uploaded too, but roles are granted by operators, never by the device.
+  switch (store_.uploadProfile(field(request, "cod"), upload)) {
+    case UploadResult::Updated: return text("1");
+    case UploadResult::Suspended: return text("account suspended", 403);
+    case UploadResult::UnknownAccount: break;
+  }
+  chargeMiss(request);
+  return text("unknown account", 404);
+}
+
+ApiReply BackendApi::recoveryAcc(const ApiRequest& request) {
+  if (auto r = missing(request, {"cod", "email"})) return *r;
+  if (auto r = limited(request)) return *r;
+  auto email = cleanEmail(field(request, "email"));
+  if (email && store_.emailMatches(field(request, "cod"), *email)) return text("1");
+  chargeMiss(request);
+  return text("0");
+}
+
+ApiReply BackendApi::correio(const ApiRequest& request) {
+  if (auto r = missing(request, {"name"})) return *r;
+  auto messages = store_.mailFor(field(request, "name"), settings_.mailboxSize);
+  return text(joined(messages, &MailMessage::body) + "%" + joined(messages, &MailMessage::title) + "%" +
+              joined(messages, &MailMessage::sender));
+}
+
+ApiReply BackendApi::getRank(const ApiRequest&) {
+  std::string body = "[";
+  auto rows = store_.ranking(settings_.rankingSize);
+  for (size_t i = 0; i < rows.size(); ++i) body += (i ? "," : "") + rankRowJson(rows[i]);
+  return {200, body + "]", "application/json; charset=UTF-8"};
+}
+
+ApiReply BackendApi::rank(const ApiRequest& request) {
+  if (auto r = missing(request, {"cod"})) return *r;
+  if (auto r = limited(request)) return *r;
+  auto position = store_.rankPosition(field(request, "cod"));
+  if (!position) {
+    chargeMiss(request);
+    return json(Json::object(), 404);
+  }
+  Json j;
+  j["posicao"] = std::to_string(*position);  // the client reads the first string value
+  return json(j);
+}
+
+ApiReply BackendApi::sendEmail(const ApiRequest& request) {
+  if (auto r = missing(request, {"email"})) return *r;
+  auto email = cleanEmail(field(request, "email"));
+  if (!email) return text("invalid e-mail address", 400);
+  // The answer is the same whether or not the address is linked, so addresses cannot be probed.
+  if (auto account = store_.findByEmail(*email)) {
+    std::string body = "Olá " + account->name + ",\r\n\r\nO código da sua conta Tarrow é: " + account->code +
+                       "\r\n\r\nDigite-o no jogo, na tela de recuperação de conta.\r\n";
+    OutboxMail mail{0, *account->email, "Tarrow - código de recuperação", body, 0, std::nullopt};
+    mail.id = store_.queueMail(mail.to, mail.subject, mail.body);
+    if (mail_.configured()) {
+      std::string error = mail_.send(mail);
+      if (error.empty()) store_.markSent(mail.id);
+      else log_.warning("recovery mail " + std::to_string(mail.id) + " kept in the outbox: " + error);
+    }
+  }
+  return text("1");
+}
+
+ApiReply BackendApi::updateEmail(const ApiRequest& request) {
+  if (auto r = missing(request, {"cod", "email"})) return *r;
+  if (auto r = limited(request)) return *r;
+  auto email = cleanEmail(field(request, "email"));
+  if (!email) return text("false");
+  switch (store_.linkEmail(field(request, "cod"), *email)) {
+    case LinkResult::Linked: return text("true");
+    case LinkResult::Refused: return text("false");
+    case LinkResult::UnknownAccount: break;
+  }
+  chargeMiss(request);
+  return text("false");
+}
+
+ApiReply BackendApi::tradeNick(const ApiRequest& request) {
+  if (auto r = missing(request, {"cod", "name"})) return *r;
+  if (auto r = limited(request)) return *r;
+  auto name = cleanNickname(field(request, "name"));
+  if (!name) return text("false");
+  switch (store_.changeNickname(field(request, "cod"), *name)) {
+    case NicknameResult::Changed: return text("true");
+    case NicknameResult::Refused: return text("false");
+    case NicknameResult::UnknownAccount: break;
+  }
+  chargeMiss(request);
+  return text("false");
+}
+
+ApiReply BackendApi::getCod(const ApiRequest& request) {
+  if (auto r = missing(request, {"cod", "name"})) return *r;
+  if (auto r = limited(request)) return *r;
+  std::string code = upperAscii(field(request, "cod"));
+  std::optional<int> prize;
+  if (SecureCodes::isRewardCode(code)) prize = store_.redeem(code, field(request, "name"));
+  if (!prize) {
+    chargeMiss(request);
+    return text("");  // the client reads an empty answer as "code not accepted"
+  }
+  log_.info("reward code " + maskSecret(code) + " redeemed for prize " + std::to_string(*prize));
+  return text(std::to_string(*prize));
+}
+
+}  // namespace tarrow::backend

@@ -1,0 +1,79 @@
+#pragma once
+// The twelve script endpoints of the account backend, as the game client speaks them: which
+// form fields each reads and the exact text or JSON shape each answers. Transport-free: the
+// HTTP server hands over the sender's address and the form fields and writes back the reply.
+// Safe to call from many request threads at once.
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "server/backend/BackendSettings.h"
+#include "server/backend/BackendStore.h"
+#include "server/backend/MailSender.h"
+#include "server/backend/RateLimiter.h"
+#include "server/backend/ServerLog.h"
+
+namespace tarrow::backend {
+
+using FormFields = std::map<std::string, std::string, std::less<>>;
+
+struct ApiRequest {
+  std::string address;  ///< the sender's IP address, for the lookup limit
+  FormFields fields;    ///< form fields of a POST, query parameters of a GET
+};
+
+struct ApiReply {
+  int status = 200;
+  std::string body;
+  std::string contentType = "text/plain; charset=UTF-8";
+};
+
+class BackendApi {
+ public:
+  using Handler = ApiReply (BackendApi::*)(const ApiRequest&);
+  enum class Method { Get, Post };
+  struct Endpoint {
+    std::string_view file;  ///< path below the base path
+    Method method;
+    Handler handler;
+    /// The client looks for "<br />" in a delivered answer of this endpoint, so an internal
+    /// fault is answered with status 200; elsewhere it is a 500, which the client reports.
+    bool faultAsText;
+  };
+  static const std::array<Endpoint, 12>& endpoints();
+  /// The answer to an internal fault: a body holding "<br />", the client's script-fault signal.
+  static ApiReply fault(bool asText);
+
+  using SteadyClock = std::function<double()>;  ///< seconds, for the lookup limit
+  BackendApi(BackendStore& store, const BackendSettings& settings, ServerLog& log, SteadyClock clock);
+
+  ApiReply version(const ApiRequest& request);
+  ApiReply user(const ApiRequest& request);
+  ApiReply newUser(const ApiRequest& request);
+  ApiReply updateUser(const ApiRequest& request);
+  ApiReply recoveryAcc(const ApiRequest& request);
+  ApiReply correio(const ApiRequest& request);
+  ApiReply getRank(const ApiRequest& request);
+  ApiReply rank(const ApiRequest& request);
+  ApiReply sendEmail(const ApiRequest& request);
+  ApiReply updateEmail(const ApiRequest& request);
+  ApiReply tradeNick(const ApiRequest& request);
+  ApiReply getCod(const ApiRequest& request);
+
+ private:
+  /// A 429 when the sender has no failed lookups left.
+  std::optional<ApiReply> limited(const ApiRequest& request);
+  void chargeMiss(const ApiRequest& request);
+
+  BackendStore& store_;
+  BackendSettings settings_;
+  ServerLog& log_;
+  SteadyClock clock_;
+  RateLimiter limiter_;
+  MailSender mail_;
+};
+
+}  // namespace tarrow::backend

@@ -1,0 +1,39 @@
+#pragma once
+// The small records the store reads and writes besides accounts.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tarrow::backend {
+
+/// The release gate row answered by the version check.
+struct VersionRow {
+  std::string version = "1.0";
+  std::string maxPlayers = "1000";  ///< decimal text: capacity of the realtime service
+  std::string msg;
+  std::string demoVersion;
+};
+
+struct RankRow {
+  std::string name;
+  int32_t trophies = 0;
+  int32_t selectedAvatar = 0;
+};
+
+struct MailMessage {
+  std::string sender, title, body;
+};
+
+/// A mail waiting in (or sent from) the outbox.
+struct OutboxMail {
+  int64_t id = 0;
+  std::string to, subject, body;
+  int64_t createdAt = 0;
+  std::optional<int64_t> sentAt;
+};
+
+enum class UploadResult { Updated, UnknownAccount, Suspended };
+enum class LinkResult { Linked, UnknownAccount, Refused };
+enum class NicknameResult { Changed, UnknownAccount, Refused };  // Refused: taken, or the account is suspended
+
+}  // namespace tarrow::backend

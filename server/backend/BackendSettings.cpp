@@ -1,0 +1,36 @@
+#include "server/backend/BackendSettings.h"
+
+#include <cstdlib>
+
+namespace tarrow::backend {
+
+BackendSettings BackendSettings::fromConfig(const Config& config) {
+  BackendSettings s;
+  auto text = [&](const char* key, std::string& into) {
+    if (auto v = config.find(std::string("backendServer.") + key)) into = *v;
+  };
+  auto number = [&](const char* key, auto& into) {
+    if (auto v = config.find(std::string("backendServer.") + key); v && !v->empty()) {
+      char* end = nullptr;
+      double n = std::strtod(v->c_str(), &end);
+      if (end && *end == '\0' && n >= 0) into = static_cast<std::decay_t<decltype(into)>>(n);
+    }
+  };
+  text("listen", s.listen);
+  text("db", s.database);
+  text("basePath", s.basePath);
+  number("threads", s.threads);
+  number("rankingSize", s.rankingSize);
+  number("mailboxSize", s.mailboxSize);
+  number("maxBodyBytes", s.maxBodyBytes);
+  number("maxFieldBytes", s.maxFieldBytes);
+  number("lookupBurst", s.lookups.burst);
+  number("lookupRefillSeconds", s.lookups.refillSeconds);
+  text("smtp.url", s.smtp.url);
+  text("smtp.from", s.smtp.from);
+  text("smtp.user", s.smtp.user);
+  text("smtp.password", s.smtp.password);
+  return s;
+}
+
+}  // namespace tarrow::backend

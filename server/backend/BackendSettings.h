@@ -1,0 +1,29 @@
+#pragma once
+// Tuning of the backend server, read from config/backend.json ("backendServer.*", each key
+// overridable from the environment as TARROW_BACKENDSERVER_…) and then from the command line.
+#include <cstddef>
+#include <string>
+
+#include "platform/engine/Config.h"
+#include "server/backend/MailSender.h"
+#include "server/backend/RateLimiter.h"
+
+namespace tarrow::backend {
+
+struct BackendSettings {
+  std::string listen = "127.0.0.1:8080";   ///< HOST:PORT; port 0 lets the system choose
+  std::string database = "sqlite:var/backend.db";
+  std::string basePath = "/seg/cod/";      ///< must end in "/seg/cod/"
+  size_t threads = 16;                     ///< request threads (and database connections)
+  int rankingSize = 100;                   ///< rows answered by the ranking
+  int mailboxSize = 50;                    ///< newest messages answered by the mailbox
+  size_t maxBodyBytes = 64 * 1024;         ///< larger request bodies get 413
+  size_t maxFieldBytes = 4096;             ///< a longer form field gets 400
+  RateLimiter::Limits lookups;
+  SmtpSettings smtp;
+
+  /// The defaults above, overridden by the "backendServer.*" keys present in the config.
+  static BackendSettings fromConfig(const Config& config);
+};
+
+}  // namespace tarrow::backend

@@ -1,0 +1,391 @@
+#include "server/backend/BackendStore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string_view>
+#include <type_traits>
+
+namespace tarrow::backend {
+
+namespace {
+
+constexpr std::string_view kAccountColumns =
+    "id, code, name, level, exp, trophies, money, cash, selected_avatar, card_room, avatars, effects, "
+    "accessories, skins, emotes, status, verified, guild, suspended, email, created_at";
+
+/// Nicknames and addresses are compared without ASCII case.
+std::string foldCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  return text;
+}
+
+int64_t toInt(const std::optional<std::string>& text) { return text ? std::stoll(*text) : 0; }
+
+int32_t toInt32(const std::optional<std::string>& text) { return static_cast<int32_t>(toInt(text)); }
+
+Account readAccount(const SqlRow& row) {
+  Account a;
+  a.id = toInt(row[0]);
+  a.code = row[1].value_or("");
+  a.name = row[2].value_or("");
+  a.level = toInt32(row[3]);
+  a.exp = toInt32(row[4]);
+  a.trophies = toInt32(row[5]);
+  a.money = toInt32(row[6]);
+  a.cash = toInt32(row[7]);
+  a.selectedAvatar = toInt32(row[8]);
+  a.cardRoom = toInt32(row[9]);
+  a.avatars = row[10].value_or("");
+  a.effects = row[11].value_or("");
+  a.accessories = row[12].value_or("");
+  a.skins = row[13].value_or("");
+  a.emotes = row[14].value_or("");
+  a.status = row[15].value_or("");
+  a.verified = row[16].value_or("");
+  a.guild = row[17].value_or("");
+  a.suspended = toInt(row[18]) != 0;
+  a.email = row[19];
+  a.createdAt = toInt(row[20]);
+  return a;
+}
+
+std::string selectAccountWhere(std::string_view condition) {
+  return "SELECT " + std::string(kAccountColumns) + " FROM accounts WHERE " + std::string(condition);
+}
+
+}  // namespace
+
+/// One write transaction on a leased connection: rolled back unless committed.
+class BackendStore::Transaction {
+ public:
+  explicit Transaction(DatabasePool::Lease lease) : lease_(std::move(lease)) { lease_->begin(); }
+  Transaction(Transaction&&) = default;
+  ~Transaction() {
+    if (done_) return;
+    try {
+      lease_->rollback();
+    } catch (const StoreError&) {
+      lease_.discard();
+    }
+  }
+  Database* operator->() { return &*lease_; }
+  void commit() {
+    lease_->commit();
+    done_ = true;
+  }
+
+ private:
+  DatabasePool::Lease lease_;
+  bool done_ = false;
+};
+
+BackendStore::Opened BackendStore::open(const std::string& url, size_t maxConnections, UnixClock clock) {
+  Connector connect = connectorFor(url);
+  OpenedDatabase first = connect();
+  if (!first.database) return {nullptr, first.error};
+  if (!clock) clock = [] {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  };
+  try {
+    createSchema(*first.database);
+  } catch (const StoreError& e) {
+    return {nullptr, std::string("cannot create the tables: ") + e.what()};
+  }
+  std::shared_ptr<BackendStore> store(
+      new BackendStore(std::move(connect), maxConnections, std::move(first.database), std::move(clock)));
+  return {store, {}};
+}
+
+BackendStore::BackendStore(DatabasePool::Connect connect, size_t maxConnections, std::unique_ptr<Database> first,
+                           UnixClock clock)
+    : pool_(std::move(connect), maxConnections, std::move(first)), clock_(std::move(clock)) {}
+
+BackendStore::Transaction BackendStore::write() { return Transaction(pool_.acquire()); }
+
+void BackendStore::createSchema(Database& db) {
+  std::string id(db.idColumn());
+  db.begin();
+  try {
+    db.script(
+        "CREATE TABLE IF NOT EXISTS accounts ("
+        " id " + id + ", code TEXT NOT NULL UNIQUE, name TEXT NOT NULL, name_key TEXT NOT NULL,"
+        " level INTEGER NOT NULL, exp INTEGER NOT NULL, trophies INTEGER NOT NULL, money INTEGER NOT NULL,"
+        " cash INTEGER NOT NULL, selected_avatar INTEGER NOT NULL, card_room INTEGER NOT NULL,"
+        " avatars TEXT NOT NULL, effects TEXT NOT NULL, accessories TEXT NOT NULL, skins TEXT NOT NULL,"
+        " emotes TEXT NOT NULL, status TEXT NOT NULL, verified TEXT NOT NULL, guild TEXT NOT NULL,"
+        " suspended INTEGER NOT NULL DEFAULT 0, email TEXT, email_key TEXT UNIQUE,"
+        " created_at BIGINT NOT NULL, updated_at BIGINT NOT NULL);"
+        "CREATE INDEX IF NOT EXISTS accounts_ranking ON accounts (suspended, trophies DESC, id);"
+        "CREATE INDEX IF NOT EXISTS accounts_name ON accounts (name);"
+        "CREATE INDEX IF NOT EXISTS accounts_name_key ON accounts (name_key);"
+        "CREATE TABLE IF NOT EXISTS version_info (id INTEGER PRIMARY KEY, version TEXT NOT NULL,"
+        " max_players TEXT NOT NULL, msg TEXT NOT NULL, demo_version TEXT NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS mail (id " + id + ", account_id BIGINT REFERENCES accounts (id),"
+        " sender TEXT NOT NULL, title TEXT NOT NULL, body TEXT NOT NULL, created_at BIGINT NOT NULL);"
+        "CREATE INDEX IF NOT EXISTS mail_account ON mail (account_id);"
+        "CREATE TABLE IF NOT EXISTS reward_codes (code TEXT PRIMARY KEY, prize INTEGER NOT NULL,"
+        " uses_left INTEGER NOT NULL, created_at BIGINT NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS redemptions (code TEXT NOT NULL REFERENCES reward_codes (code),"
+        " name TEXT NOT NULL, redeemed_at BIGINT NOT NULL, PRIMARY KEY (code, name));"
+        "CREATE TABLE IF NOT EXISTS outbox (id " + id + ", to_address TEXT NOT NULL, subject TEXT NOT NULL,"
+        " body TEXT NOT NULL, created_at BIGINT NOT NULL, sent_at BIGINT)");
+    db.commit();
+  } catch (const StoreError&) {
+    db.rollback();
+    throw;
+  }
+}
+
+// ---- version row
+
+VersionRow BackendStore::version() {
+  auto lease = pool_.acquire();
+  auto rows = lease->query("SELECT version, max_players, msg, demo_version FROM version_info WHERE id = 1");
+  VersionRow row;
+  if (rows.empty()) return row;
+  row.version = rows[0][0].value_or("");
+  row.maxPlayers = rows[0][1].value_or("");
+  row.msg = rows[0][2].value_or("");
+  row.demoVersion = rows[0][3].value_or("");
+  return row;
+}
+
+void BackendStore::setVersion(const VersionRow& row) {
+  auto tx = write();
+  tx->query(
+      "INSERT INTO version_info (id, version, max_players, msg, demo_version) VALUES (1, ?, ?, ?, ?) "
+      "ON CONFLICT (id) DO UPDATE SET version = excluded.version, max_players = excluded.max_players, "
+      "msg = excluded.msg, demo_version = excluded.demo_version",
+      {row.version, row.maxPlayers, row.msg, row.demoVersion});
+  tx.commit();
+}
+
+// ---- accounts
+
+std::optional<Account> BackendStore::findAccount(const std::string& code) {
+  auto lease = pool_.acquire();
+  auto rows = lease->query(selectAccountWhere("code = ?"), {code});
+  if (rows.empty()) return std::nullopt;
+  return readAccount(rows[0]);
+}
+
+bool BackendStore::createAccount(const std::string& code, const std::string& name) {
+  const Account start;
+  int64_t now = clock_();
+  auto tx = write();
+  auto rows = tx->query(
+      "INSERT INTO accounts (code, name, name_key, level, exp, trophies, money, cash, selected_avatar, card_room,"
+      " avatars, effects, accessories, skins, emotes, status, verified, guild, suspended, created_at, updated_at)"
+      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)"
+      " ON CONFLICT (code) DO NOTHING RETURNING id",
+      {code, name, foldCase(name), int64_t{start.level}, int64_t{start.exp}, int64_t{start.trophies},
+       int64_t{start.money}, int64_t{start.cash}, int64_t{start.selectedAvatar}, int64_t{start.cardRoom},
+       start.avatars, start.effects, start.accessories, start.skins, start.emotes, start.status, start.verified,
+       start.guild, now, now});
+  if (rows.empty()) return false;
+  tx.commit();
+  return true;
+}
+
+UploadResult BackendStore::uploadProfile(const std::string& code, const ProfileUpload& upload) {
+  auto tx = write();
+  auto rows = tx->query("SELECT id, suspended FROM accounts WHERE code = ?", {code});
+  if (rows.empty()) return UploadResult::UnknownAccount;
+  if (toInt(rows[0][1]) != 0) return UploadResult::Suspended;
+
+  std::string sql = "UPDATE accounts SET updated_at = ?";
+  std::vector<SqlValue> values{clock_()};
+  auto set = [&](std::string_view column, const auto& field) {
+    if (!field) return;
+    sql += ", " + std::string(column) + " = ?";
+    if constexpr (std::is_same_v<std::decay_t<decltype(*field)>, std::string>) values.emplace_back(*field);
+    else values.emplace_back(int64_t{*field});
+  };
+  set("level", upload.level);
+  set("exp", upload.exp);
+  set("accessories", upload.accessories);
+  set("skins", upload.skins);
+  set("avatars", upload.avatars);
+  set("selected_avatar", upload.selectedAvatar);
+  set("cash", upload.cash);
+  set("money", upload.money);
+  set("trophies", upload.trophies);
+  set("emotes", upload.emotes);
+  set("card_room", upload.cardRoom);
+  set("effects", upload.effects);
+  sql += " WHERE id = ?";
+  values.emplace_back(toInt(rows[0][0]));
+  tx->query(sql, values);
+  tx.commit();
+  return UploadResult::Updated;
+}
+
+bool BackendStore::setSuspended(const std::string& code, bool suspended) {
+  auto tx = write();
+  auto rows = tx->query("UPDATE accounts SET suspended = ?, updated_at = ? WHERE code = ? RETURNING id",
+                        {int64_t{suspended ? 1 : 0}, clock_(), code});
+  if (rows.empty()) return false;
+  tx.commit();
+  return true;
+}
+
+LinkResult BackendStore::linkEmail(const std::string& code, const std::string& email) {
+  std::string key = foldCase(email);
+  auto tx = write();
+  auto rows = tx->query("SELECT id, suspended, email_key FROM accounts WHERE code = ?", {code});
+  if (rows.empty()) return LinkResult::UnknownAccount;
+  if (toInt(rows[0][1]) != 0) return LinkResult::Refused;
+  if (rows[0][2]) return *rows[0][2] == key ? LinkResult::Linked : LinkResult::Refused;
+  if (!tx->query("SELECT 1 FROM accounts WHERE email_key = ?", {key}).empty()) return LinkResult::Refused;
+  tx->query("UPDATE accounts SET email = ?, email_key = ?, updated_at = ? WHERE id = ?",
+            {email, key, clock_(), toInt(rows[0][0])});
+  tx.commit();
+  return LinkResult::Linked;
+}
+
+std::optional<Account> BackendStore::findByEmail(const std::string& email) {
+  auto lease = pool_.acquire();
+  auto rows = lease->query(selectAccountWhere("email_key = ?"), {foldCase(email)});
+  if (rows.empty()) return std::nullopt;
+  return readAccount(rows[0]);
+}
+
+bool BackendStore::emailMatches(const std::string& code, const std::string& email) {
+  auto lease = pool_.acquire();
+  return !lease->query("SELECT 1 FROM accounts WHERE code = ? AND email_key = ?", {code, foldCase(email)}).empty();
+}
+
+NicknameResult BackendStore::changeNickname(const std::string& code, const std::string& name) {
+  std::string key = foldCase(name);
+  auto tx = write();
+  tx->lockAccounts();
+  auto rows = tx->query("SELECT id, suspended FROM accounts WHERE code = ?", {code});
+  if (rows.empty()) return NicknameResult::UnknownAccount;
+  int64_t id = toInt(rows[0][0]);
+  if (toInt(rows[0][1]) != 0) return NicknameResult::Refused;
+  if (!tx->query("SELECT 1 FROM accounts WHERE name_key = ? AND id <> ?", {key, id}).empty())
+    return NicknameResult::Refused;
+  tx->query("UPDATE accounts SET name = ?, name_key = ?, updated_at = ? WHERE id = ?", {name, key, clock_(), id});
+  tx.commit();
+  return NicknameResult::Changed;
+}
+
+// ---- ranking
+
+std::vector<RankRow> BackendStore::ranking(int limit) {
+  auto lease = pool_.acquire();
+  auto rows = lease->query(
+      "SELECT name, trophies, selected_avatar FROM accounts WHERE suspended = 0 "
+      "ORDER BY trophies DESC, id ASC LIMIT ?",
+      {int64_t{limit}});
+  std::vector<RankRow> out;
+  out.reserve(rows.size());
+  for (const auto& r : rows) out.push_back({r[0].value_or(""), toInt32(r[1]), toInt32(r[2])});
+  return out;
+}
+
+std::optional<int64_t> BackendStore::rankPosition(const std::string& code) {
+  auto lease = pool_.acquire();
+  auto me = lease->query("SELECT id, trophies FROM accounts WHERE code = ?", {code});
+  if (me.empty()) return std::nullopt;
+  int64_t id = toInt(me[0][0]), trophies = toInt(me[0][1]);
+  auto ahead = lease->query(
+      "SELECT COUNT(*) FROM accounts WHERE suspended = 0 AND (trophies > ? OR (trophies = ? AND id < ?))",
+      {trophies, trophies, id});
+  return toInt(ahead[0][0]);
+}
+
+// ---- mail
+
+std::vector<MailMessage> BackendStore::mailFor(const std::string& name, int limit) {
+  auto lease = pool_.acquire();
+  auto rows = lease->query(
+      "SELECT sender, title, body FROM mail WHERE account_id IS NULL "
+      "OR account_id IN (SELECT id FROM accounts WHERE name = ?) ORDER BY id DESC LIMIT ?",
+      {name, int64_t{limit}});
+  std::vector<MailMessage> out;
+  out.reserve(rows.size());
+  for (const auto& r : rows) out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or("")});
+  return out;
+}
+
+bool BackendStore::addMail(const std::optional<std::string>& code, const MailMessage& message) {
+  auto tx = write();
+  SqlValue recipient = nullptr;
+  if (code) {
+    auto rows = tx->query("SELECT id FROM accounts WHERE code = ?", {*code});
+    if (rows.empty()) return false;
+    recipient = toInt(rows[0][0]);
+  }
+  tx->query("INSERT INTO mail (account_id, sender, title, body, created_at) VALUES (?, ?, ?, ?, ?)",
+            {recipient, message.sender, message.title, message.body, clock_()});
+  tx.commit();
+  return true;
+}
+
+// ---- reward codes
+
+std::vector<std::string> BackendStore::addRewardCodes(const std::vector<std::string>& codes, int prize, int uses) {
+  std::vector<std::string> added;
+  int64_t now = clock_();
+  auto tx = write();
+  for (const auto& code : codes) {
+    auto rows = tx->query(
+        "INSERT INTO reward_codes (code, prize, uses_left, created_at) VALUES (?, ?, ?, ?) "
+        "ON CONFLICT (code) DO NOTHING RETURNING code",
+        {code, int64_t{prize}, int64_t{uses}, now});
+    if (!rows.empty()) added.push_back(code);
+  }
+  tx.commit();
+  return added;
+}
+
+std::optional<int> BackendStore::redeem(const std::string& rewardCode, const std::string& name) {
+  auto tx = write();
+  if (tx->query("SELECT 1 FROM accounts WHERE name = ? AND suspended = 0", {name}).empty()) return std::nullopt;
+  // The guarded decrement claims one use atomically, also when two players race for the last one.
+  auto claimed = tx->query(
+      "UPDATE reward_codes SET uses_left = uses_left - 1 WHERE code = ? AND uses_left > 0 RETURNING prize",
+      {rewardCode});
+  if (claimed.empty()) return std::nullopt;
+  auto first = tx->query(
+      "INSERT INTO redemptions (code, name, redeemed_at) VALUES (?, ?, ?) ON CONFLICT (code, name) DO NOTHING "
+      "RETURNING code",
+      {rewardCode, name, clock_()});
+  if (first.empty()) return std::nullopt;  // already redeemed by this player: the claim rolls back
+  tx.commit();
+  return toInt32(claimed[0][0]);
+}
+
+// ---- outbox
+
+int64_t BackendStore::queueMail(const std::string& to, const std::string& subject, const std::string& body) {
+  auto tx = write();
+  auto rows = tx->query(
+      "INSERT INTO outbox (to_address, subject, body, created_at) VALUES (?, ?, ?, ?) RETURNING id",
+      {to, subject, body, clock_()});
+  tx.commit();
+  return toInt(rows[0][0]);
+}
+
+std::vector<OutboxMail> BackendStore::outbox(bool pendingOnly) {
+  auto lease = pool_.acquire();
+  auto rows = lease->query(std::string("SELECT id, to_address, subject, body, created_at, sent_at FROM outbox") +
+                           (pendingOnly ? " WHERE sent_at IS NULL" : "") + " ORDER BY id");
+  std::vector<OutboxMail> out;
+  for (const auto& r : rows) {
+    OutboxMail m{toInt(r[0]), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), toInt(r[4]), std::nullopt};
+    if (r[5]) m.sentAt = toInt(r[5]);
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+void BackendStore::markSent(int64_t id) {
+  auto tx = write();
+  tx->query("UPDATE outbox SET sent_at = ? WHERE id = ?", {clock_(), id});
+  tx.commit();
+}
+
+}  // namespace tarrow::backend

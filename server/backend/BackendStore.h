@@ -1,0 +1,80 @@
+#pragma once
+// Everything the backend keeps: accounts, the version row, mail, reward codes and the
+// outbox, on SQLite or PostgreSQL through the same queries. Every write is one
+// transaction; every value reaches the database as a bound parameter. Safe to call
+// from many request threads at once. Database faults surface as StoreError.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/backend/Account.h"
+#include "server/backend/BackendRecords.h"
+#include "server/backend/DatabasePool.h"
+
+namespace tarrow::backend {
+
+class BackendStore {
+ public:
+  using UnixClock = std::function<int64_t()>;  ///< seconds since 1970, for timestamps
+  struct Opened {
+    std::shared_ptr<BackendStore> store;  ///< empty on failure
+    std::string error;
+  };
+
+  /// Connects to the database URL and creates the tables on first start.
+  static Opened open(const std::string& url, size_t maxConnections = 16, UnixClock clock = {});
+
+  VersionRow version();
+  void setVersion(const VersionRow& row);
+
+  std::optional<Account> findAccount(const std::string& code);
+  /// False when the code is already taken (nothing is written then).
+  bool createAccount(const std::string& code, const std::string& name);
+  UploadResult uploadProfile(const std::string& code, const ProfileUpload& upload);
+  /// False when no account has the code.
+  bool setSuspended(const std::string& code, bool suspended);
+
+  /// Links the address to the account: one address per account, one account per address.
+  LinkResult linkEmail(const std::string& code, const std::string& email);
+  /// The account linked to the address, if any.
+  std::optional<Account> findByEmail(const std::string& email);
+  /// Whether the account with the code is linked to the address.
+  bool emailMatches(const std::string& code, const std::string& email);
+  /// Refuses a nickname another account already uses (compared without ASCII case).
+  NicknameResult changeNickname(const std::string& code, const std::string& name);
+
+  /// Unsuspended accounts, most trophies first; ties go to the older account.
+  std::vector<RankRow> ranking(int limit);
+  /// 0-based position of the account in that order; empty for an unknown code.
+  std::optional<int64_t> rankPosition(const std::string& code);
+
+  /// Messages for every account with the nickname plus those for everyone, newest first.
+  std::vector<MailMessage> mailFor(const std::string& name, int limit);
+  /// Mail for one account (by code) or, with no code, for everyone; false for an unknown code.
+  bool addMail(const std::optional<std::string>& code, const MailMessage& message);
+
+  /// Stores new codes worth `prize`, each redeemable `uses` times in all; returns the codes
+  /// that were new (a code that already exists is skipped).
+  std::vector<std::string> addRewardCodes(const std::vector<std::string>& codes, int prize, int uses);
+  /// Redeems the code for the player with that nickname: the prize, or empty when the code is
+  /// unknown or used up, the nickname has no active account, or it already redeemed the code.
+  std::optional<int> redeem(const std::string& rewardCode, const std::string& name);
+
+  int64_t queueMail(const std::string& to, const std::string& subject, const std::string& body);
+  std::vector<OutboxMail> outbox(bool pendingOnly);
+  void markSent(int64_t id);
+
+ private:
+  class Transaction;
+  BackendStore(DatabasePool::Connect connect, size_t maxConnections, std::unique_ptr<Database> first,
+               UnixClock clock);
+  Transaction write();
+  static void createSchema(Database& db);
+
+  DatabasePool pool_;
+  UnixClock clock_;
+};
+
+}  // namespace tarrow::backend

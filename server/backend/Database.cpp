@@ -1,0 +1,23 @@
+#include "server/backend/Database.h"
+
+#include "server/backend/PostgresDatabase.h"
+#include "server/backend/SqliteDatabase.h"
+
+namespace tarrow::backend {
+
+Connector connectorFor(const std::string& url) {
+  constexpr std::string_view sqlite = "sqlite:";
+  if (url.rfind(sqlite, 0) == 0) {
+    std::string path = url.substr(sqlite.size());
+    if (path.empty()) return [] { return OpenedDatabase{nullptr, "the sqlite: URL names no file"}; };
+    auto writer = std::make_shared<std::mutex>();
+    return [path, writer] { return SqliteDatabase::open(path, writer); };
+  }
+  if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0)
+    return [url] { return PostgresDatabase::open(url); };
+  return [] { return OpenedDatabase{nullptr, "unknown database URL (use sqlite:PATH or postgresql://…)"}; };
+}
+
+OpenedDatabase openDatabase(const std::string& url) { return connectorFor(url)(); }
+
+}  // namespace tarrow::backend

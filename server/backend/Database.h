@@ -1,0 +1,63 @@
+#pragma once
+// One connection to the SQL database that holds the accounts. The backend writes each query
+// once, with "?" placeholders and only bound values; a connection kind runs it in its dialect.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tarrow::backend {
+
+using SqlValue = std::variant<std::nullptr_t, int64_t, std::string>;
+/// One result row; a NULL column reads as an empty optional.
+using SqlRow = std::vector<std::optional<std::string>>;
+using SqlRows = std::vector<SqlRow>;
+
+/// A database fault (lost connection, broken schema, full disk). Requests answer it as an
+/// internal fault; it never reaches a caller outside the backend.
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Database {
+ public:
+  virtual ~Database() = default;
+  /// Runs one statement with its "?" parameters bound in order; throws StoreError.
+  virtual SqlRows query(std::string_view sql, const std::vector<SqlValue>& params = {}) = 0;
+  /// Runs several ";"-separated statements that take no parameters (schema set-up).
+  virtual void script(std::string_view sql) = 0;
+  /// A write transaction; after begin() exactly one of commit() or rollback() follows.
+  virtual void begin() { query("BEGIN"); }
+  virtual void commit() { query("COMMIT"); }
+  virtual void rollback() { query("ROLLBACK"); }
+  /// The column type of an auto-numbered primary key.
+  virtual std::string_view idColumn() const = 0;
+  /// Inside a write transaction: holds off other writers of the accounts table until commit,
+  /// for a check-then-claim of a value that may not be unique by index (nicknames).
+  virtual void lockAccounts() = 0;
+  /// False once the connection is known to be unusable, so a pool drops it.
+  virtual bool healthy() const = 0;
+};
+
+struct OpenedDatabase {
+  std::unique_ptr<Database> database;  ///< empty on failure
+  std::string error;
+};
+
+/// Opens one more connection each time it is called.
+using Connector = std::function<OpenedDatabase()>;
+
+/// Connections to "sqlite:PATH" (the file and its folder are created on first start) or
+/// "postgresql://…" / "postgres://…" (a libpq connection URL). The SQLite connections of one
+/// connector take turns at writing in the process instead of polling the file lock.
+Connector connectorFor(const std::string& url);
+/// One connection, on its own.
+OpenedDatabase openDatabase(const std::string& url);
+
+}  // namespace tarrow::backend

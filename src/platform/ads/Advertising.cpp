@@ -1,0 +1,38 @@
+#include "platform/ads/Advertising.h"
+
+#include "platform/ads/LocalAdProvider.h"
+#include "platform/engine/App.h"
+
+namespace tarrow {
+
+Advertising::Advertising(App& app)
+    : app_(app),
+      provider_(std::make_unique<LocalAdProvider>(app.config())),
+      interstitial_(app.config().get("ads.placement.interstitial", "interstitial")),
+      rewarded_(app.config().get("ads.placement.rewarded", "rewarded")),
+      banner_(app.config().get("ads.placement.banner", "banner")) {}
+
+void Advertising::ensureInitialized() {
+  if (provider_->isInitialized()) return;
+  const auto& config = app_.config();
+  provider_->initialize(config.get("ads.gameId"), config.get("ads.testMode") == "true");
+}
+
+void Advertising::showBanner() {
+  ensureInitialized();
+  provider_->showBanner(banner_);
+}
+
+void Advertising::hideBanner() { provider_->hideBanner(); }
+
+Completion<AdOutcome> Advertising::showInterstitial() { return loadAndShow(interstitial_); }
+
+Completion<AdOutcome> Advertising::showRewarded() { return loadAndShow(rewarded_); }
+
+Completion<AdOutcome> Advertising::loadAndShow(const std::string& placement) {
+  ensureInitialized();
+  if (!provider_->isLoaded(placement)) provider_->load(placement);
+  return provider_->show(placement);
+}
+
+}  // namespace tarrow

@@ -1,0 +1,43 @@
+#pragma once
+// A sound source: a clip that plays once or loops, and one-shot sounds layered on top.
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+
+namespace tarrow {
+
+class AudioSource : public Component {
+ public:
+  const std::string& clip() const { return clip_; }
+  void setClip(std::string clip) { clip_ = std::move(clip); }
+  bool loop() const { return loop_; }
+  void setLoop(bool loop) { loop_ = loop; }
+  float volume() const { return volume_; }
+  void setVolume(float v) { volume_ = v; }
+  bool mute() const { return mute_; }
+  void setMute(bool m) { mute_ = m; }
+
+  void play() {
+    playing_ = true;
+    ++plays_;
+  }
+  void stop() { playing_ = false; }
+  bool isPlaying() const { return playing_ && isActiveAndEnabled(); }
+  int playCount() const { return plays_; }
+  void playOneShot(const std::string& clip) { oneShots_.push_back(clip); }
+  const std::vector<std::string>& oneShots() const { return oneShots_; }
+
+  void OnDisable() override { playing_ = false; }
+
+ private:
+  std::string clip_;
+  bool loop_ = false;
+  bool mute_ = false;
+  bool playing_ = false;
+  float volume_ = 1.0f;
+  int plays_ = 0;
+  std::vector<std::string> oneShots_;
+};
+
+}  // namespace tarrow

@@ -1,0 +1,33 @@
+#pragma once
+// Draws a mesh with a material whose float parameters the game animates (dissolve, glow).
+#include <map>
+#include <string>
+
+#include "platform/engine/Component.h"
+
+namespace tarrow {
+
+struct Material {
+  std::string name;
+  std::map<std::string, float> floats;
+
+  void setFloat(const std::string& key, float v) { floats[key] = v; }
+  float getFloat(const std::string& key) const {
+    auto it = floats.find(key);
+    return it == floats.end() ? 0.0f : it->second;
+  }
+};
+
+class Renderer : public Component {
+ public:
+  Material& material() { return material_; }
+  const Material& material() const { return material_; }
+  const std::string& mesh() const { return mesh_; }
+  void setMesh(std::string mesh) { mesh_ = std::move(mesh); }
+
+ private:
+  Material material_;
+  std::string mesh_;
+};
+
+}  // namespace tarrow

@@ -1,0 +1,27 @@
+#pragma once
+// A text label. The text may carry rich-text tags ("<color=cyan>Online</color>"); they are
+// kept as written and interpreted by the renderer.
+#include <string>
+
+#include "platform/ui/Graphic.h"
+
+namespace tarrow {
+
+class Text : public Graphic {
+ public:
+  Text() = default;
+  explicit Text(std::string text) : text_(std::move(text)) {}
+
+  const std::string& text() const { return text_; }
+  void setText(std::string text) { text_ = std::move(text); }
+  /// The text with rich-text tags removed, as a reader sees it.
+  std::string plainText() const;
+  int fontSize() const { return fontSize_; }
+  void setFontSize(int size) { fontSize_ = size; }
+
+ private:
+  std::string text_;
+  int fontSize_ = 14;
+};
+
+}  // namespace tarrow

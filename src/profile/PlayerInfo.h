@@ -1,0 +1,46 @@
+#pragma once
+// The profile answer of the backend ("user.php"), mapped by key name.
+#include <string>
+
+namespace tarrow {
+
+struct PlayerInfo {
+  std::string name;  ///< empty: no account answered
+  int level = 0;
+  int exp = 0;
+  std::string ativo;  ///< "banido": the account is suspended
+  int trofeus = 0;
+  std::string avatars;
+  std::string efeito;
+  std::string acessorios;
+  std::string skins;
+  int money = 0;
+  int cash = 0;
+  std::string status;
+  std::string verificado;
+  std::string guilda;
+  std::string emots;
+  int cardroom = 0;
+
+  template <class V>
+  void fields(V& v) {
+    v("name", name);
+    v("level", level);
+    v("exp", exp);
+    v("ativo", ativo);
+    v("trofeus", trofeus);
+    v("avatars", avatars);
+    v("efeito", efeito);
+    v("acessorios", acessorios);
+    v("skins", skins);
+    v("money", money);
+    v("cash", cash);
+    v("status", status);
+    v("verificado", verificado);
+    v("guilda", guilda);
+    v("emots", emots);
+    v("cardroom", cardroom);
+  }
+};
+
+}  // namespace tarrow

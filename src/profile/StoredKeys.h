@@ -1,0 +1,20 @@
+#pragma once
+// Keys of the device's stored settings used by the profile, accounts and start-up screens.
+namespace tarrow::keys {
+
+inline constexpr const char* cod = "cod";                  ///< the account code
+inline constexpr const char* name = "name";                ///< nickname
+inline constexpr const char* status = "status";            ///< copy of the account status
+inline constexpr const char* verificado = "verificado";    ///< "sim" / "nao"
+inline constexpr const char* guilda = "guilda";
+inline constexpr const char* emailvinculado = "emailvinculado";  ///< e-mail linked on this device
+inline constexpr const char* SendCOD = "SendCOD";          ///< a recovery code was requested here
+inline constexpr const char* recupercao = "recupercao";    ///< an account was taken over by code
+inline constexpr const char* terms = "terms";              ///< the start panel's terms were accepted
+inline constexpr const char* firsterm = "firsterm";        ///< the first-run terms were confirmed
+inline constexpr const char* term = "term";                ///< state of the terms toggle
+inline constexpr const char* maxconneciton = "maxconneciton";  ///< capacity of the realtime service
+inline constexpr const char* qualidade = "qualidade";      ///< graphics quality level
+inline constexpr const char* Desconectou = "Desconectou";  ///< the last match ended by a disconnection
+
+}  // namespace tarrow::keys

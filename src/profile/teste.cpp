@@ -1,0 +1,241 @@
+#include "profile/teste.h"
+
+#include "platform/engine/App.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/web/JsonRecord.h"
+#include "platform/web/WebClient.h"
+#include "profile/BackendAnswers.h"
+#include "profile/Conexao.h"
+#include "profile/FirstLogin.h"
+#include "profile/InfoPlayerNetwork.h"
+#include "profile/StoredKeys.h"
+
+namespace tarrow {
+
+void teste::Awake() {
+  app().setTargetFrameRate(300);
+  if (auto* panel = terms.get()) panel->setActive(!app().settings().hasKey(keys::terms));
+  local = app().config().get("backend.url");
+}
+
+void teste::Start() { getDateVersion(); }
+
+void teste::getDateVersion() { startRoutine(versionRoutine()); }
+void teste::getDateUser() { startRoutine(profileLoad(nullptr)); }
+void teste::getDateUserReturn(std::function<void(bool)> callback) { startRoutine(profileLoad(std::move(callback))); }
+void teste::InsertDateUser(const std::string& cod, const std::string& name) { startRoutine(registration(cod, name)); }
+void teste::UpdateDateUser() { startRoutine(upload()); }
+void teste::RecoveryDataUser(const std::string& email, const std::string& cod) { startRoutine(recovery(email, cod)); }
+void teste::getDateRank() { startRoutine(ranking()); }
+
+Completion<bool> teste::CorreioDataUser() {
+  Completion<bool> done;
+  startRoutine(mailbox(done));
+  return done;
+}
+
+void teste::acceptsTerms() { app().settings().setString(keys::terms, "true"); }
+
+void teste::fechar() { app().quit(); }
+
+void teste::verificarString() {
+  auto& p = app().shared<InfoPlayerNetwork>();
+  for (std::string* list : {&p.acessorios, &p.skins, &p.avatars, &p.emoji, &p.status, &p.efeitos})
+    if (list->empty()) list->push_back('_');
+}
+
+FormFields teste::uploadFields() const {
+  const auto& p = app().shared<InfoPlayerNetwork>();
+  return {{"cod", app().settings().getString(keys::cod)},
+          {"level", std::to_string(p.level)},
+          {"exp", std::to_string(p.exp)},
+          {"acessorios", p.acessorios},
+          {"skins", p.skins},
+          {"avatars", p.avatars},
+          {"selected_Avatar", std::to_string(p.selected_Avatar)},
+          {"cash", std::to_string(p.cash)},
+          {"money", std::to_string(p.money)},
+          {"trofeus", p.irqFtbYPFF4QE},
+          {"emots", p.emoji},
+          {"cardroom", std::to_string(p.cardRoom)},
+          {"status", p.status},
+          {"efeito", p.efeitos}};
+}
+
+void teste::showConnectionError() {
+  if (auto* c = con.get()) c->mensagem("Error", "Falha Na Conexão com Servidor!", Color::red(), 5.0f);
+}
+
+// ---- version check and gate
+
+Routine teste::versionRoutine() {
+  WebResponse r = co_await app().shared<WebClient>().get(url("version.php"));
+  if (!r.ok) {
+    app().log().errorf("version check failed: {}", r.error);
+    co_return;
+  }
+  versionInfo answer;
+  fromJson(r.body, answer);
+  VersionInfo = answer;
+  applyVersionGate(answer);
+}
+
+void teste::applyVersionGate(const versionInfo& answer) {
+  const std::string appVersion = app().config().get("app.version");
+  auto& log = app().log();
+  auto letThrough = [&](const std::string& shown) {
+    if (auto* t = versiontxt.get()) t->setText(fmt::format("Version:{}", shown));
+    log.info(answer.version);
+    getDateUser();
+    if (auto n = answers::parseDecimal(answer.maxPlayers)) app().settings().setInt(keys::maxconneciton, *n);
+    else log.warningf("maxPlayers '{}' is not a whole number", answer.maxPlayers);
+  };
+  if (answer.demoVersion == appVersion) {
+    letThrough(answer.demoVersion);
+    for (auto& t : versaotxt)
+      if (t) t->setText(fmt::format("V:{}", answer.demoVersion));
+    return;
+  }
+  if (answer.version == appVersion) {
+    letThrough(answer.version);
+    return;
+  }
+  auto* c = con.get();
+  if (!c) return;
+  auto pointLink = [&](const std::string& label, const std::string& linkKey) {
+    auto* link = c->link_manutencao.get();
+    if (!link) return;
+    link->setText(label);
+    if (auto* button = link->getComponent<Button>()) {
+      button->onClick.removeAllListeners();
+      Ref<Conexao> target(c);
+      std::string address = app().config().get(linkKey);
+      button->onClick.addListener([target, address] {
+        if (auto* t = target.get()) t->OpenUrl(address);
+      });
+    }
+  };
+  if (answer.version.find('0') != std::string::npos) {
+    c->mensagem("Erro!", "Servidor em Manutenção.", Color::red(), 15.0f);
+    if (auto* panel = c->Canal_Manutenção.get()) panel->setActive(true);
+    pointLink(">> Click Aqui Para Mais Informações <<", "menu.links.videoChannel");
+    return;
+  }
+  log.info("tem que atualizar");
+  if (auto* panel = c->desatualizado_manutenção.get()) panel->setActive(true);
+  c->mensagem("Erro!", "Versão Desatualizada.", Color::red(), 15.0f);
+  if (auto* t = c->desatualizado_manutenção_txt.get())
+    t->setText("Versão Desatualizada,Atualize agora mesmo na Playstore!");
+  pointLink(">> Click Aqui Para Atualizar <<", "menu.links.storePage");
+  if (auto* panel = c->Canal_Manutenção.get()) panel->setActive(true);
+}
+
+// ---- profile
+
+Routine teste::profileLoad(std::function<void(bool)> callback) {
+  auto& settings = app().settings();
+  if (!settings.hasKey(keys::cod)) {
+    if (auto* f = firstLogin.get()) f->Registrar();
+    co_return;
+  }
+  FormFields form{{"cod", settings.getString(keys::cod)}};
+  WebResponse r = co_await app().shared<WebClient>().postMultipart(url("user.php"), form);
+  if (!r.ok) {
+    app().log().errorf("profile load failed: {}", r.error);
+    if (callback) callback(false);
+    co_return;
+  }
+  info = PlayerInfo{};
+  fromJson(r.body, info);
+  if (!info.name.empty()) {
+    if (auto* f = firstLogin.get()) f->Entrar();
+    if (auto* c = con.get()) c->setUser(info, settings.getString(keys::cod), 1);
+  }
+  if (callback) callback(true);
+}
+
+Routine teste::registration(std::string cod, std::string name) {
+  FormFields form{{"cod", cod}, {"name", name}};
+  WebResponse r = co_await app().shared<WebClient>().postMultipart(url("newUser.php"), form);
+  if (!r.ok) {
+    app().log().errorf("registration failed: {}", r.error);
+    co_return;
+  }
+  app().settings().setString(keys::cod, cod);
+  app().settings().setString(keys::name, name);
+  co_await profileLoad(nullptr);
+}
+
+Routine teste::upload() {
+  verificarString();
+  WebResponse r = co_await app().shared<WebClient>().postMultipart(url("updateUser.php"), uploadFields());
+  if (!r.ok) {
+    app().log().errorf("profile upload failed: {}", r.error);
+    showConnectionError();
+  }
+}
+
+Routine teste::recovery(std::string email, std::string cod) {
+  FormFields form{{"cod", cod}, {"email", email}};
+  WebResponse r = co_await app().shared<WebClient>().postMultipart(url("recoveryAcc.php"), form);
+  if (!r.ok || !answers::recoveryAccepted(r.body)) {
+    app().log().infof("recovery not confirmed: {}", r.ok ? r.body : r.error);
+    co_return;
+  }
+  app().settings().setString(keys::cod, cod);
+  co_await profileLoad(nullptr);
+}
+
+// ---- mailbox and ranking
+
+Routine teste::mailbox(Completion<bool> done) {
+  std::string nickname = app().shared<InfoPlayerNetwork>().namePlayer;
+  FormFields form{{"name", nickname}};
+  WebResponse r = co_await app().shared<WebClient>().postForm(url("correio.php"), form);
+  if (!r.ok) {
+    app().log().errorf("mailbox failed: {}", r.error);
+    showConnectionError();
+    done.complete(false);
+    co_return;
+  }
+  if (answers::isScriptFault(r.body)) {
+    showConnectionError();
+    if (auto* panel = canvas_error.get()) panel->setActive(true);
+    done.complete(false);
+    co_return;
+  }
+  allmsg = answers::split(r.body, '%');
+  auto pieces = answers::parseMailbox(r.body);
+  if (pieces) {
+    msg = (*pieces)[0];
+    titulo = (*pieces)[1];
+    name = (*pieces)[2];
+  }
+  done.complete(pieces.has_value());
+}
+
+Routine teste::ranking() {
+  auto& web = app().shared<WebClient>();
+  WebResponse list = co_await web.get(url("getRank.php"));
+  if (list.ok) rank = answers::parseRanking(list.body);
+  else app().log().errorf("ranking failed: {}", list.error);
+
+  // The code is the player's own input after a take-over, so it is escaped into the query.
+  FormFields codeField{{"cod", app().settings().getString(keys::cod)}};
+  std::string query = encodeUrlForm(codeField);
+  WebResponse own = co_await web.get(url(fmt::format("rank.php?{}", query)));
+  if (!own.ok) {
+    app().log().errorf("own ranking position failed: {}", own.error);
+    co_return;
+  }
+  auto position = answers::parseOwnPosition(own.body);
+  if (!position) {
+    app().log().errorf("own ranking position unreadable: {}", own.body);
+    co_return;
+  }
+  myRank = *position;
+  if (auto* c = con.get()) c->OpenRank();
+}
+
+}  // namespace tarrow

@@ -1,0 +1,78 @@
+#pragma once
+// The backend client of the menu: every request to the account backend's scripts, the
+// version gate, and the results other screens read (profile, version, ranking, mailbox).
+// Each request runs as a routine of this component and resumes when its transfer ends.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/web/FormFields.h"
+#include "platform/web/WebResponse.h"
+#include "profile/PlayerInfo.h"
+#include "profile/rankInfo.h"
+#include "profile/versionInfo.h"
+
+namespace tarrow {
+
+class Conexao;
+class FirstLogin;
+class Text;
+
+class teste : public Component {
+ public:
+  std::string local;  ///< base URL, ends in "/seg/cod/" ("backend.url")
+
+  // Results kept for other screens.
+  PlayerInfo info;
+  versionInfo VersionInfo;
+  std::vector<rankInfo> rank;
+  std::string myRank;  ///< the player's own 0-based ranking position, as text
+  std::vector<std::string> msg, titulo, name;  ///< mailbox bodies, titles, senders
+  std::vector<std::string> allmsg;             ///< the raw mailbox pieces
+
+  // Scene references.
+  Ref<GameObject> terms;  ///< its own terms panel
+  Ref<Text> versiontxt;
+  std::vector<Ref<Text>> versaotxt;
+  Ref<Conexao> con;
+  Ref<FirstLogin> firstLogin;
+  Ref<GameObject> canvas_error;
+
+  void Awake() override;
+  void Start() override;
+
+  void getDateVersion();
+  void getDateUser();
+  /// Reloads the profile, then calls back with whether the transfer succeeded; never calls
+  /// back when the device has no account code.
+  void getDateUserReturn(std::function<void(bool)> callback);
+  void InsertDateUser(const std::string& cod, const std::string& name);
+  void UpdateDateUser();
+  void RecoveryDataUser(const std::string& email, const std::string& cod);
+  /// Completes with true once the mailbox lists were replaced by the answer.
+  Completion<bool> CorreioDataUser();
+  void getDateRank();
+
+  void acceptsTerms();
+  void fechar();
+  /// Uploads empty item lists and status as "_".
+  void verificarString();
+
+  /// The form of the profile upload, from the profile as it stands.
+  FormFields uploadFields() const;
+
+ private:
+  Routine versionRoutine();
+  Routine profileLoad(std::function<void(bool)> callback);
+  Routine registration(std::string cod, std::string name);
+  Routine upload();
+  Routine recovery(std::string email, std::string cod);
+  Routine mailbox(Completion<bool> done);
+  Routine ranking();
+  void applyVersionGate(const versionInfo& answer);
+  void showConnectionError();
+  std::string url(const std::string& script) const { return local + script; }
+};
+
+}  // namespace tarrow

@@ -1,0 +1,53 @@
+#pragma once
+// The menu scene "__Loby". Its builder makes the scene's spine (hubs, the account controller
+// and backend client, the notification area, the screens) and then lets each area add its
+// own panels, one function per area, each in its own file.
+#include "platform/engine/App.h"
+
+namespace tarrow {
+
+class Button;
+class CnCCEvents;
+class Conexao;
+class EventConfig;
+class FirstLogin;
+class InfomartiveMSG;
+class Network_BasePlayer;
+class avatar;
+class teste;
+
+/// What the builders share while the scene is put together.
+struct LobyScene {
+  App& app;
+  GameObject* canvas = nullptr;   ///< "Canvas": every screen
+  GameObject* start = nullptr;    ///< "Canvas/Start": the start screen
+  GameObject* menu = nullptr;     ///< "Canvas/Menu": the main menu
+  GameObject* lobby = nullptr;    ///< "Canvas/Lobby": the lobby screen
+  GameObject* notices = nullptr;  ///< "Canvas/Notices": where pop-ups stack
+  GameObject* character = nullptr;
+  Button* playButton = nullptr;   ///< "Canvas/Start/btn_start"
+  CnCCEvents* hub = nullptr;
+  EventConfig* eventConfig = nullptr;
+  Conexao* conexao = nullptr;
+  teste* backend = nullptr;
+  InfomartiveMSG* info = nullptr;
+  FirstLogin* firstLogin = nullptr;
+  Network_BasePlayer* player = nullptr;
+  avatar* avatars = nullptr;
+};
+
+inline constexpr const char* kLobySceneName = "__Loby";
+
+void registerLobyScene(App& app);
+void buildLobyScene(App& app);
+
+// The areas of the menu, in build order.
+void addLobySpine(LobyScene& scene);
+void addStartPanels(LobyScene& scene);
+void addLoginPanels(LobyScene& scene);
+void addHeaderPanel(LobyScene& scene);
+void addAccountPanels(LobyScene& scene);
+void addRankPanel(LobyScene& scene);
+void addMailPanel(LobyScene& scene);
+
+}  // namespace tarrow

@@ -1,0 +1,47 @@
+// The spine of the menu scene: hubs, the account controller with its backend client, the
+// notification area and the screens every area hangs its panels on.
+#include "economy/avatar.h"
+#include "profile/Conexao.h"
+#include "profile/teste.h"
+#include "scenes/LobyScene.h"
+#include "scenes/SceneKit.h"
+#include "ui/CnCCEvents.h"
+#include "ui/EventConfig.h"
+#include "ui/InfomartiveMSG.h"
+
+namespace tarrow {
+
+namespace {
+constexpr int kAvatarPictures = 16;
+}
+
+void addLobySpine(LobyScene& s) {
+  App& app = s.app;
+  s.hub = app.createObject("CnCCEvents")->addComponent<CnCCEvents>();
+  s.eventConfig = app.createObject("EventConfig")->addComponent<EventConfig>();
+
+  s.canvas = app.createObject("Canvas");
+  s.start = kit::panel(app, "Start", s.canvas);
+  s.menu = kit::panel(app, "Menu", s.canvas, false);
+  s.lobby = kit::panel(app, "Lobby", s.canvas, false);
+  s.notices = kit::panel(app, "Notices", s.canvas);
+  s.character = kit::panel(app, "Character", nullptr, false);
+
+  GameObject* controller = app.createObject("Conexao");
+  s.conexao = controller->addComponent<Conexao>();
+  s.backend = controller->addComponent<teste>();
+  s.conexao->content = s.notices;
+  s.backend->con = s.conexao;
+  s.backend->canvas_error = kit::panel(app, "canvas_error", s.canvas, false);
+
+  s.avatars = app.createObject("Avatar")->addComponent<avatar>();
+  for (int i = 0; i < kAvatarPictures; ++i) s.avatars->avatares.push_back("avatar_" + std::to_string(i));
+  s.conexao->avatar = s.avatars;
+
+  s.info = app.createObject("InfomartiveMSG", s.canvas)->addComponent<InfomartiveMSG>();
+  s.info->eventmananger = s.hub;
+  s.info->content = s.notices;
+  s.info->icons = {"", "icon_coin", "icon_gem"};
+}
+
+}  // namespace tarrow

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/Maths.h"
+
+namespace tarrow::test {
+namespace {
+
+TEST(Maths, RoundHalfToEven) {
+  struct Case {
+    float in, out;
+  } cases[] = {{2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {0.5f, 0}, {1.5f, 2}, {2.4f, 2}, {2.6f, 3}};
+  for (auto c : cases) EXPECT_EQ(maths::roundHalfEven(c.in), c.out) << c.in;
+  EXPECT_EQ(maths::roundToInt(7.5f), 8);
+}
+
+TEST(Maths, Clamp01) {
+  EXPECT_EQ(maths::clamp01(-1.0f), 0.0f);
+  EXPECT_EQ(maths::clamp01(0.25f), 0.25f);
+  EXPECT_EQ(maths::clamp01(3.0f), 1.0f);
+}
+
+TEST(Maths, VectorSlerpInterpolatesDirectionAndLength) {
+  Vec3 half = maths::slerpVector({2, 0, 0}, {0, 0, 4}, 0.5f);
+  EXPECT_NEAR(glm::length(half), 3.0f, 1e-5f);
+  EXPECT_NEAR(half.x, half.z, 1e-5f) << "halfway along the arc is 45 degrees";
+  EXPECT_EQ(maths::slerpVector({2, 0, 0}, {0, 0, 4}, 1.5f), maths::slerpVector({2, 0, 0}, {0, 0, 4}, 1.0f));
+  Vec3 opposite = maths::slerpVector({1, 0, 0}, {-1, 0, 0}, 0.5f);
+  EXPECT_NEAR(glm::length(opposite), 1.0f, 1e-5f) << "opposite vectors turn through a perpendicular";
+}
+
+TEST(Maths, QuaternionSlerpAndDot) {
+  Quat a = maths::identity();
+  Quat b = maths::fromEuler({0, 90, 0});
+  EXPECT_NEAR(maths::toEuler(maths::slerp(a, b, 0.5f)).y, 45.0f, 1e-3f);
+  EXPECT_NEAR(maths::dot(a, a), 1.0f, 1e-6f);
+  EXPECT_NEAR(maths::angle(a, -a), 0.0f, 1e-3f) << "q and -q are the same rotation";
+  EXPECT_NEAR(maths::angle(a, maths::slerp(a, -b, 1.0f)), 90.0f, 1e-3f);
+}
+
+TEST(Maths, EulerRoundTripInZeroTo360) {
+  const Vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {350, 270, 5}, {80, 190, 300}, {0, 359, 0}, {45, 0, 180}};
+  for (Vec3 e : cases) {
+    Vec3 back = maths::toEuler(maths::fromEuler(e));
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_GE(back[i], 0.0f);
+      EXPECT_LT(back[i], 360.0f);
+    }
+    EXPECT_NEAR(maths::angle(maths::fromEuler(back), maths::fromEuler(e)), 0.0f, 0.05f)
+        << e.x << "," << e.y << "," << e.z;
+    if (e.x < 90) {
+      EXPECT_NEAR(glm::length(back - e), 0.0f, 0.05f) << "the same angles come back";
+    }
+  }
+  // Yaw is outermost: pitching a yawed object keeps its heading.
+  Vec3 fwd = maths::fromEuler({30, 90, 0}) * Vec3(0, 0, 1);
+  EXPECT_GT(fwd.x, 0.8f);
+}
+
+}  // namespace
+}  // namespace tarrow::test

@@ -1,0 +1,62 @@
+#pragma once
+// A real backend on a loopback port with a temporary SQLite file, and devices (Apps on
+// virtual time) that open the menu scene against it.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/engine/App.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+#include "server/backend/BackendServer.h"
+
+namespace tarrow::test {
+
+class LiveBackend {
+ public:
+  LiveBackend();
+  ~LiveBackend();
+  backend::BackendStore& store() { return server_->store(); }
+  std::string url() const { return server_->baseUrl(); }
+  /// A registered account with the given code, nickname and trophies.
+  void addAccount(const std::string& code, const std::string& name, int trophies = 0);
+
+ private:
+  std::filesystem::path dir_;
+  std::unique_ptr<backend::BackendServer> server_;
+};
+
+/// One device: its own settings file, so a "restart" is a new Device on the same file.
+class Device {
+ public:
+  Device(LiveBackend& backend, const std::string& name, const std::filesystem::path& settingsFile = {},
+         const std::string& appVersion = "1.0");
+  App& app() { return *app_; }
+
+  /// Opens "__Loby" and lets the start-up requests finish.
+  void openMenu();
+  /// Steps frames until the condition holds (false after the game-time limit).
+  bool waitFor(const std::function<bool()>& condition, double seconds = 5.0);
+  void settle(double seconds = 0.5) { app_->runFor(seconds); }
+
+  GameObject* object(const std::string& path) const;
+  bool shown(const std::string& path) const;
+  std::string text(const std::string& path) const;
+  /// Presses a button; fails the test when it cannot be pressed.
+  void click(const std::string& path);
+  void type(const std::string& path, const std::string& value);
+  /// Titles and texts of the pop-ups on screen, as "titulo|msg".
+  std::vector<std::string> notices() const;
+
+ private:
+  std::unique_ptr<App> app_;
+};
+
+/// An object by path from a root object, shown or hidden.
+GameObject* findAnywhere(App& app, std::string_view path);
+
+/// Settings stored by a device that has accepted the terms before.
+void acceptTermsBefore(App& app);
+
+}  // namespace tarrow::test

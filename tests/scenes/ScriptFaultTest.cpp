@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <thread>
+
+#include "MenuHarness.h"
+#include "profile/InfoPlayerNetwork.h"
+#include "profile/StoredKeys.h"
+#include "profile/teste.h"
+#include "scenes/LobyScene.h"
+#include "platform/ui/Text.h"
+#include "ui/TypeMsgSystem.h"
+
+namespace tarrow::test {
+namespace {
+
+/// Answers a healthy backend never gives: a script fault page and a profile that is not JSON.
+class FaultyBackend {
+ public:
+  FaultyBackend() {
+    http_.Get("/seg/cod/version.php", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"version":"1.0","maxPlayers":"10","msg":"","demoVersion":""})", "application/json");
+    });
+    http_.Post("/seg/cod/user.php", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("Warning: mysqli_connect(): no such host", "text/html");
+    });
+    http_.Post("/seg/cod/correio.php", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("<br />\n<b>Fatal error</b> on line 12<br />", "text/html");
+    });
+    port_ = http_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { http_.listen_after_bind(); });
+    while (!http_.is_running()) std::this_thread::yield();
+  }
+  ~FaultyBackend() {
+    http_.stop();
+    thread_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/seg/cod/"; }
+
+ private:
+  httplib::Server http_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+TEST(ScriptFault, AProfileThatIsNotJsonLogsNobodyInAndAMailboxFaultShowsTheErrorPanel) {
+  FaultyBackend faulty;
+  Config config = Config::defaults();
+  config.set("backend.url", faulty.url());
+  App app(AppOptions{.config = config});
+  acceptTermsBefore(app);
+  app.settings().setString(keys::cod, "A1B2C3");
+  registerLobyScene(app);
+  app.scenes().load(kLobySceneName);
+  app.runFor(0.5);
+  EXPECT_FALSE(findAnywhere(app, "Canvas/Menu")->activeSelf()) << "no account answered";
+  auto* backend = app.findObjectOfType<teste>();
+  EXPECT_EQ(backend->info.name, "");
+  EXPECT_EQ(app.shared<InfoPlayerNetwork>().name, "");
+
+  backend->msg = {"kept"};
+  Completion<bool> mail = backend->CorreioDataUser();
+  app.runFor(0.5);
+  ASSERT_TRUE(mail.done());
+  EXPECT_FALSE(mail.value());
+  EXPECT_TRUE(findAnywhere(app, "Canvas/canvas_error")->activeSelf());
+  EXPECT_EQ(backend->msg, std::vector<std::string>{"kept"}) << "a fault page is not read as mail";
+  bool noticed = false;
+  for (auto* popup : app.findObjectsOfType<TypeMsgSystem>())
+    noticed |= popup->titulo->text() == "Error" && popup->msg->text() == "Falha Na Conexão com Servidor!";
+  EXPECT_TRUE(noticed);
+}
+
+}  // namespace
+}  // namespace tarrow::test

@@ -1,0 +1,130 @@
+#include "BackendFixture.h"
+
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <random>
+
+namespace tarrow::backend::testing {
+
+namespace {
+
+std::string uniqueSuffix() {
+  std::random_device rd;
+  return std::to_string(getpid()) + "_" + std::to_string(rd()) + "_" + std::to_string(rd());
+}
+
+void runOnPostgres(const std::string& url, const std::string& sql) {
+  PGconn* conn = PQconnectdb(url.c_str());
+  std::string error;
+  if (PQstatus(conn) != CONNECTION_OK) {
+    error = PQerrorMessage(conn);
+  } else {
+    PGresult* r = PQexec(conn, sql.c_str());
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) error = PQresultErrorMessage(r);
+    PQclear(r);
+  }
+  PQfinish(conn);
+  if (!error.empty()) ADD_FAILURE() << sql << ": " << error;
+}
+
+}  // namespace
+
+std::string storeKindName(const ::testing::TestParamInfo<StoreKind>& info) {
+  return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
+}
+
+TestDatabase::TestDatabase(StoreKind kind) : kind_(kind) {
+  if (kind == StoreKind::Sqlite) {
+    folder_ = std::filesystem::temp_directory_path() / ("tarrow-backend-test-" + uniqueSuffix());
+    url_ = "sqlite:" + (folder_ / "backend.db").string();
+    return;
+  }
+  const char* base = std::getenv("TARROW_TEST_POSTGRES");
+  if (!base || !*base) {
+    skipReason_ = "TARROW_TEST_POSTGRES is not set";
+    return;
+  }
+  schema_ = "backend_test_" + uniqueSuffix();
+  runOnPostgres(base, "CREATE SCHEMA " + schema_);
+  std::string url = base;
+  url += (url.find('?') == std::string::npos ? "?" : "&");
+  url_ = url + "options=-csearch_path%3D" + schema_;
+}
+
+TestDatabase::~TestDatabase() {
+  if (kind_ == StoreKind::Sqlite) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  } else if (!schema_.empty()) {
+    runOnPostgres(std::getenv("TARROW_TEST_POSTGRES"), "DROP SCHEMA " + schema_ + " CASCADE");
+  }
+}
+
+void TestDatabase::script(const std::string& sql) const {
+  auto opened = openDatabase(url_);
+  ASSERT_TRUE(opened.database) << opened.error;
+  opened.database->script(sql);
+}
+
+void BackendTest::SetUp() {
+  database_ = std::make_unique<TestDatabase>(GetParam());
+  if (database_->url().empty()) GTEST_SKIP() << database_->skipReason();
+  restart(settings);
+}
+
+void BackendTest::TearDown() {
+  client_.reset();
+  server_.reset();
+  database_.reset();
+}
+
+void BackendTest::restart(const BackendSettings& newSettings) {
+  settings = newSettings;
+  client_.reset();
+  server_.reset();
+  auto opened = BackendStore::open(database_->url(), 4);
+  ASSERT_TRUE(opened.store) << opened.error;
+  server_ = std::make_unique<BackendServer>(opened.store, settings, [this] { return now; });
+  auto started = server_->start("127.0.0.1", 0);
+  ASSERT_TRUE(started.error.empty()) << started.error;
+  client_ = std::make_unique<httplib::Client>("127.0.0.1", started.port);
+  client_->set_read_timeout(10);
+}
+
+namespace {
+
+Answer answer(const httplib::Result& result) {
+  if (!result) return {};
+  return {result->status, result->body};
+}
+
+}  // namespace
+
+Answer BackendTest::get(const std::string& file) { return answer(client_->Get(settings.basePath + file)); }
+
+Answer BackendTest::postMultipart(const std::string& file, const Fields& fields) {
+  httplib::MultipartFormDataItems items;
+  for (const auto& [name, value] : fields) items.push_back({name, value, "", ""});
+  return answer(client_->Post(settings.basePath + file, items));
+}
+
+Answer BackendTest::postForm(const std::string& file, const Fields& fields) {
+  httplib::Params params;
+  for (const auto& [name, value] : fields) params.emplace(name, value);
+  return answer(client_->Post(settings.basePath + file, params));
+}
+
+void BackendTest::registerAccount(const std::string& code, const std::string& name) {
+  auto a = postMultipart("newUser.php", {{"cod", code}, {"name", name}});
+  ASSERT_EQ(a.status, 200) << a.body;
+}
+
+Account BackendTest::account(const std::string& code) {
+  auto a = store().findAccount(code);
+  EXPECT_TRUE(a) << "no account " << code;
+  return a.value_or(Account{});
+}
+
+}  // namespace tarrow::backend::testing
