@@ -1,0 +1,60 @@
+#include "server/rooms/MetricsEndpoint.h"
+
+#include <chrono>
+
+#include <fmt/format.h>
+#include <httplib.h>
+
+#include "platform/net/NetAddress.h"
+
+namespace tarrow::rooms {
+
+MetricsEndpoint::MetricsEndpoint(std::function<ServerStats()> source, std::string region)
+    : source_(std::move(source)), region_(std::move(region)) {}
+
+MetricsEndpoint::~MetricsEndpoint() { stop(); }
+
+std::string MetricsEndpoint::render(const ServerStats& s, const std::string& region) {
+  std::string out;
+  auto metric = [&](const char* name, const char* type, const char* help, int64_t value) {
+    out += fmt::format("# HELP {} {}\n# TYPE {} {}\n{}{{region=\"{}\"}} {}\n", name, help, name, type, name, region, value);
+  };
+  metric("tarrow_rooms_connections", "gauge", "Connections that have introduced themselves.", s.connections);
+  metric("tarrow_rooms_rooms", "gauge", "Rooms open on this server.", s.rooms);
+  metric("tarrow_rooms_players_in_rooms", "gauge", "Active players in rooms.", s.playersInRooms);
+  metric("tarrow_rooms_inactive_players", "gauge", "Players keeping a place for their time-to-live.", s.inactivePlayers);
+  metric("tarrow_rooms_messages_received_total", "counter", "Messages received.", s.messagesIn);
+  metric("tarrow_rooms_bytes_received_total", "counter", "Message bytes received.", s.bytesIn);
+  metric("tarrow_rooms_messages_sent_total", "counter", "Messages sent (one per recipient).", s.messagesOut);
+  metric("tarrow_rooms_bytes_sent_total", "counter", "Message bytes sent (one per recipient).", s.bytesOut);
+  metric("tarrow_rooms_connections_dropped_total", "counter", "Connections ended for a fault of the client.", s.connectionsDropped);
+  metric("tarrow_rooms_requests_refused_total", "counter", "Requests answered with a refusal.", s.requestsRefused);
+  metric("tarrow_rooms_stream_updates_refused_total", "counter", "Stream updates for a view the sender does not own.",
+         s.streamUpdatesRefused);
+  return out;
+}
+
+bool MetricsEndpoint::start(const std::string& address) {
+  auto parsed = net::parseAddress(address);
+  if (!parsed) return false;
+  http_ = std::make_unique<httplib::Server>();
+  http_->Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
+    res.set_content(render(source_(), region_), "text/plain; version=0.0.4");
+  });
+  port_ = parsed->port == 0 ? http_->bind_to_any_port(parsed->host) : (http_->bind_to_port(parsed->host, parsed->port) ? parsed->port : -1);
+  if (port_ <= 0) {
+    http_.reset();
+    return false;
+  }
+  thread_ = std::thread([this] { http_->listen_after_bind(); });
+  return true;
+}
+
+void MetricsEndpoint::stop() {
+  if (!http_) return;
+  http_->stop();
+  if (thread_.joinable()) thread_.join();
+  http_.reset();
+}
+
+}  // namespace tarrow::rooms

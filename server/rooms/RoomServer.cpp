@@ -1,0 +1,514 @@
+#include "server/rooms/RoomServer.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "platform/net/MessageCodec.h"
+
+namespace tarrow::rooms {
+
+using namespace tarrow::net;
+
+namespace {
+constexpr int64_t kSweepIntervalMs = 20;
+}
+
+RoomServer::RoomServer(ServerLimits limits, Log& log) : limits_(limits), log_(log), valid_(limits_) {}
+
+// ---- connections -------------------------------------------------------------------------
+
+ConnectionId RoomServer::open(int64_t nowMs) {
+  ConnectionId id = nextConnection_++;
+  if (nextConnection_ == 0) nextConnection_ = 1;
+  auto session = std::make_unique<Session>(id, nowMs, limits_.messagesPerSecond, limits_.messageBurst,
+                                           limits_.bytesPerSecond, limits_.byteBurst);
+  Session& s = *session;
+  sessions_[id] = std::move(session);
+  if (static_cast<int>(sessions_.size()) > limits_.maxClients) {
+    send(s, down::Bye{ByeReason::ServerFull, "the server is full"});
+    outbox_.push_back({id, Channel::Reliable, nullptr, true});
+    sessions_.erase(id);
+  }
+  return id;
+}
+
+void RoomServer::closed(ConnectionId connection, int64_t nowMs) { endSession(connection, nowMs); }
+
+void RoomServer::endSession(ConnectionId id, int64_t now) {
+  auto it = sessions_.find(id);
+  if (it == sessions_.end()) return;
+  Session& s = *it->second;
+  if (s.room) leave(s, /*becomeInactive=*/true, LeaveReason::Requested, /*notify=*/false, now);
+  auto u = byUserId_.find(s.userId);
+  if (u != byUserId_.end() && u->second == id) byUserId_.erase(u);
+  sessions_.erase(it);
+}
+
+void RoomServer::drop(Session& s, ByeReason reason, const std::string& why, int64_t now) {
+  log_.warningf("connection {} ({}) dropped: {}", s.id, s.nickname.empty() ? "?" : s.nickname, why);
+  ++counters_.connectionsDropped;
+  ConnectionId id = s.id;
+  send(s, down::Bye{reason, why});
+  endSession(id, now);
+  outbox_.push_back({id, Channel::Reliable, nullptr, true});
+}
+
+void RoomServer::receive(ConnectionId connection, Channel channel, std::span<const uint8_t> data, int64_t now) {
+  auto it = sessions_.find(connection);
+  if (it == sessions_.end()) return;
+  Session& s = *it->second;
+  ++counters_.messagesIn;
+  counters_.bytesIn += static_cast<int64_t>(data.size());
+  if (data.size() > static_cast<size_t>(limits_.maxMessageBytes))
+    return drop(s, ByeReason::MessageTooLarge, fmt::format("message of {} bytes (limit {})", data.size(), limits_.maxMessageBytes), now);
+  if (!s.messages.take(1, now) || !s.bytes.take(static_cast<double>(data.size()), now))
+    return drop(s, ByeReason::Flooding, "message rate above the limit", now);
+  auto message = decodeClientMessage(data);
+  if (!message) return drop(s, ByeReason::ProtocolError, fmt::format("malformed message ({} bytes)", data.size()), now);
+  bool isHello = std::holds_alternative<up::Hello>(*message);
+  if (s.ready == isHello)
+    return drop(s, ByeReason::ProtocolError, isHello ? "second hello" : fmt::format("{} before hello", messageName(*message)), now);
+  bool streams = std::holds_alternative<up::Streams>(*message);
+  if ((channel == Channel::Stream) != streams)
+    return drop(s, ByeReason::ProtocolError, fmt::format("{} on the wrong channel", messageName(*message)), now);
+  std::visit([&](const auto& m) { handle(s, m, now); }, *message);
+}
+
+// ---- handshake, clock, lobby -------------------------------------------------------------
+
+void RoomServer::handle(Session& s, const up::Hello& m, int64_t now) {
+  if (m.protocol != kProtocolVersion)
+    return drop(s, ByeReason::ProtocolMismatch, fmt::format("protocol {} (server speaks {})", m.protocol, kProtocolVersion), now);
+  if (!valid_.name(m.nickname, true) || !valid_.name(m.userId, true) || !valid_.name(m.appVersion, true))
+    return drop(s, ByeReason::ProtocolError, "invalid nickname, user ID or version", now);
+  s.ready = true;
+  s.nickname = m.nickname;
+  s.userId = m.userId.empty() ? fmt::format("user-{}", s.id) : m.userId;
+  s.appVersion = m.appVersion;
+  byUserId_[s.userId] = s.id;
+  send(s, down::Welcome{kProtocolVersion, timestamp(now), readyCount(), static_cast<int32_t>(rooms_.size()), s.userId});
+}
+
+void RoomServer::handle(Session& s, const up::Ping& m, int64_t now) { send(s, down::Pong{m.clientTime, timestamp(now)}); }
+
+void RoomServer::handle(Session& s, const up::JoinLobby&, int64_t) {
+  if (s.room) return refuse(s, Operation::Lobby, FailureCode::AlreadyInRoom, "leave the room before joining the lobby");
+  s.inLobby = true;
+  send(s, down::LobbyJoined{});
+  down::RoomList list;
+  for (auto& [name, room] : rooms_)
+    if (room->appVersion() == s.appVersion && room->listedInLobby()) list.rooms.push_back(room->listing(false));
+  send(s, list);
+}
+
+void RoomServer::handle(Session& s, const up::LeaveLobby&, int64_t) {
+  s.inLobby = false;
+  send(s, down::LobbyLeft{});
+}
+
+// ---- rooms -------------------------------------------------------------------------------
+
+bool RoomServer::mayJoin(Session& s, Operation op) {
+  if (s.room) {
+    refuse(s, op, FailureCode::AlreadyInRoom, "already in a room");
+    return false;
+  }
+  return true;
+}
+
+void RoomServer::handle(Session& s, const up::CreateRoom& m, int64_t now) {
+  if (!mayJoin(s, Operation::CreateRoom)) return;
+  std::string name = m.name;
+  if (name.empty()) {
+    do name = fmt::format("room-{}", ++generatedNames_);
+    while (rooms_.count(name));
+  }
+  if (!valid_.name(name)) return refuse(s, Operation::CreateRoom, FailureCode::InvalidRequest, "invalid room name");
+  if (rooms_.count(name)) return refuse(s, Operation::CreateRoom, FailureCode::RoomExists, "a room with that name already exists");
+  if (static_cast<int>(rooms_.size()) >= limits_.maxRooms)
+    return refuse(s, Operation::CreateRoom, FailureCode::LimitExceeded, "the server holds its limit of rooms");
+  RoomSettings settings = m.settings;
+  if (settings.maxPlayers == 0) settings.maxPlayers = limits_.maxPlayersPerRoom;
+  if (settings.maxPlayers < 0 || settings.maxPlayers > limits_.maxPlayersPerRoom)
+    return refuse(s, Operation::CreateRoom, FailureCode::InvalidRequest,
+                  fmt::format("room size must be 1 to {}", limits_.maxPlayersPerRoom));
+  settings.playerTtlMs = std::clamp(settings.playerTtlMs, 0, limits_.maxPlayerTtlMs);
+  settings.emptyRoomTtlMs = std::clamp(settings.emptyRoomTtlMs, 0, limits_.maxEmptyRoomTtlMs);
+  std::string why = valid_.merged({}, settings.customProperties);
+  if (why.empty()) why = valid_.merged({}, m.playerProperties);
+  if (why.empty() && settings.propertiesListedInLobby.size() > static_cast<size_t>(limits_.maxPropertyKeys))
+    why = "too many properties listed in the lobby";
+  for (const auto& key : settings.propertiesListedInLobby)
+    if (why.empty() && !valid_.name(key)) why = "invalid lobby property name";
+  if (!why.empty()) return refuse(s, Operation::CreateRoom, FailureCode::InvalidRequest, why);
+  // A Null value means "remove": it has no place in a new set.
+  settings.customProperties.clear();
+  mergeProperties(settings.customProperties, m.settings.customProperties);
+  auto room = std::make_unique<Room>(name, s.appVersion, std::move(settings), nextRoomOrder_++);
+  Room& r = *room;
+  rooms_[name] = std::move(room);
+  log_.infof("room '{}' created by {} (size {})", name, s.nickname, r.settings().maxPlayers);
+  join(s, r, m.playerProperties, /*created=*/true, now);
+}
+
+void RoomServer::handle(Session& s, const up::JoinRoom& m, int64_t now) {
+  if (!mayJoin(s, Operation::JoinRoom)) return;
+  auto it = rooms_.find(m.name);
+  if (it == rooms_.end() || it->second->appVersion() != s.appVersion)
+    return refuse(s, Operation::JoinRoom, FailureCode::RoomNotFound, "no room with that name");
+  Room& room = *it->second;
+  if (std::string why = valid_.merged({}, m.playerProperties); !why.empty())
+    return refuse(s, Operation::JoinRoom, FailureCode::InvalidRequest, why);
+  bool returning = room.inactiveMember(s.userId) != nullptr;
+  if (!returning && !room.settings().isOpen) return refuse(s, Operation::JoinRoom, FailureCode::RoomClosed, "the room is closed");
+  if (!returning && room.isFull()) return refuse(s, Operation::JoinRoom, FailureCode::RoomFull, "the room is full");
+  join(s, room, m.playerProperties, false, now);
+}
+
+void RoomServer::handle(Session& s, const up::JoinRandomRoom& m, int64_t now) {
+  if (!mayJoin(s, Operation::JoinRandomRoom)) return;
+  if (std::string why = valid_.merged({}, m.playerProperties); !why.empty())
+    return refuse(s, Operation::JoinRandomRoom, FailureCode::InvalidRequest, why);
+  Room* best = nullptr;
+  for (auto& [name, room] : rooms_) {
+    const RoomSettings& rs = room->settings();
+    if (room->appVersion() != s.appVersion || !rs.isVisible || !rs.isOpen || room->isFull()) continue;
+    bool matches = std::all_of(m.filter.begin(), m.filter.end(), [&](const auto& kv) {
+      auto p = rs.customProperties.find(kv.first);
+      return p != rs.customProperties.end() && p->second == kv.second;
+    });
+    if (matches && (!best || room->order() < best->order())) best = room.get();
+  }
+  if (!best) return refuse(s, Operation::JoinRandomRoom, FailureCode::NoMatchingRoom, "no open room with a free place");
+  join(s, *best, m.playerProperties, false, now);
+}
+
+void RoomServer::join(Session& s, Room& room, const PropertyMap& playerProperties, bool created, int64_t now) {
+  RoomMember* m = room.inactiveMember(s.userId);
+  if (m) {
+    m->active = true;
+    m->connection = s.id;
+    m->nickname = s.nickname;
+    mergeProperties(m->properties, playerProperties);
+  } else {
+    PropertyMap props;
+    mergeProperties(props, playerProperties);
+    m = &room.addMember(s.id, s.nickname, s.userId, std::move(props));
+  }
+  s.room = &room;
+  s.actor = m->actor;
+  s.inLobby = false;
+  room.emptySinceMs = -1;
+  bool masterChanged = room.electMaster();
+
+  send(s, down::JoinedRoom{room.record(), m->actor, created});
+  for (const auto& e : room.buffer()) send(s.id, e.message);
+  broadcast(room, pack(down::PlayerJoined{room.record(*m)}), m->actor);
+  if (masterChanged) broadcast(room, pack(down::MasterChanged{room.master()}), m->actor);
+  roomChanged(room);
+}
+
+void RoomServer::handle(Session& s, const up::LeaveRoom& m, int64_t now) {
+  if (!s.room) {
+    send(s, down::LeftRoom{LeaveReason::Requested});
+    return;
+  }
+  leave(s, m.becomeInactive, LeaveReason::Requested, true, now);
+}
+
+void RoomServer::leave(Session& s, bool becomeInactive, LeaveReason reason, bool notify, int64_t now) {
+  Room& room = *s.room;
+  int32_t actor = s.actor;
+  s.room = nullptr;
+  s.actor = 0;
+  if (notify) send(s, down::LeftRoom{reason});
+  RoomMember* m = room.member(actor);
+  if (!m) return;
+  if (becomeInactive && room.settings().playerTtlMs > 0) {
+    m->active = false;
+    m->connection = 0;
+    m->inactiveSinceMs = now;
+    broadcast(room, pack(down::PlayerLeft{actor, true}));
+  } else {
+    room.removeMember(actor);
+    broadcast(room, pack(down::PlayerLeft{actor, false}));
+  }
+  afterDeparture(room, now);
+}
+
+void RoomServer::removeMember(Room& room, int32_t actor, int64_t now) {
+  room.removeMember(actor);
+  broadcast(room, pack(down::PlayerLeft{actor, false}));
+  afterDeparture(room, now);
+}
+
+void RoomServer::afterDeparture(Room& room, int64_t now) {
+  if (room.electMaster() && room.master() != 0) broadcast(room, pack(down::MasterChanged{room.master()}));
+  roomChanged(room);
+  if (room.activeCount() == 0 && room.emptySinceMs < 0) room.emptySinceMs = now;
+  if (room.members().empty() && room.settings().emptyRoomTtlMs == 0) deleteRoom(room.name());
+}
+
+void RoomServer::deleteRoom(const std::string& name) {
+  auto it = rooms_.find(name);
+  if (it == rooms_.end()) return;
+  roomChanged(*it->second);
+  log_.infof("room '{}' closed down", name);
+  rooms_.erase(it);
+}
+
+void RoomServer::expireMembers(int64_t now) {
+  std::vector<std::string> empty;
+  for (auto& [name, room] : rooms_) {
+    std::vector<int32_t> expired;
+    for (auto& [actor, m] : room->members())
+      if (!m.active && now - m.inactiveSinceMs >= room->settings().playerTtlMs) expired.push_back(actor);
+    for (int32_t actor : expired) {
+      room->removeMember(actor);
+      broadcast(*room, pack(down::PlayerLeft{actor, false}));
+      roomChanged(*room);
+    }
+    if (room->members().empty() && room->emptySinceMs >= 0 && now - room->emptySinceMs >= room->settings().emptyRoomTtlMs)
+      empty.push_back(name);
+  }
+  for (const auto& name : empty) deleteRoom(name);
+}
+
+// ---- inside a room -----------------------------------------------------------------------
+
+void RoomServer::handle(Session& s, const up::SetRoomProperties& m, int64_t) {
+  if (!s.room) return refuse(s, Operation::SetProperties, FailureCode::NotInRoom, "not in a room");
+  Room& room = *s.room;
+  if (std::string why = valid_.merged(room.settings().customProperties, m.changes); !why.empty())
+    return refuse(s, Operation::SetProperties, FailureCode::InvalidRequest, why);
+  mergeProperties(room.settings().customProperties, m.changes);
+  broadcast(room, pack(down::RoomPropertiesChanged{s.actor, m.changes}));
+  const auto& listed = room.settings().propertiesListedInLobby;
+  for (const auto& [key, value] : m.changes)
+    if (std::find(listed.begin(), listed.end(), key) != listed.end()) roomChanged(room);
+}
+
+void RoomServer::handle(Session& s, const up::SetPlayerProperties& m, int64_t) {
+  if (!s.room) return refuse(s, Operation::SetProperties, FailureCode::NotInRoom, "not in a room");
+  Room& room = *s.room;
+  RoomMember* me = room.member(s.actor);
+  if (std::string why = valid_.merged(me->properties, m.changes); !why.empty())
+    return refuse(s, Operation::SetProperties, FailureCode::InvalidRequest, why);
+  mergeProperties(me->properties, m.changes);
+  broadcast(room, pack(down::PlayerPropertiesChanged{s.actor, s.actor, m.changes}));
+}
+
+void RoomServer::handle(Session& s, const up::SetRoomFlags& m, int64_t) {
+  if (!s.room) return refuse(s, Operation::SetProperties, FailureCode::NotInRoom, "not in a room");
+  Room& room = *s.room;
+  if (m.changeOpen) room.settings().isOpen = m.isOpen;
+  if (m.changeVisible) room.settings().isVisible = m.isVisible;
+  broadcast(room, pack(down::RoomFlagsChanged{room.settings().isOpen, room.settings().isVisible}));
+  roomChanged(room);
+}
+
+void RoomServer::handle(Session& s, const up::Instantiate& m, int64_t now) {
+  if (!s.room) return refuse(s, Operation::Instantiate, FailureCode::NotInRoom, "not in a room");
+  Room& room = *s.room;
+  if (!valid_.name(m.prefab)) return refuse(s, Operation::Instantiate, FailureCode::InvalidRequest, "invalid prefab name");
+  if (m.sceneObject && room.master() != s.actor)
+    return refuse(s, Operation::Instantiate, FailureCode::NotAllowed, "only the master creates scene objects");
+  if (m.viewId / kViewIdsPerActor != s.actor || m.viewId % kViewIdsPerActor == 0 || room.viewExists(m.viewId))
+    return refuse(s, Operation::Instantiate, FailureCode::InvalidRequest, fmt::format("view id {} is not free for actor {}", m.viewId, s.actor));
+  if (static_cast<int>(room.buffer().size()) >= limits_.maxBufferedEvents)
+    return refuse(s, Operation::Instantiate, FailureCode::LimitExceeded, "the room holds its limit of objects and buffered calls");
+  room.views()[m.viewId] = RoomView{s.actor, m.sceneObject};
+  SharedBytes data = pack(down::Instantiated{s.actor, m.viewId, m.prefab, m.position, m.rotation, m.sceneObject, timestamp(now)});
+  room.buffer().push_back({s.actor, m.viewId, data});
+  broadcast(room, data, s.actor);
+}
+
+void RoomServer::handle(Session& s, const up::Destroy& m, int64_t) {
+  if (!s.room) return refuse(s, Operation::Destroy, FailureCode::NotInRoom, "not in a room");
+  Room& room = *s.room;
+  auto it = room.views().find(m.viewId);
+  if (it == room.views().end()) return refuse(s, Operation::Destroy, FailureCode::InvalidRequest, "no such object");
+  if (room.ownerOf(m.viewId) != s.actor)
+    return refuse(s, Operation::Destroy, FailureCode::NotAllowed, "only the owner destroys an object");
+  room.removeView(m.viewId);
+  broadcast(room, pack(down::Destroyed{s.actor, m.viewId}), s.actor);
+}
+
+void RoomServer::handle(Session& s, const up::Call& m, int64_t now) {
+  if (!s.room) return refuse(s, Operation::Call, FailureCode::NotInRoom, "not in a room");
+  Room& room = *s.room;
+  if (!valid_.name(m.method) || !room.viewExists(m.viewId))
+    return refuse(s, Operation::Call, FailureCode::InvalidRequest, fmt::format("no view {} for call '{:.64}'", m.viewId, m.method));
+  if (m.args.size() > static_cast<size_t>(limits_.maxCallArguments))
+    return refuse(s, Operation::Call, FailureCode::InvalidRequest, "too many arguments");
+  bool buffered = isBuffered(m.target);
+  if (buffered && static_cast<int>(room.buffer().size()) >= limits_.maxBufferedEvents)
+    return refuse(s, Operation::Call, FailureCode::LimitExceeded, "the room holds its limit of buffered calls");
+  SharedBytes data = pack(down::Called{s.actor, m.viewId, m.method, m.args, timestamp(now)});
+  if (buffered) room.buffer().push_back({s.actor, m.viewId, data});
+  if (m.target == CallTarget::MasterClient) {
+    // The sender ran it already when it is the master itself.
+    if (room.master() != s.actor)
+      if (RoomMember* master = room.member(room.master()); master && master->active) send(master->connection, data);
+    return;
+  }
+  broadcast(room, data, s.actor);  // "All" ran on the sender when it was called
+}
+
+void RoomServer::handle(Session& s, const up::Streams& m, int64_t now) {
+  if (!s.room) return;
+  Room& room = *s.room;
+  down::Streams out;
+  out.sender = s.actor;
+  int32_t serverNow = timestamp(now);
+  // A sent time in the future is not believed.
+  out.sentServerTime = static_cast<int32_t>(static_cast<uint32_t>(m.sentServerTime) - static_cast<uint32_t>(serverNow)) > 0
+                           ? serverNow : m.sentServerTime;
+  for (const auto& u : m.updates) {
+    if (room.ownerOf(u.viewId) == s.actor) {
+      out.updates.push_back(u);
+      continue;
+    }
+    ++counters_.streamUpdatesRefused;
+    if (!s.streamRefusalLogged) {
+      s.streamRefusalLogged = true;
+      log_.warningf("connection {} ({}) wrote the stream of view {} it does not own; dropped", s.id, s.nickname, u.viewId);
+    }
+  }
+  if (!out.updates.empty()) broadcast(room, pack(out), s.actor, Channel::Stream);
+}
+
+void RoomServer::handle(Session& s, const up::LoadScene& m, int64_t) {
+  if (!s.room) return refuse(s, Operation::LoadScene, FailureCode::NotInRoom, "not in a room");
+  Room& room = *s.room;
+  if (room.master() != s.actor) return refuse(s, Operation::LoadScene, FailureCode::NotAllowed, "only the master loads a scene for the room");
+  if (!valid_.name(m.scene)) return refuse(s, Operation::LoadScene, FailureCode::InvalidRequest, "invalid scene name");
+  room.scene() = m.scene;
+  broadcast(room, pack(down::SceneLoaded{s.actor, m.scene}), s.actor);
+}
+
+void RoomServer::handle(Session& s, const up::Expel& m, int64_t now) {
+  if (!s.room) return refuse(s, Operation::Expel, FailureCode::NotInRoom, "not in a room");
+  Room& room = *s.room;
+  if (room.master() != s.actor) return refuse(s, Operation::Expel, FailureCode::NotAllowed, "only the master expels a player");
+  RoomMember* target = room.member(m.actor);
+  if (!target || m.actor == s.actor) return refuse(s, Operation::Expel, FailureCode::InvalidRequest, "no such player to expel");
+  log_.infof("room '{}': {} expelled actor {}", room.name(), s.nickname, m.actor);
+  if (!target->active) return removeMember(room, m.actor, now);
+  auto it = sessions_.find(target->connection);
+  if (it == sessions_.end()) return removeMember(room, m.actor, now);
+  leave(*it->second, false, LeaveReason::Expelled, true, now);
+}
+
+void RoomServer::handle(Session& s, const up::FindFriends& m, int64_t) {
+  if (m.userIds.size() > static_cast<size_t>(limits_.maxFriendLookup))
+    return refuse(s, Operation::FindFriends, FailureCode::LimitExceeded, fmt::format("more than {} user IDs", limits_.maxFriendLookup));
+  down::FriendList list;
+  for (const auto& id : m.userIds) {
+    FriendRecord f{id, false, {}};
+    if (auto it = byUserId_.find(id); !id.empty() && it != byUserId_.end()) {
+      const Session& other = *sessions_.at(it->second);
+      f.online = true;
+      if (other.room) f.room = other.room->name();
+    }
+    list.friends.push_back(std::move(f));
+  }
+  send(s, list);
+}
+
+// ---- time --------------------------------------------------------------------------------
+
+void RoomServer::advance(int64_t now) {
+  if (now - lastSweepMs_ >= kSweepIntervalMs) {
+    lastSweepMs_ = now;
+    std::vector<ConnectionId> late;
+    for (auto& [id, s] : sessions_)
+      if (!s->ready && now - s->openedAtMs >= limits_.helloTimeoutMs) late.push_back(id);
+    for (ConnectionId id : late) drop(*sessions_.at(id), ByeReason::HelloTimeout, "no hello in time", now);
+    expireMembers(now);
+  }
+  if (now - lastAppStatsMs_ >= limits_.appStatsIntervalMs) {
+    lastAppStatsMs_ = now;
+    pushAppStats();
+  }
+  if (now - lastLobbyPushMs_ >= limits_.lobbyUpdateIntervalMs) {
+    lastLobbyPushMs_ = now;
+    pushLobbyUpdates();
+  }
+}
+
+void RoomServer::pushAppStats() {
+  SharedBytes data = pack(down::AppStats{readyCount(), static_cast<int32_t>(rooms_.size())});
+  for (auto& [id, s] : sessions_)
+    if (s->ready) send(id, data);
+}
+
+void RoomServer::pushLobbyUpdates() {
+  if (dirtyRooms_.empty()) return;
+  std::map<std::string, down::RoomList> byVersion;
+  for (const auto& [name, version] : dirtyRooms_) {
+    auto it = rooms_.find(name);
+    bool listed = it != rooms_.end() && it->second->listedInLobby();
+    if (listed) {
+      byVersion[version].rooms.push_back(it->second->listing(false));
+      announced_.insert(name);
+    } else if (announced_.erase(name)) {
+      RoomListing gone;
+      gone.name = name;
+      gone.removed = true;
+      byVersion[version].rooms.push_back(gone);
+    }
+  }
+  dirtyRooms_.clear();
+  for (auto& [version, list] : byVersion) {
+    SharedBytes data = pack(list);
+    for (auto& [id, s] : sessions_)
+      if (s->inLobby && s->appVersion == version) send(id, data);
+  }
+}
+
+// ---- sending -----------------------------------------------------------------------------
+
+SharedBytes RoomServer::pack(const ServerMessage& message) { return std::make_shared<const Bytes>(encode(message)); }
+
+void RoomServer::send(ConnectionId to, const SharedBytes& data, Channel channel) {
+  ++counters_.messagesOut;
+  counters_.bytesOut += static_cast<int64_t>(data->size());
+  outbox_.push_back({to, channel, data, false});
+}
+
+void RoomServer::broadcast(Room& room, const SharedBytes& data, int32_t exceptActor, Channel channel) {
+  for (auto& [actor, m] : room.members())
+    if (m.active && actor != exceptActor) send(m.connection, data, channel);
+}
+
+void RoomServer::refuse(Session& s, Operation op, FailureCode code, std::string message) {
+  ++counters_.requestsRefused;
+  send(s, down::Refused{op, code, std::move(message)});
+}
+
+int32_t RoomServer::readyCount() const {
+  int32_t n = 0;
+  for (auto& [id, s] : sessions_) n += s->ready ? 1 : 0;
+  return n;
+}
+
+ServerStats RoomServer::stats() const {
+  ServerStats st = counters_;
+  st.connections = readyCount();
+  st.rooms = static_cast<int64_t>(rooms_.size());
+  for (auto& [name, room] : rooms_) {
+    int active = room->activeCount();
+    st.playersInRooms += active;
+    st.inactivePlayers += room->playerCount() - active;
+  }
+  return st;
+}
+
+const Room* RoomServer::findRoom(const std::string& name) const {
+  auto it = rooms_.find(name);
+  return it == rooms_.end() ? nullptr : it->second.get();
+}
+
+}  // namespace tarrow::rooms

@@ -1,0 +1,21 @@
+#pragma once
+// Counters of one server core, read by the operator view (metrics) and the benchmarks.
+#include <cstdint>
+
+namespace tarrow::rooms {
+
+struct ServerStats {
+  int64_t connections = 0;       ///< connections that have introduced themselves
+  int64_t rooms = 0;
+  int64_t playersInRooms = 0;    ///< active players
+  int64_t inactivePlayers = 0;
+  int64_t messagesIn = 0;
+  int64_t bytesIn = 0;
+  int64_t messagesOut = 0;
+  int64_t bytesOut = 0;
+  int64_t connectionsDropped = 0;  ///< ended by the server for a fault of the client
+  int64_t requestsRefused = 0;
+  int64_t streamUpdatesRefused = 0;  ///< updates for a view the sender does not own
+};
+
+}  // namespace tarrow::rooms

@@ -1,0 +1,29 @@
+#pragma once
+// One client connection as the server core sees it.
+#include <cstdint>
+#include <string>
+
+#include "server/rooms/Room.h"
+#include "server/rooms/TokenBucket.h"
+
+namespace tarrow::rooms {
+
+struct Session {
+  Session(ConnectionId id, int64_t nowMs, double messagesPerSecond, double messageBurst, double bytesPerSecond,
+          double byteBurst)
+      : id(id), openedAtMs(nowMs), messages(messagesPerSecond, messageBurst, nowMs),
+        bytes(bytesPerSecond, byteBurst, nowMs) {}
+
+  ConnectionId id;
+  int64_t openedAtMs;
+  bool ready = false;  ///< introduced itself with a hello
+  std::string nickname, userId, appVersion;
+  bool inLobby = false;
+  Room* room = nullptr;
+  int32_t actor = 0;
+  TokenBucket messages;
+  TokenBucket bytes;
+  bool streamRefusalLogged = false;
+};
+
+}  // namespace tarrow::rooms

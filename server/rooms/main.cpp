@@ -1,0 +1,65 @@
+// tarrow-rooms: the realtime room server of one region.
+#include <csignal>
+#include <cstdio>
+
+#include <CLI/CLI.hpp>
+
+#include "platform/engine/Config.h"
+#include "platform/engine/Log.h"
+#include "server/rooms/EnetRoomHost.h"
+#include "server/rooms/MetricsEndpoint.h"
+
+using namespace tarrow;
+
+int main(int argc, char** argv) {
+  CLI::App cli{"tarrow-rooms: the realtime room server of one region"};
+  std::string listen = "127.0.0.1:5055";
+  std::string region = "sa";
+  std::string metrics = "127.0.0.1:9105";
+  int maxClients = 0;
+  cli.add_option("--listen", listen, "UDP address to serve (host:port)")->capture_default_str();
+  cli.add_option("--region", region, "region code this server serves")->capture_default_str();
+  cli.add_option("--metrics", metrics, "HTTP address of the Prometheus metrics (empty: none)")->capture_default_str();
+  cli.add_option("--max-clients", maxClients, "most connections at once (default from config)")->check(CLI::Range(1, 4000));
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    int code = cli.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+
+  Log log("rooms");
+  log.setEcho(true);
+  log.setCapacity(1000);
+  Config config = Config::defaults();
+  rooms::EnetHostOptions options;
+  options.listen = listen;
+  options.limits = rooms::ServerLimits::fromConfig(config);
+  if (maxClients > 0) options.limits.maxClients = maxClients;
+
+  // Signals are taken by a waiting thread below, not by a handler.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  rooms::EnetRoomHost host(options, log);
+  if (!host.start()) return 1;
+  rooms::MetricsEndpoint endpoint([&host] { return host.stats(); }, region);
+  if (!metrics.empty() && !endpoint.start(metrics)) {
+    log.errorf("cannot serve metrics on '{}'", metrics);
+    host.stop();
+    return 1;
+  }
+  if (!metrics.empty()) log.infof("metrics on http://{}:{}/metrics", metrics.substr(0, metrics.rfind(':')), endpoint.port());
+  log.infof("region '{}', at most {} clients", region, options.limits.maxClients);
+  host.runInBackground();
+
+  int received = 0;
+  sigwait(&signals, &received);
+  log.infof("signal {}: shutting down", received);
+  endpoint.stop();
+  host.stop();
+  return 0;
+}

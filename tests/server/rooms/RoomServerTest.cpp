@@ -1,0 +1,152 @@
+// Server-core rules that play out over time or across departures.
+#include <gtest/gtest.h>
+
+#include "CoreDriver.h"
+
+namespace tarrow::rooms::test {
+namespace {
+
+using namespace tarrow::net;
+
+TEST(RoomServer, InactivePlayerExpiresAfterItsTimeToLiveAndTheRoomCloses) {
+  CoreDriver core;
+  RoomSettings s;
+  s.playerTtlMs = 1000;
+  ConnectionId a = core.member("ana", "R", s);
+  ConnectionId b = core.member("bia", "R");
+  core.take(a);
+  core.server.closed(b, core.now);  // lost, not left: inactive for the time-to-live
+  auto left = core.takeOf<down::PlayerLeft>(a);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(left[0].inactive);
+  core.advance(990);
+  EXPECT_TRUE(core.takeOf<down::PlayerLeft>(a).empty());
+  core.advance(30);
+  left = core.takeOf<down::PlayerLeft>(a);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_FALSE(left[0].inactive);
+
+  core.send(a, up::LeaveRoom{false});
+  EXPECT_EQ(core.server.findRoom("R"), nullptr);  // no one left, no empty-room time-to-live
+}
+
+TEST(RoomServer, EmptyRoomLivesForItsTimeToLive) {
+  CoreDriver core;
+  RoomSettings s;
+  s.emptyRoomTtlMs = 500;
+  ConnectionId a = core.member("ana", "R", s);
+  core.send(a, up::LeaveRoom{false});
+  core.advance(400);
+  ASSERT_NE(core.server.findRoom("R"), nullptr);
+  ConnectionId b = core.member("bia", "R");  // still joinable
+  core.send(b, up::LeaveRoom{false});
+  core.advance(520);
+  EXPECT_EQ(core.server.findRoom("R"), nullptr);
+}
+
+TEST(RoomServer, MasterElectionSkipsInactivePlayersAndSceneObjectsFollowTheMaster) {
+  CoreDriver core;
+  RoomSettings s;
+  s.playerTtlMs = 5000;
+  ConnectionId a = core.member("ana", "R", s);
+  ConnectionId b = core.member("bia", "R");
+  ConnectionId c = core.member("caio", "R");
+  int32_t sceneObject = core.actorOf(a) * 1000 + 1;
+  core.send(a, up::Instantiate{sceneObject, "Ladder", Vec3(0), Quat(1, 0, 0, 0), true});
+  core.send(a, up::Call{sceneObject, "LadderEnable", CallTarget::AllBuffered, {int32_t(0), true}});
+  core.take(b);
+  core.take(c);
+
+  core.server.closed(b, core.now);  // bia (actor 2) inactive
+  core.send(a, up::LeaveRoom{false});
+  auto switched = core.takeOf<down::MasterChanged>(c);
+  ASSERT_EQ(switched.size(), 1u);
+  EXPECT_EQ(switched[0].actor, core.actorOf(c));  // 2 is inactive, so 3
+
+  // The new master writes the scene object's stream; the old creator's claim is gone.
+  ConnectionId d = core.connect("davi");
+  core.send(d, up::JoinRoom{"R", {}});
+  auto replay = core.take(d);  // creation and buffered call survive their sender
+  EXPECT_EQ(std::count_if(replay.begin(), replay.end(), [](auto& m) { return std::holds_alternative<down::Instantiated>(m); }), 1);
+  EXPECT_EQ(std::count_if(replay.begin(), replay.end(), [](auto& m) { return std::holds_alternative<down::Called>(m); }), 1);
+  core.send(c, up::Streams{0, {{sceneObject, {1}}}}, Channel::Stream);
+  EXPECT_EQ(core.takeOf<down::Streams>(d).size(), 1u);
+}
+
+TEST(RoomServer, DepartingCreatorTakesItsObjectsAndBufferedCallsAlong) {
+  CoreDriver core;
+  ConnectionId a = core.member("ana", "R");
+  ConnectionId b = core.member("bia", "R");
+  int32_t view = core.actorOf(b) * 1000 + 1;
+  core.send(b, up::Instantiate{view, "Runner", Vec3(0), Quat(1, 0, 0, 0), false});
+  core.send(b, up::Call{view, "infoplayerNet", CallTarget::AllBuffered, {std::string("vip")}});
+  core.send(a, up::Call{1, "Start", CallTarget::OthersBuffered, {}});
+  core.send(b, up::LeaveRoom{false});
+  ConnectionId c = core.member("caio", "R");
+  (void)c;
+  EXPECT_EQ(core.server.findRoom("R")->viewExists(view), false);
+  ConnectionId d = core.connect("davi");
+  core.send(d, up::JoinRoom{"R", {}});
+  auto replay = core.take(d);
+  ASSERT_EQ(replay.size(), 2u);  // the room, and ana's call on the scene view
+  EXPECT_EQ(std::get<down::Called>(replay[1]).method, "Start");
+}
+
+TEST(RoomServer, HandshakeRules) {
+  ServerLimits limits;
+  limits.maxClients = 2;
+  CoreDriver core(limits);
+  ConnectionId silent = core.server.open(core.now);
+  ConnectionId old = core.server.open(core.now);
+  core.send(old, up::Hello{99, "1.0", "x", "x"});
+  EXPECT_TRUE(core.closed(old));
+  EXPECT_EQ(core.takeOf<down::Bye>(old)[0].reason, ByeReason::ProtocolMismatch);
+
+  ConnectionId ok = core.connect("ok");
+  ConnectionId extra = core.server.open(core.now);  // over the limit
+  EXPECT_EQ(core.takeOf<down::Bye>(extra)[0].reason, ByeReason::ServerFull);
+  core.advance(limits.helloTimeoutMs + 50);
+  EXPECT_TRUE(core.closed(silent));
+  EXPECT_FALSE(core.closed(ok));
+
+  // A hello without a user ID gets one; the application count is the introduced connections.
+  ConnectionId anon = core.server.open(core.now);
+  core.send(anon, up::Hello{kProtocolVersion, "1.0", "anon", ""});
+  auto welcome = core.takeOf<down::Welcome>(anon);
+  ASSERT_EQ(welcome.size(), 1u);
+  EXPECT_FALSE(welcome[0].userId.empty());
+  EXPECT_EQ(welcome[0].appPlayers, 2);
+}
+
+TEST(RoomServer, VersionsMeetOnlyTheirOwnRooms) {
+  CoreDriver core;
+  ConnectionId a = core.member("ana", "R");
+  (void)a;
+  ConnectionId b = core.server.open(core.now);
+  core.send(b, up::Hello{kProtocolVersion, "2.0", "bia", "bia"});
+  core.send(b, up::JoinRoom{"R", {}});
+  core.send(b, up::JoinRandomRoom{{}, {}});
+  auto refused = core.takeOf<down::Refused>(b);
+  ASSERT_EQ(refused.size(), 2u);
+  EXPECT_EQ(refused[0].code, FailureCode::RoomNotFound);
+  EXPECT_EQ(refused[1].code, FailureCode::NoMatchingRoom);
+}
+
+TEST(RoomServer, StreamSentTimeInTheFutureIsNotBelieved) {
+  CoreDriver core;
+  core.now = 10000;
+  ConnectionId a = core.member("ana", "R");
+  ConnectionId b = core.member("bia", "R");
+  int32_t view = core.actorOf(a) * 1000 + 1;
+  core.send(a, up::Instantiate{view, "Runner", Vec3(0), Quat(1, 0, 0, 0), false});
+  core.take(b);
+  core.send(a, up::Streams{RoomServer::timestamp(core.now) + 60000, {{view, {1}}}}, Channel::Stream);
+  core.send(a, up::Streams{RoomServer::timestamp(core.now) - 40, {{view, {1}}}}, Channel::Stream);
+  auto got = core.takeOf<down::Streams>(b);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].sentServerTime, RoomServer::timestamp(core.now));
+  EXPECT_EQ(got[1].sentServerTime, RoomServer::timestamp(core.now) - 40);
+}
+
+}  // namespace
+}  // namespace tarrow::rooms::test

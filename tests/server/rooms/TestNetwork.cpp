@@ -1,0 +1,120 @@
+#include "TestNetwork.h"
+
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "server/rooms/EnetRoomHost.h"
+#include "server/rooms/Simulation.h"
+
+namespace tarrow::rooms::test {
+
+Client TestNetwork::add(const std::string& name) {
+  App& app = addApp(name);
+  registerKit(app);
+  auto& room = app.shared<net::RoomClient>();
+  room.setNickname(name);
+  room.setUserId(name + "-id");
+  recorders_.push_back(std::make_unique<Recorder>(room));
+  return Client{app, room, *recorders_.back()};
+}
+
+Client TestNetwork::connect(const std::string& name) {
+  Client c = add(name);
+  EXPECT_TRUE(c.room.connectUsingSettings());
+  EXPECT_TRUE(runUntil([&] { return c.room.state() == net::ClientState::ConnectedToMasterServer; })) << name;
+  return c;
+}
+
+namespace {
+
+/// Quick periodic pushes so waiting for the lobby list or the player count stays short.
+ServerLimits testLimits() {
+  ServerLimits l;
+  l.appStatsIntervalMs = 200;
+  l.lobbyUpdateIntervalMs = 100;
+  return l;
+}
+
+class LoopbackNetwork : public TestNetwork {
+ public:
+  std::string name() const override { return "Loopback"; }
+  App& addApp(const std::string& device) override { return sim_.addApp(device); }
+  bool runUntil(const std::function<bool()>& condition, double timeoutSeconds) override {
+    return sim_.runUntil(condition, timeoutSeconds);
+  }
+  void runFor(double seconds) override { sim_.runFor(seconds); }
+  void restartServer() override {
+    sim_.host().stop();
+    sim_.host().start();
+  }
+
+ private:
+  Simulation sim_{SimulationOptions{.latencySeconds = 0.005, .limits = testLimits()}};
+};
+
+class EnetNetwork : public TestNetwork {
+ public:
+  EnetNetwork() : serverLog_("rooms") { startServer("127.0.0.1:0"); }
+  ~EnetNetwork() override {
+    apps_.clear();
+    host_->stop();
+  }
+
+  std::string name() const override { return "Enet"; }
+
+  App& addApp(const std::string& device) override {
+    AppOptions o;
+    o.device = device;
+    o.time = TimeMode::Real;
+    o.framesPerSecond = 240;
+    o.config.set("rooms.region.sa", host_->address());
+    apps_.push_back(std::make_unique<App>(std::move(o)));
+    return *apps_.back();
+  }
+
+  bool runUntil(const std::function<bool()>& condition, double timeoutSeconds) override {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      stepAll();
+    }
+    return true;
+  }
+
+  void runFor(double seconds) override {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) stepAll();
+  }
+
+  void restartServer() override {
+    std::string address = host_->address();
+    host_->stop();
+    host_.reset();
+    startServer(address);
+  }
+
+ private:
+  void startServer(const std::string& address) {
+    host_ = std::make_unique<EnetRoomHost>(EnetHostOptions{address, testLimits()}, serverLog_);
+    ASSERT_TRUE(host_->start());
+    host_->runInBackground();
+  }
+  void stepAll() {
+    for (auto& a : apps_) a->step();
+    // The server thread needs a moment; a short sleep keeps two CI cores from spinning.
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+  }
+
+  Log serverLog_;
+  std::unique_ptr<EnetRoomHost> host_;
+  std::vector<std::unique_ptr<App>> apps_;
+};
+
+}  // namespace
+
+std::unique_ptr<TestNetwork> makeLoopbackNetwork() { return std::make_unique<LoopbackNetwork>(); }
+std::unique_ptr<TestNetwork> makeEnetNetwork() { return std::make_unique<EnetNetwork>(); }
+
+}  // namespace tarrow::rooms::test

@@ -1,0 +1,47 @@
+#pragma once
+// The same room-service tests over two transports: loopback on virtual time, and ENet on
+// 127.0.0.1 against an in-process server. Each client is an App with its room client
+// connected to the network's server, the test prefab and scenes registered, and a
+// recorder of every notification.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/App.h"
+#include "platform/net/RoomClient.h"
+#include "RoomTestKit.h"
+
+namespace tarrow::rooms::test {
+
+struct Client {
+  App& app;
+  net::RoomClient& room;
+  Recorder& events;
+};
+
+class TestNetwork {
+ public:
+  virtual ~TestNetwork() = default;
+  virtual std::string name() const = 0;
+  /// A fresh App whose room client reaches this network's server (not yet connected).
+  virtual App& addApp(const std::string& device) = 0;
+  /// Steps every App until the condition holds; false after the time-out (seconds).
+  virtual bool runUntil(const std::function<bool()>& condition, double timeoutSeconds = 5.0) = 0;
+  /// Lets time pass with every App stepping.
+  virtual void runFor(double seconds) = 0;
+  /// The server goes away (clients lose their connections) and comes back empty.
+  virtual void restartServer() = 0;
+
+  /// addApp, registers the kit, connects under the name and waits until ready.
+  Client connect(const std::string& name);
+  Client add(const std::string& name);
+
+ private:
+  std::vector<std::unique_ptr<Recorder>> recorders_;
+};
+
+std::unique_ptr<TestNetwork> makeLoopbackNetwork();
+std::unique_ptr<TestNetwork> makeEnetNetwork();
+
+}  // namespace tarrow::rooms::test
