@@ -1,6 +1,7 @@
 #include "profile/startLobby.h"
 
 #include "platform/engine/App.h"
+#include "platform/net/RoomClient.h"
 #include "profile/StoredKeys.h"
 
 namespace tarrow {
@@ -12,6 +13,8 @@ void startLobby::Start() {
     if (auto* o = Character.get()) o->setActive(true);
     if (auto* o = canvasLobby.get()) o->setActive(true);
     if (auto* o = btn.get()) o->setActive(false);
+    // The match's room connection is not carried back into the menu.
+    if (auto* rooms = app().findShared<net::RoomClient>()) rooms->disconnect();
     settings.deleteKey(keys::Desconectou);
   } else if (auto* o = btn.get()) {
     o->setActive(true);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "MenuHarness.h"
+#include "platform/net/LoopbackTransport.h"
+#include "platform/net/RoomClient.h"
+#include "server/rooms/LoopbackHost.h"
 #include "platform/ui/Image.h"
 #include "profile/StoredKeys.h"
 #include "profile/loadlevelIntern.h"
@@ -55,6 +58,32 @@ TEST(LoadingScene, BackFromALostMatchTheMenuOpensOnTheLobby) {
   EXPECT_FALSE(settings.hasKey(keys::Desconectou));
   EXPECT_EQ(d.app().qualityLevel(), 0) << "the stored quality is applied";
   EXPECT_EQ(d.text("Canvas/Menu/UI_Config/TXT_Nick"), "Bia") << "the profile still loads";
+}
+
+TEST(LoadingScene, BackFromALostMatchTheRoomConnectionIsDropped) {
+  LiveBackend backend;
+  backend.addAccount("A1B2C3", "Bia");
+  Device d(backend, "phone");
+  Log serverLog;
+  rooms::LoopbackHost host(rooms::ServerLimits{}, serverLog);
+  auto& client = d.app().shared<net::RoomClient>();
+  client.setTransportFactory([&] { return std::make_unique<net::LoopbackTransport>(host); });
+  auto frame = [&] {
+    host.setNow(d.app().time());
+    d.app().step();
+    host.pump();
+  };
+  client.setNickname("Bia");
+  ASSERT_TRUE(client.connectUsingSettings());
+  for (int i = 0; i < 60 && !client.isConnectedAndReady(); ++i) frame();
+  ASSERT_TRUE(client.isConnectedAndReady());
+
+  acceptTermsBefore(d.app());
+  d.app().settings().setString(keys::cod, "A1B2C3");
+  d.app().settings().setString(keys::Desconectou, "sim");
+  d.app().scenes().load(kLobySceneName);
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_FALSE(client.isConnected());
 }
 
 }  // namespace

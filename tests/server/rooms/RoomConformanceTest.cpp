@@ -158,7 +158,7 @@ TEST_P(RoomConformance, LobbyListsVisibleRoomsWithTheirListedProperties) {
   Client a = host("ana", "x1@7", listed);
   RoomOptions hidden;
   hidden.isVisible = false;
-  Client b = host("bia", "ABCD", hidden);
+  [[maybe_unused]] Client b = host("bia", "ABCD", hidden);
 
   ASSERT_TRUE(until([&] { return watcher.room.roomList().count("x1@7") == 1; }));
   const auto& entry = watcher.room.roomList().at("x1@7");
@@ -352,7 +352,7 @@ TEST_P(RoomConformance, CountdownExpiresOnceAndAtOnceForLateJoiners) {
 
 TEST_P(RoomConformance, FriendLookupReportsOnlineStateAndRoom) {
   Client a = host("ana", "Friends Room");
-  Client b = connect("bia");
+  [[maybe_unused]] Client b = connect("bia");
   Client c = connect("caio");
   ASSERT_TRUE(c.room.findFriends({"ana-id", "bia-id", "nobody", "", "&null"}));
   ASSERT_TRUE(until([&] { return c.events.has("friendList"); }));
