@@ -8,8 +8,9 @@ void Log::write(LogLevel level, std::string text) {
   double t = now_ ? *now_ : 0.0;
   if (echo_) {
     const char* tag = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warn" : "info";
-    std::fprintf(stderr, "[%9.3f] %s%s%s: %s\n", t, device_.c_str(), device_.empty() ? "" : " ", tag,
-                 text.c_str());
+    // Game time is shown when the log belongs to a device; a server's log has none.
+    if (now_) std::fprintf(stderr, "[%9.3f] ", t);
+    std::fprintf(stderr, "%s%s%s: %s\n", device_.c_str(), device_.empty() ? "" : " ", tag, text.c_str());
   }
   if (lines_.size() >= capacity_) lines_.erase(lines_.begin(), lines_.begin() + capacity_ / 2);
   lines_.push_back({level, std::move(text), t});
