@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/Playable.h"
 
 namespace tarrow {
 
-class AudioSource : public Component {
+class AudioSource : public Playable {
  public:
   const std::string& clip() const { return clip_; }
   void setClip(std::string clip) { clip_ = std::move(clip); }
@@ -18,25 +18,14 @@ class AudioSource : public Component {
   bool mute() const { return mute_; }
   void setMute(bool m) { mute_ = m; }
 
-  void play() {
-    playing_ = true;
-    ++plays_;
-  }
-  void stop() { playing_ = false; }
-  bool isPlaying() const { return playing_ && isActiveAndEnabled(); }
-  int playCount() const { return plays_; }
   void playOneShot(const std::string& clip) { oneShots_.push_back(clip); }
   const std::vector<std::string>& oneShots() const { return oneShots_; }
-
-  void OnDisable() override { playing_ = false; }
 
  private:
   std::string clip_;
   bool loop_ = false;
   bool mute_ = false;
-  bool playing_ = false;
   float volume_ = 1.0f;
-  int plays_ = 0;
   std::vector<std::string> oneShots_;
 };
 
