@@ -49,3 +49,28 @@ void BM_VirtualMatch180s(benchmark::State& state) {
 BENCHMARK(BM_VirtualMatch180s)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// Replacing a scene of N objects (with children) by an empty one: the cost of a scene change.
+void BM_SceneReplace(benchmark::State& state) {
+  App app;
+  const int n = static_cast<int>(state.range(0));
+  app.scenes().add("full", [n](App& a) {
+    for (int i = 0; i < n; ++i) {
+      GameObject* o = a.createObject("row");
+      o->addComponent<Spinner>();
+      a.createObject("label", o)->addComponent<Spinner>();
+    }
+  });
+  app.scenes().add("empty", [](App&) {});
+  for (auto _ : state) {
+    state.PauseTiming();
+    app.scenes().load("full");
+    state.ResumeTiming();
+    app.scenes().load("empty");
+  }
+}
+BENCHMARK(BM_SceneReplace)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

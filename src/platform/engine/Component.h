@@ -76,6 +76,7 @@ class Component : public Object {
   bool live_ = false;       // OnEnable called and not yet undone by OnDisable
   bool destroyed_ = false;  // marked for destruction
   bool startQueued_ = false;
+  size_t slot_ = 0;  // index in the world's component list
 };
 
 }  // namespace tarrow

@@ -69,6 +69,7 @@ class GameObject : public Object {
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
   int scene_;
+  size_t slot_ = 0;  // index in the world's object list
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -15,13 +15,14 @@ World::~World() { destroyAll(); }
 GameObject* World::create(std::string name, GameObject* parent, int scene) {
   auto obj = std::make_unique<GameObject>(*this, std::move(name), parent ? parent->scene() : scene);
   GameObject* raw = obj.get();
-  owned_.push_back(std::move(obj));
-  objects_.push_back(raw);
+  raw->slot_ = objects_.size();
+  objects_.push_back(std::move(obj));
   if (parent) raw->transform().setParent(parent, false);
   return raw;
 }
 
 void World::attached(Component* c) {
+  c->slot_ = components_.size();
   components_.push_back(c);
   ++liveComponentCount_;
   refresh(c);
@@ -45,7 +46,7 @@ void World::refresh(Component* c) {
     c->OnEnable();
     if (!c->started_ && !c->startQueued_) {
       c->startQueued_ = true;
-      pendingStart_.push_back(c);
+      pendingStart_.emplace_back(c);
     }
   } else if (!want && c->live_) {
     c->live_ = false;
@@ -89,12 +90,12 @@ void World::destroy(GameObject* object) {
     for (auto* child : o->transform().children()) self(self, child);
   };
   mark(mark, object);
-  doomedObjects_.push_back(object);
+  doomedObjects_.emplace_back(object);
 }
 
 void World::destroy(Component* component) {
   if (!component || component->destroyed_) return;
-  doomedComponents_.push_back(component);
+  doomedComponents_.emplace_back(component);
   component->destroyed_ = true;
 }
 
@@ -107,10 +108,8 @@ void World::teardown(Component* c) {
   routines_.stopAll(c);
   timers_.cancelAll(c);
   if (c->awoken_) c->OnDestroy();
-  auto it = std::find(components_.begin(), components_.end(), c);
-  if (it != components_.end()) *it = nullptr;
-  std::erase(pendingStart_, c);
-  std::erase(pendingRefresh_, c);
+  components_[c->slot_] = nullptr;  // passes over the list skip the hole until compaction
+  if (!pendingRefresh_.empty()) std::erase(pendingRefresh_, c);
   --liveComponentCount_;
   needsCompact_ = true;
 }
@@ -126,10 +125,8 @@ void World::teardown(GameObject* object) {
   object->components_.clear();
   if (GameObject* parent = object->transform().parent()) std::erase(parent->transform().children_, object);
   object->transform().parent_ = nullptr;
-  std::erase(objects_, object);
-  std::erase(doomedObjects_, object);
-  auto it = std::find_if(owned_.begin(), owned_.end(), [&](auto& p) { return p.get() == object; });
-  if (it != owned_.end()) owned_.erase(it);
+  objects_[object->slot_].reset();
+  needsCompact_ = true;
 }
 
 void World::destroyImmediate(GameObject* object) {
@@ -139,42 +136,53 @@ void World::destroyImmediate(GameObject* object) {
 }
 
 void World::flushDestroyed() {
+  // The lists hold weak references: an entry whose target went with an earlier teardown
+  // (a component of a destroyed object, a child of a destroyed parent) reads empty.
   while (!doomedComponents_.empty() || !doomedObjects_.empty()) {
     auto comps = std::move(doomedComponents_);
     doomedComponents_.clear();
-    for (auto* c : comps) {
+    for (auto& ref : comps) {
+      Component* c = ref.get();
+      if (!c) continue;
       GameObject& go = c->gameObject();
-      if (std::find(objects_.begin(), objects_.end(), &go) == objects_.end()) continue;
       teardown(c);
       auto it = std::find_if(go.components_.begin(), go.components_.end(), [&](auto& p) { return p.get() == c; });
       if (it != go.components_.end()) go.components_.erase(it);
     }
     auto objs = std::move(doomedObjects_);
     doomedObjects_.clear();
-    for (auto* o : objs)
-      if (std::find(objects_.begin(), objects_.end(), o) != objects_.end()) teardown(o);
+    for (auto& ref : objs)
+      if (GameObject* o = ref.get()) teardown(o);
   }
   if (needsCompact_) compact();
 }
 
+std::vector<GameObject*> World::objects() const {
+  std::vector<GameObject*> out;
+  out.reserve(objects_.size());
+  for (auto& o : objects_)
+    if (o) out.push_back(o.get());
+  return out;
+}
+
 void World::destroyScene(int scene) {
-  std::vector<GameObject*> roots;
-  for (auto* o : objects_)
-    if (o->scene() == scene && !o->transform().parent()) roots.push_back(o);
-  for (auto* o : roots) destroy(o);
+  for (GameObject* o : objects())
+    if (o->scene() == scene && !o->transform().parent()) destroy(o);
   flushDestroyed();
 }
 
 void World::destroyAll() {
-  std::vector<GameObject*> roots;
-  for (auto* o : objects_)
-    if (!o->transform().parent()) roots.push_back(o);
-  for (auto* o : roots) destroy(o);
+  for (GameObject* o : objects())
+    if (!o->transform().parent()) destroy(o);
   flushDestroyed();
 }
 
 void World::compact() {
+  // Only between passes: hooks never run while the lists are renumbered.
   std::erase(components_, nullptr);
+  for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+  std::erase(objects_, nullptr);
+  for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
   needsCompact_ = false;
 }
 
@@ -189,7 +197,9 @@ void World::moveToScene(GameObject* object, int scene) {
 void World::runStarts() {
   auto pending = std::move(pendingStart_);
   pendingStart_.clear();
-  for (auto* c : pending) {
+  for (auto& ref : pending) {
+    Component* c = ref.get();  // empty when destroyed before its first frame
+    if (!c) continue;
     c->startQueued_ = false;
     if (c->live_ && !c->started_ && !c->destroyed_) {
       c->started_ = true;
@@ -222,8 +232,9 @@ GameObject* World::find(std::string_view path) const {
     head = path.substr(0, slash);
     rest = path.substr(slash + 1);
   }
-  for (auto* o : objects_) {
-    if (o->destroyed_ || !o->activeInHierarchy() || o->name() != head) continue;
+  for (auto& owned : objects_) {
+    GameObject* o = owned.get();
+    if (!o || o->destroyed_ || !o->activeInHierarchy() || o->name() != head) continue;
     if (rootOnly && o->transform().parent()) continue;
     if (rest.empty()) return o;
     GameObject* hit = o->find(rest);
@@ -233,15 +244,15 @@ GameObject* World::find(std::string_view path) const {
 }
 
 GameObject* World::findWithTag(std::string_view tag) const {
-  for (auto* o : objects_)
-    if (!o->destroyed_ && o->activeInHierarchy() && o->compareTag(tag)) return o;
+  for (auto& o : objects_)
+    if (o && !o->destroyed_ && o->activeInHierarchy() && o->compareTag(tag)) return o.get();
   return nullptr;
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  for (auto* o : objects_)
-    if (!o->destroyed_ && o->activeInHierarchy() && o->compareTag(tag)) out.push_back(o);
+  for (auto& o : objects_)
+    if (o && !o->destroyed_ && o->activeInHierarchy() && o->compareTag(tag)) out.push_back(o.get());
   return out;
 }
 

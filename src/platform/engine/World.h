@@ -50,7 +50,8 @@ class World {
   GameObject* find(std::string_view pathOrName) const;
   GameObject* findWithTag(std::string_view tag) const;
   std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
-  const std::vector<GameObject*>& objects() const { return objects_; }
+  /// Every object, in creation order.
+  std::vector<GameObject*> objects() const;
   template <class T>
   T* findObjectOfType() const;
   template <class T>
@@ -74,13 +75,14 @@ class World {
   App& app_;
   RoutineScheduler& routines_;
   TimerQueue& timers_;
-  std::vector<GameObject*> objects_;  // creation order; owning list is owned_
-  std::vector<std::unique_ptr<GameObject>> owned_;
-  std::vector<Component*> components_;  // creation order, nulled on destruction
-  std::vector<Component*> pendingStart_;
+  // Creation order. Destruction leaves a hole (each entry knows its slot) that compaction
+  // closes at the end of the frame, so tearing down many objects stays linear.
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;
+  std::vector<Ref<Component>> pendingStart_;
   std::vector<Component*> pendingRefresh_;
-  std::vector<GameObject*> doomedObjects_;
-  std::vector<Component*> doomedComponents_;
+  std::vector<Ref<GameObject>> doomedObjects_;
+  std::vector<Ref<Component>> doomedComponents_;
   int batchDepth_ = 0;
   bool needsCompact_ = false;
   size_t liveComponentCount_ = 0;

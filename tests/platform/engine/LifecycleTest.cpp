@@ -123,6 +123,22 @@ TEST(Lifecycle, DelayedDestroyAndComponentDestroy) {
   EXPECT_EQ(app.find("a"), nullptr);
 }
 
+TEST(Lifecycle, DestroyedBeforeItsFirstFrameOrTwiceInOneFrame) {
+  Journal j;
+  App app;
+  GameObject* go = app.createObject("a");
+  auto* early = go->addComponent<Recorder>(j, "A");
+  app.destroy(early);  // queued for Start, gone before it
+  GameObject* other = app.createObject("b");
+  auto* b = other->addComponent<Recorder>(j, "B");
+  app.destroy(b);
+  app.destroyImmediate(other);  // the queued component goes with its object first
+  app.step();
+  EXPECT_EQ(only(j, "A.Start"), Journal{});
+  EXPECT_EQ(only(j, "B.OnDestroy"), (Journal{"B.OnDestroy"}));
+  EXPECT_EQ(app.world().objects(), (std::vector<GameObject*>{go}));
+}
+
 TEST(Lifecycle, FindByNamePathAndTag) {
   App app;
   GameObject* canvas = app.createObject("Canvas");
