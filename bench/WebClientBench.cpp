@@ -3,12 +3,9 @@
 // its main thread (filling a profile-sized record from JSON, deciphering a value).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
-#include <httplib.h>
-
+#include "fixtures/TestHttpServer.h"
 #include "platform/crypto/ValueCipher.h"
 #include "platform/engine/App.h"
 #include "platform/web/JsonRecord.h"
@@ -39,25 +36,18 @@ struct Profile {
 class LoopbackServer {
  public:
   LoopbackServer() {
-    server_.new_task_queue = [] { return new httplib::ThreadPool(96); };
-    server_.set_tcp_nodelay(true);
-    server_.Post("/seg/cod/user.php", [](const httplib::Request&, httplib::Response& res) {
+    auto& http = server_.routes();
+    http.new_task_queue = [] { return new httplib::ThreadPool(96); };
+    http.set_tcp_nodelay(true);
+    http.Post("/seg/cod/user.php", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(kProfile, "application/json");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    server_.start();
   }
-  ~LoopbackServer() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/seg/cod/user.php"; }
+  std::string url() const { return server_.url("/seg/cod/user.php"); }
 
  private:
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
+  test::TestHttpServer server_;
 };
 
 void BM_ProfileLoadRoundTrips(benchmark::State& state) {

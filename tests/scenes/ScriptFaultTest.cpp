@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <httplib.h>
-
-#include <thread>
-
 #include "MenuHarness.h"
+#include "fixtures/TestHttpServer.h"
 #include "profile/InfoPlayerNetwork.h"
 #include "profile/StoredKeys.h"
 #include "profile/teste.h"
@@ -19,29 +16,22 @@ namespace {
 class FaultyBackend {
  public:
   FaultyBackend() {
-    http_.Get("/seg/cod/version.php", [](const httplib::Request&, httplib::Response& res) {
+    auto& http = server_.routes();
+    http.Get("/seg/cod/version.php", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(R"({"version":"1.0","maxPlayers":"10","msg":"","demoVersion":""})", "application/json");
     });
-    http_.Post("/seg/cod/user.php", [](const httplib::Request&, httplib::Response& res) {
+    http.Post("/seg/cod/user.php", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("Warning: mysqli_connect(): no such host", "text/html");
     });
-    http_.Post("/seg/cod/correio.php", [](const httplib::Request&, httplib::Response& res) {
+    http.Post("/seg/cod/correio.php", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("<br />\n<b>Fatal error</b> on line 12<br />", "text/html");
     });
-    port_ = http_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { http_.listen_after_bind(); });
-    while (!http_.is_running()) std::this_thread::yield();
+    server_.start();
   }
-  ~FaultyBackend() {
-    http_.stop();
-    thread_.join();
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/seg/cod/"; }
+  std::string url() const { return server_.url("/seg/cod/"); }
 
  private:
-  httplib::Server http_;
-  std::thread thread_;
-  int port_ = 0;
+  TestHttpServer server_;
 };
 
 TEST(ScriptFault, AProfileThatIsNotJsonLogsNobodyInAndAMailboxFaultShowsTheErrorPanel) {

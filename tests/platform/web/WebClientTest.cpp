@@ -12,7 +12,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/web/Gate.h"
-#include "platform/web/TestHttpServer.h"
+#include "fixtures/TestHttpServer.h"
 
 namespace tarrow {
 namespace {
