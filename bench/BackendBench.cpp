@@ -4,18 +4,15 @@
 // Reported: requests per second and the 99th-percentile latency of one request.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <libpq-fe.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <latch>
 #include <map>
 #include <memory>
 #include <thread>
 
+#include "fixtures/TemporaryDatabase.h"
 #include "server/backend/BackendServer.h"
 
 using namespace tarrow::backend;
@@ -33,24 +30,13 @@ std::string code(int i) {
 
 /// One server and its database for the whole run of the benchmark program.
 struct BenchBackend {
-  std::string url, schema, error;
-  std::filesystem::path folder;
+  tarrow::test::TemporaryDatabase database;  // declared first: outlives the server
+  std::string url, error;
   std::unique_ptr<BackendServer> server;
 
-  explicit BenchBackend(bool postgres) {
-    if (postgres) {
-      const char* base = std::getenv("TARROW_TEST_POSTGRES");
-      if (!base || !*base) {
-        error = "TARROW_TEST_POSTGRES is not set";
-        return;
-      }
-      schema = "backend_bench_" + std::to_string(getpid());
-      runOnPostgres(base, "CREATE SCHEMA " + schema);
-      url = std::string(base) + "?options=-csearch_path%3D" + schema;
-    } else {
-      folder = std::filesystem::temp_directory_path() / ("tarrow-backend-bench-" + std::to_string(getpid()));
-      url = "sqlite:" + (folder / "backend.db").string();
-    }
+  explicit BenchBackend(bool postgres) : database(postgres, "backend_bench"), url(database.url()) {
+    error = !database.unavailable().empty() ? database.unavailable() : database.error();
+    if (!error.empty()) return;
     BackendSettings settings;
     settings.threads = kMostClients + 4;
     settings.lookups.burst = 1e9;  // every request of the run comes from one address
@@ -65,17 +51,6 @@ struct BenchBackend {
     if (!started.error.empty()) error = started.error;
   }
 
-  ~BenchBackend() {
-    server.reset();
-    if (!schema.empty()) runOnPostgres(std::getenv("TARROW_TEST_POSTGRES"), "DROP SCHEMA " + schema + " CASCADE");
-    if (!folder.empty()) std::filesystem::remove_all(folder);
-  }
-
-  static void runOnPostgres(const char* url, const std::string& sql) {
-    PGconn* conn = PQconnectdb(url);
-    PQclear(PQexec(conn, sql.c_str()));
-    PQfinish(conn);
-  }
 };
 
 BenchBackend& backend(bool postgres) {

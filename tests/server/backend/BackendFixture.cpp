@@ -1,69 +1,19 @@
 #include "BackendFixture.h"
 
-#include <libpq-fe.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <random>
-
 namespace tarrow::backend::testing {
-
-namespace {
-
-std::string uniqueSuffix() {
-  std::random_device rd;
-  return std::to_string(getpid()) + "_" + std::to_string(rd()) + "_" + std::to_string(rd());
-}
-
-void runOnPostgres(const std::string& url, const std::string& sql) {
-  PGconn* conn = PQconnectdb(url.c_str());
-  std::string error;
-  if (PQstatus(conn) != CONNECTION_OK) {
-    error = PQerrorMessage(conn);
-  } else {
-    PGresult* r = PQexec(conn, sql.c_str());
-    if (PQresultStatus(r) != PGRES_COMMAND_OK) error = PQresultErrorMessage(r);
-    PQclear(r);
-  }
-  PQfinish(conn);
-  if (!error.empty()) ADD_FAILURE() << sql << ": " << error;
-}
-
-}  // namespace
 
 std::string storeKindName(const ::testing::TestParamInfo<StoreKind>& info) {
   return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
 }
 
-TestDatabase::TestDatabase(StoreKind kind) : kind_(kind) {
-  if (kind == StoreKind::Sqlite) {
-    folder_ = std::filesystem::temp_directory_path() / ("tarrow-backend-test-" + uniqueSuffix());
-    url_ = "sqlite:" + (folder_ / "backend.db").string();
-    return;
-  }
-  const char* base = std::getenv("TARROW_TEST_POSTGRES");
-  if (!base || !*base) {
-    skipReason_ = "TARROW_TEST_POSTGRES is not set";
-    return;
-  }
-  schema_ = "backend_test_" + uniqueSuffix();
-  runOnPostgres(base, "CREATE SCHEMA " + schema_);
-  std::string url = base;
-  url += (url.find('?') == std::string::npos ? "?" : "&");
-  url_ = url + "options=-csearch_path%3D" + schema_;
+TestDatabase::TestDatabase(StoreKind kind) : db_(kind == StoreKind::Postgres, "backend_test") {
+  if (!db_.error().empty()) ADD_FAILURE() << db_.error();
 }
 
-TestDatabase::~TestDatabase() {
-  if (kind_ == StoreKind::Sqlite) {
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-  } else if (!schema_.empty()) {
-    runOnPostgres(std::getenv("TARROW_TEST_POSTGRES"), "DROP SCHEMA " + schema_ + " CASCADE");
-  }
-}
+TestDatabase::~TestDatabase() = default;
 
 void TestDatabase::script(const std::string& sql) const {
-  auto opened = openDatabase(url_);
+  auto opened = openDatabase(url());
   ASSERT_TRUE(opened.database) << opened.error;
   opened.database->script(sql);
 }

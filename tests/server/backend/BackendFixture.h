@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/TemporaryDatabase.h"
 #include "server/backend/BackendServer.h"
 
 namespace tarrow::backend::testing {
@@ -29,16 +30,13 @@ class TestDatabase {
   TestDatabase(const TestDatabase&) = delete;
   TestDatabase& operator=(const TestDatabase&) = delete;
 
-  const std::string& url() const { return url_; }
-  const std::string& skipReason() const { return skipReason_; }
+  const std::string& url() const { return db_.url(); }
+  const std::string& skipReason() const { return db_.unavailable(); }
   /// Runs statements on a connection of its own (to break the schema on purpose).
   void script(const std::string& sql) const;
 
  private:
-  StoreKind kind_;
-  std::string url_, skipReason_;
-  std::filesystem::path folder_;
-  std::string schema_;
+  tarrow::test::TemporaryDatabase db_;
 };
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
