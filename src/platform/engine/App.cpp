@@ -121,7 +121,7 @@ void App::step() {
   runHooks(FramePhase::EndOfFrame);
   inFrame_ = false;
   scenes_.endOfFrame();
-  settings_.flush();
+  settings_.flushIfDue(time());
 }
 
 void App::runFrames(int frames) {

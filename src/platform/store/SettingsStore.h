@@ -31,8 +31,18 @@ class SettingsStore {
   void deleteAll();
   const std::map<std::string, Value>& values() const { return values_; }
 
-  /// Writes the file now if anything changed (the engine also does it at the end of a frame).
+  static constexpr double kSaveIntervalSeconds = 1.0;  ///< least game time between frame-end saves
+
+  /// Writes the file now.
   bool save();
+  /// Writes the file if anything changed and the last save is old enough; the engine calls it
+  /// at the end of every frame, so a setting written each frame costs one write a second.
+  void flushIfDue(double now) {
+    if (dirty_ && now - lastSave_ >= kSaveIntervalSeconds) {
+      lastSave_ = now;
+      save();
+    }
+  }
   void flush() {
     if (dirty_) save();
   }
@@ -46,6 +56,7 @@ class SettingsStore {
   Log& log_;
   std::map<std::string, Value> values_;
   bool dirty_ = false;
+  double lastSave_ = -kSaveIntervalSeconds;
 };
 
 }  // namespace tarrow

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/engine/App.h"
 #include "platform/engine/Log.h"
 #include "platform/store/SettingsStore.h"
 
@@ -87,6 +88,33 @@ TEST_F(StoreFixture, AStaleTempFileDoesNotMatter) {
   { std::ofstream(dir / "settings.json.tmp") << "half-writ"; }  // a crash during a later save
   SettingsStore s(file, log);
   EXPECT_EQ(s.getInt("kept"), 5);
+}
+
+}  // namespace
+}  // namespace tarrow::test
+
+namespace tarrow::test {
+namespace {
+
+TEST_F(StoreFixture, TheEngineSavesAtMostOnceASecondAndOnShutdown) {
+  auto onDisk = [&] {
+    Log quiet;
+    return SettingsStore(file, quiet).getInt("frame");
+  };
+  {
+    App app(AppOptions{.settingsFile = file});
+    struct Writer : Component {
+      int frames = 0;
+      void Update() override { app().settings().setInt("frame", ++frames); }
+    };
+    auto* writer = app.createObject("w")->addComponent<Writer>();
+    app.runFrames(30);
+    EXPECT_EQ(onDisk(), 1) << "the first change is saved at once, the next ones wait";
+    app.runFrames(60);
+    EXPECT_GE(onDisk(), 60);
+    EXPECT_LT(onDisk(), writer->frames);
+  }
+  EXPECT_EQ(onDisk(), 90) << "shutting down writes the last value";
 }
 
 }  // namespace
