@@ -30,6 +30,7 @@ void addHeaderPanel(LobyScene& s) {
   player->TXT_Gemas = kit::text(app, "TXT_Gemas", header);
   player->TXT_Coins = kit::text(app, "TXT_Coins", header);
   player->TXT_CardRoom = kit::text(app, "TXT_CardRoom", header);
+  player->versiontxt = {kit::text(app, "txt_versao", header)};
   GameObject* badge = kit::panel(app, "verificado", header, false);
   player->verificado = badge->addComponent<Image>();
   player->Slider_exp = app.createObject("Slider_exp", header)->addComponent<Slider>();

@@ -13,6 +13,7 @@ class EventConfig;
 class FirstLogin;
 class InfomartiveMSG;
 class Network_BasePlayer;
+class RewardTarrow;
 class avatar;
 class teste;
 
@@ -34,6 +35,7 @@ struct LobyScene {
   FirstLogin* firstLogin = nullptr;
   Network_BasePlayer* player = nullptr;
   avatar* avatars = nullptr;
+  RewardTarrow* reward = nullptr;  ///< every prize is granted and shown through it
 };
 
 inline constexpr const char* kLobySceneName = "__Loby";
@@ -46,6 +48,7 @@ void addLobySpine(LobyScene& scene);
 void addStartPanels(LobyScene& scene);
 void addLoginPanels(LobyScene& scene);
 void addHeaderPanel(LobyScene& scene);
+void addRewardPanels(LobyScene& scene);
 void addAccountPanels(LobyScene& scene);
 void addRankPanel(LobyScene& scene);
 void addMailPanel(LobyScene& scene);
