@@ -161,6 +161,7 @@ ApiReply BackendApi::updateUser(const ApiRequest& request) {
   if (auto r = missing(request, {"cod"})) return *r;
   if (auto r = limited(request)) return *r;
   ProfileUpload upload;
+  upload.source = request.address;
   const std::pair<std::string_view, std::optional<int32_t>*> numbers[] = {
       {"level", &upload.level}, {"exp", &upload.exp},         {"selected_Avatar", &upload.selectedAvatar},
       {"cash", &upload.cash},   {"money", &upload.money},     {"trofeus", &upload.trophies},
