@@ -9,9 +9,10 @@ int64_t toInt(const std::optional<std::string>& text) { return text ? std::stoll
 }  // namespace
 
 void Ledger::createSchema(Database& db) {
+  // History only: no foreign key, so the ledger never stands in the way of account upkeep.
   db.script(
       "CREATE TABLE IF NOT EXISTS ledger (id " + std::string(db.idColumn()) +
-      ", account_id BIGINT NOT NULL REFERENCES accounts (id), balance TEXT NOT NULL,"
+      ", account_id BIGINT NOT NULL, balance TEXT NOT NULL,"
       " old_value BIGINT NOT NULL, new_value BIGINT NOT NULL, changed_at BIGINT NOT NULL, source TEXT NOT NULL);"
       "CREATE INDEX IF NOT EXISTS ledger_account ON ledger (account_id, id);"
       "CREATE INDEX IF NOT EXISTS ledger_time ON ledger (changed_at)");

@@ -72,6 +72,19 @@ void Network_BasePlayer::Start() {
       c->mensagem("Você Foi Kikado.", "Seu Ping ultrapassou 200, e você foi kikado!", Color::red(), kPenaltyNoticeSeconds);
     settings.deleteKey(keys::pingalto);
   }
+  // After a restart the profile is still empty: settling on it would upload an empty account,
+  // so the result waits for the login to fill the profile.
+  if (app().shared<InfoPlayerNetwork>().name.empty() && settings.hasKey(keys::finishGameMod)) {
+    app().log().info("match result waits for the profile to load");
+    settlementPending_ = true;
+    return;
+  }
+  settleMatch();
+}
+
+void Network_BasePlayer::Update() {
+  if (!settlementPending_ || app().shared<InfoPlayerNetwork>().name.empty()) return;
+  settlementPending_ = false;
   settleMatch();
 }
 

@@ -64,6 +64,7 @@ class Network_BasePlayer : public Component {
   Ref<tarrow::teste> teste;
 
   void Start() override;
+  void Update() override;
   void OnDisable() override;
   void OnDestroy() override;
 
@@ -99,7 +100,9 @@ class Network_BasePlayer : public Component {
   static LevelGift levelGift(int level);
 
  private:
+  /// Settles "finishGameMod" on the loaded profile (see Start).
   void settleMatch();
+  bool settlementPending_ = false;  ///< a result waits for the first profile load
   void applyQuitPenalty();
   /// Adds to the trophy text, or logs and leaves it when it is not a decimal number.
   void addTrofeus(int delta);
