@@ -85,10 +85,18 @@ GameObject* EventSystem::raycast(const Vec2& position) const {
   return top;
 }
 
+PointerEventData EventSystem::deliverable(Pointer& p) {
+  PointerEventData data = p.data;
+  data.delta = data.position - p.reported;
+  p.reported = data.position;
+  return data;
+}
+
 void EventSystem::pointerDown(int pointerId, const Vec2& position) {
   if (isPointerDown(pointerId)) pointerUp(pointerId, position);
   Pointer& p = pointers_[pointerId];
   p.data = PointerEventData{pointerId, position, Vec2(0.0f), position, false};
+  p.reported = position;
   GameObject* hit = raycast(position);
   p.pressed = handlerObject<PointerDownHandler>(hit);
   p.clickable = handlerObject<PointerClickHandler>(hit);
@@ -102,17 +110,16 @@ void EventSystem::pointerMove(int pointerId, const Vec2& position) {
   auto it = pointers_.find(pointerId);
   if (it == pointers_.end()) return;
   Pointer& p = it->second;
-  p.data.delta = position - p.data.position;
   p.data.position = position;
   GameObject* dragged = p.dragged.get();
   if (!dragged) return;
   if (!p.data.dragging && glm::length(position - p.data.pressPosition) >= dragThreshold) {
     p.data.dragging = true;
-    PointerEventData data = p.data;
+    PointerEventData data = deliverable(p);
     deliver<BeginDragHandler>(dragged, [&](BeginDragHandler& h) { h.handleBeginDrag(data); });
   }
   if (p.data.dragging) {
-    PointerEventData data = p.data;
+    PointerEventData data = deliverable(p);
     deliver<DragHandler>(p.dragged.get(), [&](DragHandler& h) { h.handleDrag(data); });
   }
 }
@@ -124,8 +131,7 @@ void EventSystem::pointerUp(int pointerId, const Vec2& position) {
   // Handlers may press again or reload the scene; work on a copy taken off the table.
   Pointer p = std::move(pointers_.at(pointerId));
   pointers_.erase(pointerId);
-  PointerEventData data = p.data;
-  data.delta = Vec2(0.0f);
+  PointerEventData data = deliverable(p);
   deliver<PointerUpHandler>(p.pressed.get(), [&](PointerUpHandler& h) { h.handlePointerUp(data); });
   GameObject* clickable = p.clickable.get();
   if (clickable && !data.dragging && handlerObject<PointerClickHandler>(raycast(position)) == clickable)
