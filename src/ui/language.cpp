@@ -12,7 +12,7 @@ namespace {
 
 // Entries keep their own spaces and repeats; the English list splits its custom-room line in
 // two at its comma, which keeps the two lists aligned.
-constexpr const char* kPortuguese =
+constexpr const char* kPortugueseWords =
     "RECOMENDADO,(ALEATORIO),200 GEMAS PARA GIRAR,Carregando...,Outra Conta,Buscando Jogadores...,PRÊMIOS "
     "GRÁTIS,roleta da sorte,trocar servidor,girar,carregando,gratis,e ganhe skin,Inscreva-se "
     "Agora,gemas,inscrever-se,servidor,jogar,diversos,outros,pacote de "
@@ -25,7 +25,7 @@ constexpr const char* kPortuguese =
     "até a chegada,Fire Tower,Eliminação sobreviva,Jungle Training,corra até a chegada,Fall Glass,corra até "
     "a chegada,Battle Ice,Eliminação sobreviva,Treino,Jogo livre,Jogadores,Tempo,Senbilidade,Salvar,Sair";
 
-constexpr const char* kEnglish =
+constexpr const char* kEnglishWords =
     "RECOMMEND,(RANDOM),200 GEMS FOR SPIN,Loading...,Other account,search for players...,free prizes,lucky "
     "roulette,trade server,spin,loading,free,and get a skin,Subscribe "
     "Now,gems,subscribe,server,play,others,others,gem pack,coins,join,create,buy,close,shop, guild, "
@@ -71,8 +71,8 @@ std::string language::comparable(const std::string& text) {
 }
 
 void language::Awake() {
-  pt = kPortuguese;
-  en = kEnglish;
+  pt = kPortugueseWords;
+  en = kEnglishWords;
 }
 
 void language::Start() {
