@@ -99,34 +99,23 @@ void language::ChangeLanguage() {
   else defaultLanguage();
 }
 
-void language::languageEN() {
-  size_t entries = std::min(l_pt.size(), l_en.size());
-  for (auto& ref : texts) {
-    Text* label = ref.get();
-    if (!label) continue;
-    for (size_t i = 0; i < entries; ++i) {
-      std::string shown = comparable(label->text()), entry = comparable(l_pt[i]);
-      app().log().info("texto: " + shown + "_COMpare:" + entry);
-      if (shown == entry) {
-        app().log().info("FOI___________________");
-        label->setText(l_en[i]);
-      }
-    }
-  }
-}
+void language::languageEN() { replaceLabels(l_pt, l_en, true); }
 
-void language::defaultLanguage() {
-  size_t entries = std::min(l_pt.size(), l_en.size());
+void language::defaultLanguage() { replaceLabels(l_en, l_pt, false); }
+
+void language::replaceLabels(const std::vector<std::string>& from, const std::vector<std::string>& to,
+                             bool whole) {
+  size_t entries = std::min(from.size(), to.size());
   for (auto& ref : texts) {
     Text* label = ref.get();
     if (!label) continue;
     for (size_t i = 0; i < entries; ++i) {
-      std::string shown = comparable(label->text());
-      app().log().info("texto: " + shown + "_COMpare:" + comparable(l_pt[i]));
-      std::string entry = comparable(l_en[i]);
-      if (shown.find(entry) != std::string::npos) {
+      std::string shown = comparable(label->text()), entry = comparable(from[i]);
+      // Both passes log the comparison with the Portuguese entry.
+      app().log().info("texto: " + shown + "_COMpare:" + (whole ? entry : comparable(l_pt[i])));
+      if (whole ? shown == entry : shown.find(entry) != std::string::npos) {
         app().log().info("FOI___________________");
-        label->setText(l_pt[i]);
+        label->setText(to[i]);
       }
     }
   }

@@ -22,7 +22,9 @@ class language : public Component {
 
   void SetLanguage(int value);
   void ChangeLanguage();
+  /// Labels equal to a Portuguese entry become its English entry.
   void languageEN();
+  /// Labels containing an English entry become its Portuguese entry.
   void defaultLanguage();
 
   /// A text as the lists compare it: surrounding white space removed, upper case.
@@ -31,6 +33,11 @@ class language : public Component {
  protected:
   void Awake() override;
   void Start() override;
+
+ private:
+  /// For each label, entry by entry in order: a match (equal, or contained when not whole)
+  /// replaces the label's text with the other list's entry; later entries see the new text.
+  void replaceLabels(const std::vector<std::string>& from, const std::vector<std::string>& to, bool whole);
 };
 
 }  // namespace tarrow
