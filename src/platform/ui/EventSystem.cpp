@@ -43,11 +43,12 @@ bool letsPointerThrough(const GameObject& o) {
   return false;
 }
 
-/// Depth-first in drawing order; the last hit found is the topmost.
-void collectHit(GameObject& o, const Vec2& position, GameObject*& hit) {
+/// Depth-first in drawing order, carrying each object's frame down; the last hit found is
+/// the topmost. `point` is in canvas units.
+void collectHit(GameObject& o, const CanvasFrame& frame, const Vec2& point, GameObject*& hit) {
   if (!o.activeInHierarchy() || letsPointerThrough(o)) return;
-  if (hittable(o) && o.getComponent<RectTransform>()->screenRect().contains(position)) hit = &o;
-  for (auto* child : o.transform().children()) collectHit(*child, position, hit);
+  if (hittable(o) && frame.placed().contains(point)) hit = &o;
+  for (auto* child : o.transform().children()) collectHit(*child, frame.child(*child), point, hit);
 }
 
 /// The first object from `from` up through its parents with a live handler of kind H.
@@ -79,7 +80,7 @@ GameObject* EventSystem::raycast(const Vec2& position) const {
     const GameObject* parent = canvas->gameObject().transform().parent();
     if (parent && parent->getComponentInParent<Canvas>()) continue;
     GameObject* hit = nullptr;
-    collectHit(canvas->gameObject(), position, hit);
+    collectHit(canvas->gameObject(), CanvasFrame{}.child(canvas->gameObject()), position / canvas->scaleFactor(), hit);
     if (hit) top = hit;
   }
   return top;
