@@ -116,6 +116,9 @@ TEST_F(Settings, TheMenuAppliesStoredChoicesAndSwitchesItsLabels) {
   app().settings().setInt(keys::language, 1);
   device->openMenu();
   EXPECT_FLOAT_EQ(app().find("Musica")->getComponent<AudioSource>()->volume(), 0.4f);
+  EXPECT_EQ(device->object("Canvas/Menu/Config/qualidade")->getComponent<Dropdown>()->value(), 1)
+      << "the first start stores quality 1 before the panel reads it";
+  EXPECT_EQ(app().qualityLevel(), 1);
   EXPECT_EQ(device->text("Canvas/Menu/Config/btn_salvar/Text"), "Save") << "English was stored";
   EXPECT_EQ(device->text("Canvas/Menu/Config/btn_voltar/Text"), " back");
 
