@@ -60,12 +60,15 @@ GameObject* handlerObject(GameObject* from) {
   return nullptr;
 }
 
-/// Runs fn on every live handler of kind H on the object.
+/// Runs fn on every live handler of kind H on the object. A handler may load a scene or
+/// destroy the object, so each one is checked again just before it runs.
 template <class H, class F>
 void deliver(GameObject* o, F&& fn) {
   if (!o) return;
-  for (auto* h : o->getComponents<H>())
-    if (live(h)) fn(*h);
+  std::vector<Ref<Component>> handlers;
+  for (auto* h : o->getComponents<H>()) handlers.emplace_back(dynamic_cast<Component*>(h));
+  for (auto& ref : handlers)
+    if (Component* c = ref.get(); c && c->isActiveAndEnabled()) fn(*dynamic_cast<H*>(c));
 }
 
 }  // namespace
@@ -118,10 +121,13 @@ void EventSystem::pointerMove(int pointerId, const Vec2& position) {
     p.data.dragging = true;
     PointerEventData data = deliverable(p);
     deliver<BeginDragHandler>(dragged, [&](BeginDragHandler& h) { h.handleBeginDrag(data); });
+    it = pointers_.find(pointerId);  // a handler may have released the pointer
+    if (it == pointers_.end()) return;
   }
-  if (p.data.dragging) {
-    PointerEventData data = deliverable(p);
-    deliver<DragHandler>(p.dragged.get(), [&](DragHandler& h) { h.handleDrag(data); });
+  Pointer& q = it->second;
+  if (q.data.dragging) {
+    PointerEventData data = deliverable(q);
+    deliver<DragHandler>(q.dragged.get(), [&](DragHandler& h) { h.handleDrag(data); });
   }
 }
 
