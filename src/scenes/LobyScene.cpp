@@ -20,6 +20,7 @@ void buildLobyScene(App& app) {
   addAccountPanels(scene);
   addRankPanel(scene);
   addMailPanel(scene);
+  addSettingsPanel(scene);
 }
 
 }  // namespace tarrow

@@ -52,5 +52,6 @@ void addRewardPanels(LobyScene& scene);
 void addAccountPanels(LobyScene& scene);
 void addRankPanel(LobyScene& scene);
 void addMailPanel(LobyScene& scene);
+void addSettingsPanel(LobyScene& scene);
 
 }  // namespace tarrow
