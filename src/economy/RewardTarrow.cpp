@@ -162,6 +162,7 @@ bool RewardTarrow::grantItem(std::string& list, int id, bool emptyMeansZero) {
     save();
     return false;
   }
+  if (list == "_") list.clear();  // "_" alone is the stored form of an empty list
   if (emptyMeansZero && list.empty()) list = "0";
   list += "_" + text;
   log.info("nao tinha a skin");
