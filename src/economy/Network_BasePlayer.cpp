@@ -8,6 +8,7 @@
 #include "economy/RewardTables.h"
 #include "economy/RewardTarrow.h"
 #include "economy/Roleta.h"
+#include "economy/afterReload.h"
 #include "platform/crypto/ValueCipher.h"
 #include "platform/engine/App.h"
 #include "platform/ui/Button.h"
@@ -273,20 +274,11 @@ void Network_BasePlayer::atualizarINFO() {
 // ---- room cards and trophies
 
 void Network_BasePlayer::EventPainel_upd_room(int) {
-  auto* t = teste.get();
-  if (!t) return;
-  Ref<Network_BasePlayer> self(this);
-  t->getDateUserReturn([self](bool ok) {
-    auto* me = self.get();
-    if (!me) return;
-    if (!ok) {
-      me->app().log().warning("profile reload failed; no room card spent");
-      return;
-    }
-    auto& p = me->app().shared<InfoPlayerNetwork>();
+  afterReload(*this, teste.get(), "no room card spent", [](Network_BasePlayer& me) {
+    auto& p = me.app().shared<InfoPlayerNetwork>();
     p.cardRoom -= 1;
-    me->atualizarBD();
-    if (auto* text = me->TXT_CardRoom.get()) text->setText(std::to_string(p.cardRoom));
+    me.atualizarBD();
+    if (auto* text = me.TXT_CardRoom.get()) text->setText(std::to_string(p.cardRoom));
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include "economy/Network_BasePlayer.h"
 #include "economy/RewardTarrow.h"
+#include "economy/afterReload.h"
 #include "platform/engine/App.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/SpinWheel.h"
@@ -29,49 +30,29 @@ void Roleta::OnDestroy() {
 }
 
 void Roleta::Spin() {
-  auto* t = teste.get();
-  if (!t) return;
-  Ref<Roleta> self(this);
-  t->getDateUserReturn([self](bool ok) {
-    auto* me = self.get();
-    if (!me) return;
-    if (!ok) {
-      me->app().log().warning("profile reload failed; the wheel does not turn");
-      return;
-    }
-    auto* w = me->wheel.get();
+  afterReload(*this, teste.get(), "the wheel does not turn", [](Roleta& me) {
+    auto* w = me.wheel.get();
     if (!w || w->isSpinning()) return;
-    me->paidSpin_ = false;
+    me.paidSpin_ = false;
     w->spin();
   });
 }
 
 void Roleta::SpinGemas() {
-  auto* t = teste.get();
-  if (!t) return;
-  Ref<Roleta> self(this);
-  t->getDateUserReturn([self](bool ok) {
-    auto* me = self.get();
-    if (!me) return;
-    if (!ok) {
-      me->app().log().warning("profile reload failed; no paid spin");
-      return;
-    }
-    auto& p = me->app().shared<InfoPlayerNetwork>();
+  afterReload(*this, teste.get(), "no paid spin", [](Roleta& me) {
+    auto& p = me.app().shared<InfoPlayerNetwork>();
     if (p.cash < kSpinPrice) {
-      if (auto* c = me->con.get()) c->mensagem("Erro", "Você não tem gemas Suficiente!", Color::red(), kNoticeSeconds);
+      if (auto* c = me.con.get()) c->mensagem("Erro", "Você não tem gemas Suficiente!", Color::red(), kNoticeSeconds);
       return;
     }
-    auto* w = me->wheel.get();
+    auto* w = me.wheel.get();
     if (!w || w->isSpinning()) return;
-    if (auto* b = me->btn_Gemas.get()) b->setInteractable(false);
+    if (auto* b = me.btn_Gemas.get()) b->setInteractable(false);
     p.cash -= kSpinPrice;
-    if (auto* menu = me->player.get()) menu->atualizarBD();
-    me->paidSpin_ = true;
+    if (auto* menu = me.player.get()) menu->atualizarBD();
+    me.paidSpin_ = true;
     w->spin();
-    me->invoke("returBtn", kPaidButtonLockSeconds, [self] {
-      if (auto* again = self.get()) again->returBtn();
-    });
+    me.invoke("returBtn", kPaidButtonLockSeconds, [&me] { me.returBtn(); });
   });
 }
 

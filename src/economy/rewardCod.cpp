@@ -4,6 +4,7 @@
 #include "economy/Network_BasePlayer.h"
 #include "economy/RewardTables.h"
 #include "economy/RewardTarrow.h"
+#include "economy/afterReload.h"
 #include "platform/engine/App.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -63,19 +64,9 @@ Routine rewardCod::redeem(std::string code) {
   }
   auto prize = answers::parseDecimal(r.body);
   if (!prize) log.warningf("reward code answer '{}' is not a prize number; nothing granted", r.body);
-  if (auto* t = teste.get()) {
-    Ref<rewardCod> self(this);
-    int number = prize.value_or(-1);
-    t->getDateUserReturn([self, number](bool ok) {
-      auto* me = self.get();
-      if (!me) return;
-      if (!ok) {
-        me->app().log().warning("profile reload failed; reward code not granted");
-        return;
-      }
-      me->grant(number);
-    });
-  }
+  afterReload(*this, teste.get(), "reward code not granted", [number = prize.value_or(-1)](rewardCod& me) {
+    me.grant(number);
+  });
   if (auto* c = con.get())
     c->mensagem("Parabéns", "Codigo utilziado com Sucesso, aguarde 60g para Utilizar Outro codigo!", Color::green(),
                 kNoticeSeconds);
