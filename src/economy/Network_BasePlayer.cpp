@@ -11,6 +11,7 @@
 #include "economy/afterReload.h"
 #include "platform/crypto/ValueCipher.h"
 #include "platform/engine/App.h"
+#include "platform/net/RoomClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -317,6 +318,12 @@ void Network_BasePlayer::rodar() {
   invoke("Roletaspin", kWheelDelaySeconds, [this] {
     if (auto* wheel = spin.get()) wheel->Spin();
   });
+}
+
+void Network_BasePlayer::alterarAvatar(int id) {
+  auto* room = app().findShared<net::RoomClient>();
+  if (!room || !room->isConnected()) return;
+  room->localPlayerProperties()["avatar"] = int32_t{id};
 }
 
 void Network_BasePlayer::selectEmoji(int i) {

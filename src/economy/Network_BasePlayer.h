@@ -86,6 +86,9 @@ class Network_BasePlayer : public Component {
   void darSKin();
   void getSKIN();
   void rodar();
+  /// While connected to the realtime service, the new avatar goes into the local player's
+  /// properties (a room already joined is not told).
+  void alterarAvatar(int id);
   void selectEmoji(int i);
   void disableEmoji();
   void openADMananger();

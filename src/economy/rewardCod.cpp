@@ -29,13 +29,14 @@ void addUnlessMentioned(std::string& list, const std::string& id) {
 void rewardCod::EnterCod() {
   auto* field = inputCod.get();
   if (!field) return;
-  lockFor(-1);
+  // Locked while the answer is awaited, so one code is sent once.
+  if (auto* b = btn_receber.get()) b->setInteractable(false);
   startRoutine(redeem(field->text()));
 }
 
-void rewardCod::lockFor(double seconds) {
+void rewardCod::lockForAMinute() {
   if (auto* b = btn_receber.get()) b->setInteractable(false);
-  if (seconds >= 0) invoke("returnInteractButton", seconds, [this] { returnInteractButton(); });
+  invoke("returnInteractButton", kLockSeconds, [this] { returnInteractButton(); });
 }
 
 void rewardCod::returnInteractButton() {
@@ -59,7 +60,7 @@ Routine rewardCod::redeem(std::string code) {
     co_return;
   }
   if (answers::trim(r.body).empty()) {
-    lockFor(kLockSeconds);
+    lockForAMinute();
     co_return;
   }
   auto prize = answers::parseDecimal(r.body);
@@ -70,7 +71,7 @@ Routine rewardCod::redeem(std::string code) {
   if (auto* c = con.get())
     c->mensagem("Parabéns", "Codigo utilziado com Sucesso, aguarde 60g para Utilizar Outro codigo!", Color::green(),
                 kNoticeSeconds);
-  lockFor(kLockSeconds);
+  lockForAMinute();
   if (auto* field = inputCod.get()) field->setText("");
 }
 

@@ -35,7 +35,7 @@ class rewardCod : public Component {
 
  private:
   Routine redeem(std::string code);
-  void lockFor(double seconds);
+  void lockForAMinute();
 };
 
 }  // namespace tarrow

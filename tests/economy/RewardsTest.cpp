@@ -8,6 +8,7 @@
 #include "economy/RewardTables.h"
 #include "economy/RewardTarrow.h"
 #include "economy/reward_coldown.h"
+#include "economy/rewardCod.h"
 #include "platform/engine/App.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -109,6 +110,42 @@ TEST_F(Presentation, ShowsThePrizeAndFreesTheReceiveButtonAfterTwoSeconds) {
 
   present->EquiparPersonagem();
   EXPECT_EQ(app.settings().getString(keys::skin), app.shared<RewardTables>().skinMaterials.at(0));
+}
+
+TEST(RewardCodePrizes, EveryPrizeNumber) {
+  struct Case {
+    int prize;
+    std::function<bool(const InfoPlayerNetwork&, SettingsStore&)> granted;
+  };
+  const Case cases[] = {
+      {0, [](auto& p, auto&) { return p.cash == 560; }},
+      {1, [](auto& p, auto&) { return p.status == "vip" && p.cash == 10; }},
+      {2, [](auto& p, auto&) { return p.status == "vip" && p.cash == 5010; }},
+      {3, [](auto& p, auto&) { return p.skins == "_3_7_14"; }},  // the first unique skin
+      {4, [](auto& p, auto&) { return p.cash == 260; }},
+      {5, [](auto& p, auto&) { return p.avatars == "_1_3"; }},
+      {6, [](auto& p, auto&) { return p.cardRoom == 6; }},
+      {7, [](auto& p, auto&) { return p.anim == "1"; }},
+      {8, [](auto& p, auto&) { return p.acessorios == "_2"; }},
+      {9, [](auto& p, auto& s) { return p.efeitos == "_2" && s.getString(keys::tchauzin) == "0" && s.hasKey(keys::Anim_Emoji); }},
+      {10, [](auto& p, auto& s) { return p.efeitos == "_2_1" && s.getInt(keys::Anim_Emoji) == 1; }},
+      {11, [](auto& p, auto& s) { return p.efeitos == "_2_0" && s.getString(keys::effecthand) == "1"; }},
+      {12, [](auto& p, auto&) { return p.cash == 1810; }},
+      {13, [](auto& p, auto&) { return p.money == 5100; }},
+      {14, [](auto& p, auto&) { return p.cash == 10 && p.money == 100; }},
+  };
+  for (const Case& c : cases) {
+    PresentationDevice t;
+    t.profile.avatars = "_1";
+    auto* codes = t.app.createObject("RewardCod")->addComponent<rewardCod>();
+    codes->reward = t.present;
+    codes->grant(c.prize);
+    EXPECT_TRUE(c.granted(t.profile, t.app.settings())) << "prize " << c.prize;
+  }
+  PresentationDevice t;
+  t.profile.avatars = "_13";
+  t.app.createObject("RewardCod")->addComponent<rewardCod>()->grant(5);
+  EXPECT_EQ(t.profile.avatars, "_13") << "the avatar test reads the text, so 13 hides avatar 3";
 }
 
 struct Chest : ::testing::Test {

@@ -5,6 +5,7 @@
 
 #include "economy/EconomyKeys.h"
 #include "economy/Network_BasePlayer.h"
+#include "economy/RewardTarrow.h"
 #include "platform/engine/App.h"
 #include "platform/ui/Text.h"
 #include "profile/Conexao.h"
@@ -194,7 +195,9 @@ TEST_F(MenuPlayerTest, OneTimeGifts) {
   player->darSKin();
   EXPECT_EQ(app.openedURLs().size(), 2u) << "the channel opens every time";
   EXPECT_EQ(app.settings().getString(keys::ganheiskin), "sim");
-  EXPECT_TRUE(player->isInvoking("getSKIN"));
+  player->reward = app.createObject("RewardTarrow")->addComponent<RewardTarrow>();
+  app.runFor(5.1);
+  EXPECT_EQ(profile.skins, "_13") << "the second legendary skin, 5 s after the first visit";
 }
 
 }  // namespace
