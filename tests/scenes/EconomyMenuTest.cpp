@@ -69,6 +69,22 @@ TEST_F(EconomyMenu, ARankedWinSettledAtMenuStartReachesTheBackendAndTheLedger) {
   EXPECT_EQ(ledger->front().source, "127.0.0.1");
 }
 
+TEST_F(EconomyMenu, AfterARestartTheResultWaitsForTheLoginInsteadOfUploadingAnEmptyProfile) {
+  backend.addAccount(kCode, "Bia", 20);
+  backend.store().uploadProfile(kCode, {.level = 7, .exp = 50, .money = 1000});
+  Device d(backend, "restarted");
+  acceptTermsBefore(d.app());
+  d.app().settings().setString(keys::cod, kCode);
+  d.app().settings().setString(keys::finishGameMod, "loser@rankead");
+  d.openMenu();
+  auto account = stored();
+  EXPECT_EQ(account.level, 7);
+  EXPECT_EQ(account.money, 1250);
+  EXPECT_EQ(account.trophies, 21);
+  EXPECT_EQ(account.exp, 52);
+  EXPECT_FALSE(d.app().settings().hasKey(keys::finishGameMod));
+}
+
 TEST_F(EconomyMenu, ARoomCardIsSpentOnlyAfterASuccessfulReload) {
   Device& d = loggedIn({.cardRoom = 3});
   auto* hub = d.app().findObjectOfType<CnCCEvents>();
