@@ -19,6 +19,9 @@ void Ledger::createSchema(Database& db) {
 }
 
 void Ledger::recordUpload(Database& db, int64_t accountId, const ProfileUpload& upload, int64_t now) {
+  // Claim the row before reading it: a concurrent upload of the same account (PostgreSQL runs
+  // them side by side) then waits here and reads what this one leaves, so the rows chain.
+  db.query("UPDATE accounts SET updated_at = ? WHERE id = ?", {now, accountId});
   auto rows = db.query("SELECT money, cash, trophies, level, card_room FROM accounts WHERE id = ?", {accountId});
   if (rows.empty()) return;
   const std::optional<int32_t>* uploaded[] = {&upload.money, &upload.cash, &upload.trophies, &upload.level,

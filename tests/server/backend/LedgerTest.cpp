@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include <sstream>
+#include <thread>
 
 #include "BackendFixture.h"
 #include "server/backend/AdminCli.h"
@@ -58,6 +59,23 @@ TEST_P(LedgerTest, AnAcceptedUploadLeavesOneRowPerChangedBalance) {
   EXPECT_GT(run.lines[0]["at"].get<int64_t>(), 0);
   EXPECT_EQ(admin({"ledger", "AAA111", "--limit", "1"}).lines.size(), 1u);
   EXPECT_TRUE(admin({"ledger", "BBB222"}).lines.empty());
+}
+
+TEST_P(LedgerTest, ConcurrentUploadsOfOneAccountChainTheirRows) {
+  constexpr int kUploads = 48;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = t; i < kUploads; i += 8) store().uploadProfile("AAA111", {.money = 1000 + i});
+    });
+  for (auto& t : threads) t.join();
+  auto rows = *store().ledger("AAA111", 1000);
+  ASSERT_EQ(rows.size(), size_t{kUploads});
+  // Newest first: each row starts where the one before it (in time) ended.
+  EXPECT_EQ(rows.back().oldValue, 0);
+  for (size_t i = 0; i + 1 < rows.size(); ++i)
+    EXPECT_EQ(rows[i].oldValue, rows[i + 1].newValue) << "row " << i;
+  EXPECT_EQ(rows.front().newValue, account("AAA111").money);
 }
 
 TEST_P(LedgerTest, RefusedUploadsLeaveNoRow) {
