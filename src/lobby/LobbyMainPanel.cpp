@@ -98,8 +98,9 @@ void LobbyMainPanel::OnLoginButtonClicked(const std::string& sv) {
 void LobbyMainPanel::connectTo(const std::string& region) {
   net::RoomClient& rooms = room();
   rooms.setFixedRegion(region);
-  if (!rooms.connectUsingSettings())
-    app().log().errorf("no room server for region '{}' (setting rooms.region.{})", region, region);
+  if (rooms.state() != net::ClientState::Disconnected) app().log().info("already connected to the room service");
+  else if (!rooms.connectUsingSettings())
+    app().log().errorf("cannot connect to region '{}' (setting rooms.region.{})", region, region);
   app().log().infof("Region: {}", region);
   refreshStatus();
 }
