@@ -98,8 +98,7 @@ void openLobby(App& app, Device& device, const Stored& stored) {
 
 LobbyWorld::LobbyWorld(rooms::SimulationOptions options) : sim(options) {}
 
-Device& LobbyWorld::add(const std::string& name, const Stored& stored) {
-  AppOptions options;
+Device& LobbyWorld::add(const std::string& name, const Stored& stored, AppOptions options) {
   // The menu's backend requests go nowhere: these tests are about the room service.
   options.config.set("backend.url", "http://127.0.0.1:1/seg/cod/");
   App& app = sim.addApp(name, options);

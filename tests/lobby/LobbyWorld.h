@@ -43,7 +43,7 @@ class LobbyWorld {
  public:
   explicit LobbyWorld(rooms::SimulationOptions options = {});
   /// A device with the given settings that opens "__Loby" with its lobby screen shown.
-  Device& add(const std::string& device, const Stored& stored);
+  Device& add(const std::string& device, const Stored& stored, AppOptions options = {});
   Device& add(const std::string& name) { return add(name, playerSettings(name)); }
   /// add() and wait until the device sits in the service's lobby.
   Device& join(const std::string& name);
