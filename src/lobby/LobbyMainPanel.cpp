@@ -173,6 +173,7 @@ void LobbyMainPanel::onConnected() {
 }
 
 void LobbyMainPanel::onConnectedToMaster() {
+  welcomed_ = true;
   refreshStatus();
   room().joinLobby();
 }
@@ -184,6 +185,13 @@ void LobbyMainPanel::onDisconnected(net::DisconnectCause cause) {
   app().log().infof("causa:: {}", net::causeName(cause));
   conectado = false;
   refreshStatus();
+  bool refused = cause == net::DisconnectCause::DroppedByServer || cause == net::DisconnectCause::ProtocolMismatch;
+  if (!welcomed_ && refused) {
+    // The service turned the hello away (identity or version): say so on the status line.
+    if (auto* t = infoStatus.get()) t->setText(std::string("Status:Recusado(") + net::causeName(cause) + ")");
+    app().log().warningf("the room service refused this client: {}", net::causeName(cause));
+  }
+  welcomed_ = false;
   if (switchingTo_) {
     std::string region = *std::exchange(switchingTo_, std::nullopt);
     connectTo(region);

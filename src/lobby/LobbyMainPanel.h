@@ -158,7 +158,8 @@ class LobbyMainPanel : public net::RoomBehaviour {
   const ModGame* entryFor(const std::string& mod, int mapa) const;
   void publishProperties(bool withAddfriend);
 
-  std::optional<std::string> switchingTo_;  ///< a region login waits for the old connection to close
+  std::optional<std::string> switchingTo_;
+  bool welcomed_ = false;  ///< the service accepted this connection's hello  ///< a region login waits for the old connection to close
 };
 
 }  // namespace tarrow
