@@ -75,14 +75,8 @@ TEST_F(EnetLobby, TheFriendLookupTellsWhoIsOnlineAndInWhichRoom) {
   ASSERT_TRUE(runUntil([&] { return ana.rooms().inRoom(); }, 5));
   me.app.settings().setString("friends", "ana&bia&ze&");
   me.lobby()->verificarAmigos();
-  auto rows = [&] {
-    std::vector<ListFriendUI*> out;
-    for (auto* child : me.object("Canvas/Lobby/FriendsPanel/contentFriends")->transform().children())
-      if (!child->isDestroyed()) out.push_back(child->getComponent<ListFriendUI>());
-    return out;
-  };
-  ASSERT_TRUE(runUntil([&] { return rows().size() == 4; }, 5));
-  auto list = rows();
+  ASSERT_TRUE(runUntil([&] { return friendRows(me).size() == 4; }, 5));
+  auto list = friendRows(me);
   EXPECT_EQ(list[0]->nameRoom, ana.rooms().room()->name);
   EXPECT_TRUE(list[0]->joinButton()->interactable());
   EXPECT_EQ(list[1]->online->text(), "<color=cyan>Online</color>");

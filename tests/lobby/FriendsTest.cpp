@@ -11,14 +11,6 @@
 namespace tarrow::test {
 namespace {
 
-std::vector<ListFriendUI*> rows(Device& d) {
-  std::vector<ListFriendUI*> out;
-  for (auto* child : d.object("Canvas/Lobby/FriendsPanel/contentFriends")->transform().children())
-    if (!child->isDestroyed())
-      if (auto* row = child->getComponent<ListFriendUI>()) out.push_back(row);
-  return out;
-}
-
 TEST(FriendIds, StoredListsSplitAtEveryAmpersand) {
   using V = std::vector<std::string>;
   EXPECT_EQ(LobbyMainPanel::friendIds("", false), V{"&null"});
@@ -49,7 +41,7 @@ TEST_F(Friends, NoStoredListLooksUpNullAndShowsNothing) {
   me->rooms().removeCallbacks(&answer);
   ASSERT_EQ(answer.friends.size(), 1u);
   EXPECT_EQ(answer.friends[0].userId, "&null");
-  EXPECT_TRUE(rows(*me).empty());
+  EXPECT_TRUE(friendRows(*me).empty());
   EXPECT_FALSE(me->app.settings().hasKey("friends"));
 }
 
@@ -60,9 +52,9 @@ TEST_F(Friends, RowsShowWhoIsOnlineAndJoinAFriendsRoom) {
   std::string room = inRoom->rooms().room()->name;
   me->app.settings().setString("friends", "ana&bia&ze&");
   me->click("Canvas/Lobby/btn_amigos");
-  ASSERT_TRUE(world.runUntil([&] { return rows(*me).size() == 4; }));
+  ASSERT_TRUE(world.runUntil([&] { return friendRows(*me).size() == 4; }));
   world.runFor(0.1);
-  auto list = rows(*me);
+  auto list = friendRows(*me);
   ASSERT_EQ(list.size(), 4u) << "three friends and the trailing empty ID";
   EXPECT_EQ(list[0]->nome->text(), "ana");
   EXPECT_EQ(list[0]->online->text(), "<color=cyan>Online</color>");
@@ -84,10 +76,10 @@ TEST_F(Friends, RowsShowWhoIsOnlineAndJoinAFriendsRoom) {
   me->lobby()->OnLeaveGameButtonClicked();
   ASSERT_TRUE(world.runUntil([&] { return me->rooms().inLobby(); }));
   me->lobby()->verificarAmigos();
-  ASSERT_TRUE(world.runUntil([&] { return rows(*me).size() == 4 && !rows(*me)[0]->nameRoom.empty(); }));
-  rows(*me)[0]->conectarSala();
+  ASSERT_TRUE(world.runUntil([&] { return friendRows(*me).size() == 4 && !friendRows(*me)[0]->nameRoom.empty(); }));
+  friendRows(*me)[0]->conectarSala();
   world.runFor(61.0);
-  rows(*me)[0]->conectarSala();
+  friendRows(*me)[0]->conectarSala();
   world.runFor(0.5);
   EXPECT_TRUE(me->rooms().inLobby());
   EXPECT_EQ(me->notices, (std::vector<std::string>{"Você saiu ou foi Kikado da sala!", "Você saiu ou foi Kikado da sala!"}));
@@ -99,9 +91,9 @@ TEST_F(Friends, ATypedFriendIsConfirmedThroughTheHubStoredAndLookedUp) {
   me->click("Canvas/Lobby/FriendsPanel/btn_adicionar");
   EXPECT_EQ(me->app.settings().getString("friends"), "bia&");
   EXPECT_EQ(me->object("Canvas/Lobby/FriendsPanel/addAMigo")->getComponent<InputField>()->text(), "");
-  ASSERT_TRUE(world.runUntil([&] { return !rows(*me).empty(); }));
+  ASSERT_TRUE(world.runUntil([&] { return !friendRows(*me).empty(); }));
   world.runFor(0.1);
-  EXPECT_EQ(rows(*me)[0]->nome->text(), "bia");
+  EXPECT_EQ(friendRows(*me)[0]->nome->text(), "bia");
 
   me->type("Canvas/Lobby/FriendsPanel/addAMigo", "x&y");
   me->click("Canvas/Lobby/FriendsPanel/btn_adicionar");
@@ -110,7 +102,7 @@ TEST_F(Friends, ATypedFriendIsConfirmedThroughTheHubStoredAndLookedUp) {
   me->click("Canvas/Lobby/FriendsPanel/btn_excluir");
   EXPECT_FALSE(me->app.settings().hasKey("friends"));
   world.runFor(0.5);
-  EXPECT_TRUE(rows(*me).empty()) << "the next answer, for \"&null\", empties the panel";
+  EXPECT_TRUE(friendRows(*me).empty()) << "the next answer, for \"&null\", empties the panel";
 }
 
 TEST_F(Friends, AHugeStoredListIsLookedUpWithinTheServiceLimitAndKept) {
@@ -119,7 +111,7 @@ TEST_F(Friends, AHugeStoredListIsLookedUpWithinTheServiceLimitAndKept) {
   huge += std::string(300, 'x') + "&";
   me->app.settings().setString("friends", huge);
   lookup();
-  EXPECT_EQ(rows(*me).size(), 256u);
+  EXPECT_EQ(friendRows(*me).size(), 256u);
   EXPECT_TRUE(me->app.log().contains("not looked up"));
   EXPECT_EQ(me->app.settings().getString("friends"), huge);
   EXPECT_TRUE(me->rooms().inLobby());

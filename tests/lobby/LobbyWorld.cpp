@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/FindObject.h"
 #include "lobby/Catalogue.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -31,17 +32,7 @@ class HubListener : public Component {
 
 }  // namespace
 
-GameObject* Device::object(const std::string& path) const {
-  std::string_view p(path);
-  std::string_view head = p.substr(0, p.find('/'));
-  std::string_view rest = head.size() < p.size() ? p.substr(head.size() + 1) : std::string_view();
-  for (GameObject* o : app.world().objects()) {
-    if (o->isDestroyed() || o->transform().parent() || o->name() != head) continue;
-    if (rest.empty()) return o;
-    if (GameObject* hit = o->find(rest); hit && !hit->isDestroyed()) return hit;
-  }
-  return nullptr;
-}
+GameObject* Device::object(const std::string& path) const { return findAnywhere(app, path); }
 
 bool Device::shown(const std::string& path) const {
   GameObject* o = object(path);
@@ -73,6 +64,15 @@ void registerCourseStandIns(App& app) {
   for (const ModGame& m : app.shared<Catalogue>().courses()) names.push_back(m.NameScene);
   for (const std::string& name : names)
     if (!app.scenes().has(name)) app.scenes().add(name, [name](App& a) { a.createObject("course " + name); });
+}
+
+std::vector<ListFriendUI*> friendRows(Device& device) {
+  std::vector<ListFriendUI*> rows;
+  if (GameObject* content = device.object("Canvas/Lobby/FriendsPanel/contentFriends"))
+    for (auto* child : content->transform().children())
+      if (!child->isDestroyed())
+        if (auto* row = child->getComponent<ListFriendUI>()) rows.push_back(row);
+  return rows;
 }
 
 Stored playerSettings(const std::string& name) {

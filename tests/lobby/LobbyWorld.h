@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lobby/ListFriendUI.h"
 #include "lobby/LobbyMainPanel.h"
 #include "platform/engine/App.h"
 #include "platform/net/RoomClient.h"
@@ -36,6 +37,8 @@ struct Device {
 
 /// Scene stand-ins for every course the catalogue names and for "__treino", unless built.
 void registerCourseStandIns(App& app);
+/// The rows of the device's friend panel, in order.
+std::vector<ListFriendUI*> friendRows(Device& device);
 /// The defaults: a nickname, region "sa" and room for 100 players.
 Stored playerSettings(const std::string& name);
 

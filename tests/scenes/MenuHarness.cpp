@@ -68,17 +68,6 @@ bool Device::shown(const std::string& path) const {
   return o && o->activeInHierarchy();
 }
 
-GameObject* findAnywhere(App& app, std::string_view path) {
-  std::string_view head = path.substr(0, path.find('/'));
-  std::string_view rest = head.size() < path.size() ? path.substr(head.size() + 1) : std::string_view();
-  for (GameObject* o : app.world().objects()) {
-    if (o->isDestroyed() || o->transform().parent() || o->name() != head) continue;
-    if (rest.empty()) return o;
-    if (GameObject* hit = o->find(rest); hit && !hit->isDestroyed()) return hit;
-  }
-  return nullptr;
-}
-
 std::string Device::text(const std::string& path) const {
   GameObject* o = object(path);
   auto* t = o ? o->getComponent<Text>() : nullptr;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "fixtures/FindObject.h"
 #include "platform/engine/App.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -53,8 +54,6 @@ class Device {
   std::unique_ptr<App> app_;
 };
 
-/// An object by path from a root object, shown or hidden.
-GameObject* findAnywhere(App& app, std::string_view path);
 
 /// Settings stored by a device that has accepted the terms before.
 void acceptTermsBefore(App& app);
