@@ -30,6 +30,22 @@ TEST(Identity, NicknamesOfMoreThan12CharactersBecomeTarrowAndANumber) {
   EXPECT_EQ(props.at("addfriend"), net::Value(std::string("true")));
   EXPECT_EQ(props.at("avatar"), net::Value(int32_t{0}));
   EXPECT_TRUE(twelve.rooms().masterMayExpel());
+  EXPECT_FALSE(twelve.shown("Canvas/Lobby/btn_espectador")) << "staff only";
+
+  // A changed avatar goes into the set for later joins only.
+  twelve.lobby()->alterarAvatar(5);
+  EXPECT_EQ(twelve.rooms().localPlayerProperties().at("avatar"), net::Value(int32_t{5}));
+}
+
+TEST(Identity, StaffSeeTheSpectatorButtonWhichIsStored) {
+  LobbyWorld world;
+  Stored s = playerSettings("mod");
+  s["status"] = "gm";
+  Device& staff = world.add("mod", s);
+  world.runFor(0.2);
+  ASSERT_TRUE(staff.shown("Canvas/Lobby/btn_espectador"));
+  staff.click("Canvas/Lobby/btn_espectador");
+  EXPECT_EQ(staff.app.settings().getString("Espectador"), "1");
 }
 
 TEST(ServerChoice, WithoutAStoredRegionThePanelShowsAndARegionButtonStoresAndConnects) {
