@@ -180,6 +180,7 @@ void LobbyMainPanel::onConnectedToMaster() {
 
 void LobbyMainPanel::onDisconnected(net::DisconnectCause cause) {
   cancelInvoke();  // the ranked and training starts, the code release, the button release
+  LoadMap = false;  // the ranked start it marked was just dropped
   setRegionButtons(false);
   app().log().infof("causa: {}", app().settings().getString(keys::lastroom));
   app().log().infof("causa:: {}", net::causeName(cause));

@@ -348,6 +348,7 @@ void LobbyMainPanel::clearRoster() {
 
 void LobbyMainPanel::onLeftRoom() {
   mapas.Rankead = false;
+  LoadMap = false;  // a start that never loaded its course must not block the next ranked room
   show(mapas.CreateOrJoinRoom, false);
   show(mapas.InSideRoom, false);
   show(mapas.InSideRoomRankead, false);

@@ -84,6 +84,12 @@ TEST_F(RankedTrio, ALostConnectionDropsThePendingStartAndReconnectsAfter30Second
   EXPECT_EQ(a->rooms().state(), net::ClientState::Disconnected) << "no reconnection before 30 s";
   ASSERT_TRUE(world.runUntil([&] { return a->rooms().inLobby() && b->rooms().inLobby(); }, 4));
   EXPECT_EQ(a->text("Canvas/Lobby/infoStatus"), "Status:Conectado('sa')");
+
+  // The dropped start leaves nothing behind: the next full room starts.
+  ASSERT_TRUE(world.runUntil([&] { return c->rooms().inLobby(); }, 2));
+  fill();
+  std::string course = rankedScene(*a);
+  EXPECT_TRUE(world.runUntil([&] { return a->scene() == course && c->scene() == course; }, 4));
 }
 
 TEST(Duel, ARankedPressJoinsAWaitingDuelRoomWithoutOpeningTheInsideRoomCard) {
