@@ -28,6 +28,8 @@ void addServerChoice(App& app, Lobby* lobby, GameObject* screen) {
     lobby->btn_serverOnline.push_back({b, code});
   }
   kit::opener(app, "btn_trocarServidor", screen, server);
+  kit::button(app, "btn_entrarLobby", screen, lobby, &Lobby::OnRoomListButtonClicked);
+  kit::button(app, "btn_sairLobby", screen, lobby, &Lobby::OnBackButtonClicked);
 }
 
 void addCreationCard(App& app, Lobby* lobby, GameObject* screen) {

@@ -122,11 +122,18 @@ TEST_F(CustomRoom, TheLastRoomIsRefusedByCodeUntil60SecondsAfterTheRefusal) {
   EXPECT_TRUE(world.runUntil([&] { return guest->rooms().inRoom(); }));
 }
 
-TEST_F(CustomRoom, AnOverLongCodeIsRefusedWithALogLine) {
+TEST_F(CustomRoom, AWrongOrOverLongCodeEndsInALogLineOnly) {
+  enter(*guest, "z9z9");
+  world.runFor(0.5);
+  EXPECT_TRUE(guest->rooms().inLobby());
+  EXPECT_TRUE(guest->app.log().contains("ErroRoom: "));
+  EXPECT_EQ(guest->text("Canvas/Lobby/infoStatus"), "Status:Conectado('sa')");
+
   enter(*guest, std::string(40, 'A'));
   world.runFor(0.5);
   EXPECT_TRUE(guest->rooms().inLobby());
   EXPECT_TRUE(guest->app.log().contains("codigo invalido"));
+  EXPECT_TRUE(guest->notices.empty());
 }
 
 TEST_F(CustomRoom, TheMasterLeavingSendsEveryoneElseAway) {
