@@ -4,9 +4,6 @@
 
 #include "fixtures/FindObject.h"
 #include "lobby/Catalogue.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/InputField.h"
-#include "platform/ui/Text.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/LobyScene.h"
 #include "ui/CnCCEvents.h"
@@ -32,32 +29,11 @@ class HubListener : public Component {
 
 }  // namespace
 
-GameObject* Device::object(const std::string& path) const { return findAnywhere(app, path); }
-
-bool Device::shown(const std::string& path) const {
-  GameObject* o = object(path);
-  return o && o->activeInHierarchy();
-}
-
-std::string Device::text(const std::string& path) const {
-  GameObject* o = object(path);
-  auto* t = o ? o->getComponent<Text>() : nullptr;
-  return t ? t->text() : std::string("<no text at " + path + ">");
-}
-
-void Device::click(const std::string& path) const {
-  GameObject* o = object(path);
-  auto* b = o ? o->getComponent<Button>() : nullptr;
-  ASSERT_TRUE(b) << "no button " << path;
-  ASSERT_TRUE(b->click()) << "cannot press " << path;
-}
-
-void Device::type(const std::string& path, const std::string& value) const {
-  GameObject* o = object(path);
-  auto* f = o ? o->getComponent<InputField>() : nullptr;
-  ASSERT_TRUE(f) << "no input " << path;
-  f->setText(value);
-}
+GameObject* Device::object(const std::string& path) const { return Screen{app}.object(path); }
+bool Device::shown(const std::string& path) const { return Screen{app}.shown(path); }
+std::string Device::text(const std::string& path) const { return Screen{app}.text(path); }
+void Device::click(const std::string& path) const { Screen{app}.click(path); }
+void Device::type(const std::string& path, const std::string& value) const { Screen{app}.type(path, value); }
 
 void registerCourseStandIns(App& app) {
   std::vector<std::string> names{"__treino"};

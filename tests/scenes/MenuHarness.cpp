@@ -57,37 +57,11 @@ bool Device::waitFor(const std::function<bool()>& condition, double seconds) {
   return app_->runUntil(condition, seconds);
 }
 
-GameObject* Device::object(const std::string& path) const {
-  GameObject* found = findAnywhere(*app_, path);
-  if (!found) ADD_FAILURE() << "no object at " << path;
-  return found;
-}
-
-bool Device::shown(const std::string& path) const {
-  GameObject* o = object(path);
-  return o && o->activeInHierarchy();
-}
-
-std::string Device::text(const std::string& path) const {
-  GameObject* o = object(path);
-  auto* t = o ? o->getComponent<Text>() : nullptr;
-  if (!t) ADD_FAILURE() << "no text at " << path;
-  return t ? t->text() : std::string();
-}
-
-void Device::click(const std::string& path) {
-  GameObject* o = object(path);
-  auto* b = o ? o->getComponent<Button>() : nullptr;
-  ASSERT_NE(b, nullptr) << "no button at " << path;
-  EXPECT_TRUE(b->click()) << path << " cannot be pressed";
-}
-
-void Device::type(const std::string& path, const std::string& value) {
-  GameObject* o = object(path);
-  auto* f = o ? o->getComponent<InputField>() : nullptr;
-  ASSERT_NE(f, nullptr) << "no field at " << path;
-  EXPECT_TRUE(f->type(value)) << path << " takes no typing";
-}
+GameObject* Device::object(const std::string& path) const { return Screen{*app_}.object(path); }
+bool Device::shown(const std::string& path) const { return Screen{*app_}.shown(path); }
+std::string Device::text(const std::string& path) const { return Screen{*app_}.text(path); }
+void Device::click(const std::string& path) { Screen{*app_}.click(path); }
+void Device::type(const std::string& path, const std::string& value) { Screen{*app_}.type(path, value); }
 
 std::vector<std::string> Device::notices() const {
   std::vector<std::string> out;
