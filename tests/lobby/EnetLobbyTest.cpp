@@ -47,8 +47,8 @@ class EnetLobby : public ::testing::Test {
   }
 
   RoomsProcess server;
-  std::vector<std::unique_ptr<App>> apps;  // before the devices that refer to them
-  std::vector<std::unique_ptr<Device>> devices;
+  std::vector<std::unique_ptr<Device>> devices;  // outlive the Apps, whose listeners point at them
+  std::vector<std::unique_ptr<App>> apps;
 };
 
 TEST_F(EnetLobby, ThreeRankedPressesMatchUpAndAllLoadTheRankedCourse) {

@@ -54,10 +54,11 @@ class LobbyWorld {
   bool runUntil(const std::function<bool()>& condition, double seconds = 5.0) { return sim.runUntil(condition, seconds); }
   void runFor(double seconds) { sim.runFor(seconds); }
 
-  rooms::Simulation sim;
-
  private:
-  std::vector<std::unique_ptr<Device>> devices_;
+  std::vector<std::unique_ptr<Device>> devices_;  // outlive the Apps, whose listeners point at them
+
+ public:
+  rooms::Simulation sim;
 };
 
 /// Opens the menu on an App: settings, scenes, the lobby screen shown; hub notices recorded.
