@@ -20,6 +20,7 @@ void buildLobyScene(App& app) {
   addRankPanel(scene);
   addMailPanel(scene);
   addLobbyPanels(scene);
+  addSettingsPanel(scene);
 }
 
 }  // namespace tarrow

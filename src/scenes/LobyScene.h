@@ -50,5 +50,6 @@ void addAccountPanels(LobyScene& scene);
 void addRankPanel(LobyScene& scene);
 void addMailPanel(LobyScene& scene);
 void addLobbyPanels(LobyScene& scene);
+void addSettingsPanel(LobyScene& scene);
 
 }  // namespace tarrow
