@@ -1,6 +1,10 @@
 // Ranked matchmaking and duel rooms, several devices on one virtual clock over the real
 // room server core.
+#include <fstream>
+#include <sstream>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "LobbyWorld.h"
 #include "lobby/Catalogue.h"
@@ -90,6 +94,19 @@ TEST_F(RankedTrio, ALostConnectionDropsThePendingStartAndReconnectsAfter30Second
   fill();
   std::string course = rankedScene(*a);
   EXPECT_TRUE(world.runUntil([&] { return a->scene() == course && c->scene() == course; }, 4));
+}
+
+TEST_F(RankedTrio, AOneEntryRankedCatalogueAlwaysPlaysThatCourse) {
+  // The shipped catalogue with a ranked list of one course, on every device.
+  std::ifstream in(Catalogue::defaultFile(a->app));
+  std::stringstream text;
+  text << in.rdbuf();
+  auto doc = nlohmann::json::parse(text.str());
+  doc["ranked"] = {"FireTower"};
+  for (Device* d : {a, b, c}) ASSERT_EQ(d->app.shared<Catalogue>().loadText(doc.dump(), "one ranked course"), "");
+  fill();
+  EXPECT_EQ(mapaOf(*a), 0);
+  EXPECT_TRUE(world.runUntil([&] { return c->scene() == "FireTower"; }, 4));
 }
 
 TEST(Duel, ARankedPressJoinsAWaitingDuelRoomWithoutOpeningTheInsideRoomCard) {
