@@ -32,7 +32,7 @@ LiveBackend::~LiveBackend() {
 }
 
 void LiveBackend::addAccount(const std::string& code, const std::string& name, int trophies) {
-  ASSERT_TRUE(store().createAccount(code, name));
+  ASSERT_EQ(store().createAccount(code, name), backend::CreateResult::Created);
   backend::ProfileUpload upload;
   upload.trophies = trophies;
   store().uploadProfile(code, upload);
