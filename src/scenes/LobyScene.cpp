@@ -19,6 +19,12 @@ void buildLobyScene(App& app) {
   addAccountPanels(scene);
   addRankPanel(scene);
   addMailPanel(scene);
+  raiseOverlays(scene);
+}
+
+void raiseOverlays(LobyScene& scene) {
+  for (GameObject* overlay : scene.overlays) overlay->transform().setAsLastSibling();
+  scene.notices->transform().setAsLastSibling();
 }
 
 }  // namespace tarrow

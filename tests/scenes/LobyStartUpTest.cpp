@@ -19,14 +19,14 @@ TEST_F(StartUp, FirstRunWalksTermsRegistrationAndLoginThenUploads) {
   Device d(backend, "fresh");
   d.openMenu();
   auto& settings = d.app().settings();
-  EXPECT_TRUE(d.shown("Canvas/Start/firstViewTerm"));
+  EXPECT_TRUE(d.shown("Canvas/firstViewTerm"));
   EXPECT_TRUE(d.shown("Canvas/Start/Terms")) << "the backend client's own terms panel";
   EXPECT_TRUE(d.shown("Canvas/CanvasLogin")) << "no account code: registration opens after the gate";
 
-  d.click("Canvas/Start/firstViewTerm/btn_confirm");
+  d.click("Canvas/firstViewTerm/btn_confirm");
   EXPECT_EQ(settings.getString(keys::firsterm), "true");
   EXPECT_EQ(settings.getString(keys::term), "false");
-  EXPECT_FALSE(d.shown("Canvas/Start/firstViewTerm"));
+  EXPECT_FALSE(d.shown("Canvas/firstViewTerm"));
   d.settle();
   EXPECT_FALSE(d.object("Canvas/Start/btn_start")->getComponent<Button>()->canOperate());
 
@@ -77,7 +77,7 @@ TEST_F(StartUp, AReturningDeviceLogsStraightIn) {
   d.openMenu();
   EXPECT_TRUE(d.shown("Canvas/Menu"));
   EXPECT_FALSE(d.shown("Canvas/CanvasLogin"));
-  EXPECT_FALSE(d.shown("Canvas/Start/firstViewTerm"));
+  EXPECT_FALSE(d.shown("Canvas/firstViewTerm"));
   EXPECT_FALSE(d.shown("Canvas/Start/Terms"));
   EXPECT_TRUE(d.object("Canvas/Start/btn_start")->getComponent<Button>()->canOperate());
   EXPECT_EQ(d.text("Canvas/Menu/UI_Config/TXT_Nick"), "Bia");

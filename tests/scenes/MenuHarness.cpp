@@ -100,6 +100,18 @@ void Device::type(const std::string& path, const std::string& value) {
   EXPECT_TRUE(f->type(value)) << path << " takes no typing";
 }
 
+bool Device::tryClick(const std::string& path) {
+  GameObject* o = object(path);
+  auto* b = o ? o->getComponent<Button>() : nullptr;
+  return b && b->click();
+}
+
+bool Device::tryType(const std::string& path, const std::string& value) {
+  GameObject* o = object(path);
+  auto* f = o ? o->getComponent<InputField>() : nullptr;
+  return f && f->type(value);
+}
+
 std::vector<std::string> Device::notices() const {
   std::vector<std::string> out;
   for (auto* popup : app_->findObjectsOfType<TypeMsgSystem>())

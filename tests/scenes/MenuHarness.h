@@ -46,6 +46,9 @@ class Device {
   /// Presses a button; fails the test when it cannot be pressed.
   void click(const std::string& path);
   void type(const std::string& path, const std::string& value);
+  /// Presses and types as a player would try to; false when the widget takes nothing.
+  bool tryClick(const std::string& path);
+  bool tryType(const std::string& path, const std::string& value);
   /// Titles and texts of the pop-ups on screen, as "titulo|msg".
   std::vector<std::string> notices() const;
 
