@@ -17,4 +17,7 @@ inline constexpr const char* maxconneciton = "maxconneciton";  ///< capacity of 
 inline constexpr const char* qualidade = "qualidade";      ///< graphics quality level
 inline constexpr const char* Desconectou = "Desconectou";  ///< the last match ended by a disconnection
 
+/// Written to the device at once: losing them in a crash orphans the account on the backend.
+inline constexpr const char* writtenThrough[] = {cod, name};
+
 }  // namespace tarrow::keys

@@ -1,11 +1,13 @@
 #include "scenes/LobyScene.h"
 
+#include "profile/StoredKeys.h"
 #include "scenes/MenuPrefabs.h"
 
 namespace tarrow {
 
 void registerLobyScene(App& app) {
   registerMenuPrefabs(app);
+  for (const char* key : keys::writtenThrough) app.settings().writeThrough(key);
   app.scenes().add(kLobySceneName, buildLobyScene);
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "MenuHarness.h"
+#include "platform/engine/Log.h"
+#include "platform/store/SettingsStore.h"
 #include "economy/Network_BasePlayer.h"
 #include "platform/ads/Advertising.h"
 #include "platform/ads/LocalAdProvider.h"
@@ -67,6 +71,25 @@ TEST_F(StartUp, FirstRunWalksTermsRegistrationAndLoginThenUploads) {
   EXPECT_EQ(stored->trophies, 12);
   EXPECT_EQ(stored->skins, "_3_12");
   EXPECT_TRUE(d.notices().empty()) << "no failure notice";
+}
+
+TEST_F(StartUp, TheNewAccountIsOnTheDeviceAsSoonAsItIsRegistered) {
+  auto file = std::filesystem::temp_directory_path() / ("tarrow-written-through-" + std::to_string(::getpid()));
+  std::filesystem::remove(file);
+  Device d(backend, "crashing", file);
+  acceptTermsBefore(d.app());
+  d.openMenu();
+  d.click("Canvas/Start/btn_start");
+  d.type("Canvas/CanvasLogin/InputName", "Rapida");
+  d.click("Canvas/CanvasLogin/btn_criar");
+  ASSERT_TRUE(d.waitFor([&] { return d.app().settings().hasKey(keys::cod); }));
+  // Nothing shuts down: the file as it stands is what a crash now would leave.
+  Log quiet;
+  SettingsStore onDisk(file, quiet);
+  EXPECT_EQ(onDisk.getString(keys::cod), d.app().settings().getString(keys::cod));
+  EXPECT_EQ(onDisk.getString(keys::name), "Rapida");
+  EXPECT_TRUE(backend.store().findAccount(onDisk.getString(keys::cod)));
+  std::filesystem::remove(file);
 }
 
 TEST_F(StartUp, AReturningDeviceLogsStraightIn) {
