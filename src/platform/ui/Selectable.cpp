@@ -1,28 +1,37 @@
 #include "platform/ui/Selectable.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 
 namespace tarrow {
 
 namespace {
 
-/// Where an object comes in drawing order: its root's place among the objects, then its
-/// sibling index at each level down. A later path is drawn later; a path that starts with
-/// another is drawn inside it.
-std::vector<size_t> drawPath(const GameObject& object, const std::vector<GameObject*>& all) {
-  std::vector<size_t> path;
+/// Where an object comes in drawing order: the sorting order of its outermost canvas, its
+/// root's place among the objects, then its sibling index at each level down. A later path
+/// is drawn later; a path that starts with another is drawn inside it.
+std::vector<int64_t> drawPath(const GameObject& object, const std::vector<GameObject*>& all) {
+  std::vector<int64_t> path;
   const GameObject* o = &object;
-  for (; const GameObject* parent = o->transform().parent(); o = parent) {
+  int64_t sortingOrder = 0;
+  for (;; o = o->transform().parent()) {
+    if (auto* canvas = o->getComponent<Canvas>()) sortingOrder = canvas->sortingOrder();
+    const GameObject* parent = o->transform().parent();
+    if (!parent) break;
     const auto& siblings = parent->transform().children();
-    path.push_back(static_cast<size_t>(std::find(siblings.begin(), siblings.end(), o) - siblings.begin()));
+    path.push_back(std::find(siblings.begin(), siblings.end(), o) - siblings.begin());
   }
-  path.push_back(static_cast<size_t>(std::find(all.begin(), all.end(), o) - all.begin()));
+  path.push_back(std::find(all.begin(), all.end(), o) - all.begin());
+  path.push_back(sortingOrder);
   std::reverse(path.begin(), path.end());
   return path;
 }
@@ -33,6 +42,18 @@ bool catchesTouches(const Graphic& g) {
     for (auto* group : o->getComponents<CanvasGroup>())
       if (group->isActiveAndEnabled() && !group->blocksRaycasts()) return false;
   return true;
+}
+
+/// The screen area of an object: its own rectangle or the nearest one above it; empty when
+/// there is none (then it stands for the whole screen).
+std::optional<Rect> screenArea(const GameObject& o) {
+  if (auto* rect = o.getComponentInParent<RectTransform>()) return rect->screenRect();
+  return std::nullopt;
+}
+
+bool overlaps(const std::optional<Rect>& a, const std::optional<Rect>& b) {
+  if (!a || !b) return true;
+  return a->min.x <= b->max.x && b->min.x <= a->max.x && a->min.y <= b->max.y && b->min.y <= a->max.y;
 }
 
 }  // namespace
@@ -47,17 +68,19 @@ bool Selectable::canOperate() const {
 
 bool Selectable::coveredByPanel() const {
   World& world = gameObject().world();
-  std::vector<size_t> mine;
+  std::vector<int64_t> mine;
   std::vector<GameObject*> all;
+  std::optional<Rect> area;
   for (const Graphic* panel : world.findObjectsOfType<Graphic>()) {
     if (!catchesTouches(*panel)) continue;
     if (all.empty()) {
       all = world.objects();
       mine = drawPath(gameObject(), all);
+      area = screenArea(gameObject());
     }
-    std::vector<size_t> theirs = drawPath(panel->gameObject(), all);
+    std::vector<int64_t> theirs = drawPath(panel->gameObject(), all);
     bool inside = theirs.size() >= mine.size() && std::equal(mine.begin(), mine.end(), theirs.begin());
-    if (!inside && theirs > mine) return true;
+    if (!inside && theirs > mine && overlaps(area, screenArea(panel->gameObject()))) return true;
   }
   return false;
 }
