@@ -16,8 +16,12 @@ inline constexpr const char* term = "term";                ///< state of the ter
 inline constexpr const char* maxconneciton = "maxconneciton";  ///< capacity of the realtime service
 inline constexpr const char* qualidade = "qualidade";      ///< graphics quality level
 inline constexpr const char* Desconectou = "Desconectou";  ///< the last match ended by a disconnection
+/// The last profile upload not known to have reached the backend (its form as JSON); sent
+/// again before the next profile load.
+inline constexpr const char* perfilPendente = "perfilPendente";
 
-/// Written to the device at once: losing them in a crash orphans the account on the backend.
-inline constexpr const char* writtenThrough[] = {cod, name};
+/// Written to the device at once: losing them in a crash orphans the account on the backend
+/// or loses a settled profile.
+inline constexpr const char* writtenThrough[] = {cod, name, perfilPendente};
 
 }  // namespace tarrow::keys

@@ -208,6 +208,7 @@ TEST_F(StartUp, AFailedUploadShowsTheConnectionNotice) {
   d.settle();
   auto notices = d.notices();
   EXPECT_NE(std::find(notices.begin(), notices.end(), "Error|Falha Na Conexão com Servidor!"), notices.end());
+  EXPECT_FALSE(d.app().settings().hasKey(keys::perfilPendente)) << "a refusal is final: nothing to send again";
 }
 
 }  // namespace

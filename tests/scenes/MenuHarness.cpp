@@ -11,24 +11,42 @@
 
 namespace tarrow::test {
 
-LiveBackend::LiveBackend() {
+backend::BackendSettings LiveBackend::defaultSettings() {
+  backend::BackendSettings settings;
+  settings.threads = 4;
+  return settings;
+}
+
+LiveBackend::LiveBackend(backend::BackendSettings settings, backend::BackendApi::SteadyClock clock)
+    : settings_(std::move(settings)), clock_(std::move(clock)) {
   std::random_device seed;
   dir_ = std::filesystem::temp_directory_path() / ("tarrow-menu-" + std::to_string(seed()));
   std::filesystem::create_directories(dir_);
   auto opened = backend::BackendStore::open("sqlite:" + (dir_ / "backend.db").string(), 4);
   if (!opened.store) ADD_FAILURE() << "backend store: " << opened.error;
-  backend::BackendSettings settings;
-  settings.threads = 4;
-  server_ = std::make_unique<backend::BackendServer>(opened.store, settings);
-  auto started = server_->start("127.0.0.1", 0);
-  if (!started.port) ADD_FAILURE() << "backend: " << started.error;
+  store_ = opened.store;
+  restart();
 }
 
 LiveBackend::~LiveBackend() {
-  server_->stop();
-  server_.reset();
+  stop();
+  store_.reset();
   std::error_code ignored;
   std::filesystem::remove_all(dir_, ignored);
+}
+
+void LiveBackend::stop() {
+  if (server_) server_->stop();
+  server_.reset();
+}
+
+void LiveBackend::restart() {
+  stop();
+  server_ = std::make_unique<backend::BackendServer>(store_, settings_, clock_);
+  auto started = server_->start("127.0.0.1", port_);
+  if (!started.port) ADD_FAILURE() << "backend: " << started.error;
+  port_ = started.port;
+  url_ = server_->baseUrl();
 }
 
 void LiveBackend::addAccount(const std::string& code, const std::string& name, int trophies) {

@@ -15,16 +15,26 @@ namespace tarrow::test {
 
 class LiveBackend {
  public:
-  LiveBackend();
+  /// With a clock, the lookup limit runs on it (seconds) instead of the steady clock.
+  explicit LiveBackend(backend::BackendSettings settings = defaultSettings(), backend::BackendApi::SteadyClock clock = {});
   ~LiveBackend();
-  backend::BackendStore& store() { return server_->store(); }
-  std::string url() const { return server_->baseUrl(); }
+  static backend::BackendSettings defaultSettings();
+  backend::BackendStore& store() { return *store_; }
+  std::string url() const { return url_; }
+  /// Takes the server down (its port stops answering) and brings it back on the same port.
+  void stop();
+  void restart();
   /// A registered account with the given code, nickname and trophies.
   void addAccount(const std::string& code, const std::string& name, int trophies = 0);
 
  private:
   std::filesystem::path dir_;
+  backend::BackendSettings settings_;
+  backend::BackendApi::SteadyClock clock_;
+  std::shared_ptr<backend::BackendStore> store_;
   std::unique_ptr<backend::BackendServer> server_;
+  int port_ = 0;
+  std::string url_;
 };
 
 /// One device: its own settings file, so a "restart" is a new Device on the same file.
