@@ -1,5 +1,6 @@
-// The notice panels of the start-up (update, maintenance, first-run terms, suspension) lie
-// over every screen: a player who tries the way past them ends on the notice, not the menu.
+// The notice panels of the start-up (update, maintenance, first-run terms) lie over every
+// screen: a player who tries the way past them ends on the notice, not the menu. (The
+// suspension panel: StartUp.ASuspendedAccountStopsAtTheSuspensionPanel.)
 #include <gtest/gtest.h>
 
 #include "MenuHarness.h"
@@ -40,13 +41,7 @@ TEST_F(BlockingPanels, TheMaintenanceNoticeStopsRecoveryByEmail) {
   Device d(backend, "maintenance");
   acceptTermsBefore(d.app());
   d.openMenu();
-  d.tryClick("Canvas/Start/btn_abrirRecuperacao");
-  d.tryType("Canvas/Start/Recuperacao/EmailRecuepracao", "gabi.souza@example.com");
-  d.tryClick("Canvas/Start/Recuperacao/btn_codigoRecup");
-  d.settle();
-  d.tryType("Canvas/Start/Recuperacao/codRecuepracao", "G1H2A3");
-  d.tryClick("Canvas/Start/Recuperacao/btn_recuperacao");
-  d.settle();
+  EXPECT_FALSE(d.tryRecoveryByEmail("gabi.souza@example.com", "G1H2A3"));
   EXPECT_TRUE(d.shown("Canvas/Canal_Manutenção"));
   EXPECT_FALSE(d.shown("Canvas/Menu"));
   EXPECT_FALSE(d.app().settings().hasKey(keys::cod));
@@ -66,24 +61,6 @@ TEST_F(BlockingPanels, TheFirstRunTermsStopRegistrationUntilConfirmed) {
   d.type("Canvas/CanvasLogin/InputName", "Novato");
   d.click("Canvas/CanvasLogin/btn_criar");
   EXPECT_TRUE(d.waitFor([&] { return d.shown("Canvas/Menu"); })) << "confirmed: the way is open";
-}
-
-TEST_F(BlockingPanels, TheSuspensionPanelKeepsTheMenuBehindItUnusable) {
-  backend.addAccount("A1B2C3", "Eva");
-  ASSERT_TRUE(backend.store().setSuspended("A1B2C3", true));
-  Device d(backend, "suspended");
-  acceptTermsBefore(d.app());
-  d.app().settings().setString(keys::cod, "A1B2C3");
-  d.openMenu();
-  ASSERT_TRUE(d.shown("Canvas/desatualizado_manutenção"));
-  for (const char* path : {"Canvas/Menu/btn_correio", "Canvas/Menu/SystemRank/btn_rank", "Canvas/Start/btn_start",
-                           "Canvas/Menu/btn_abrirTradeNick", "Canvas/Menu/btn_abrirVincular"})
-    EXPECT_FALSE(d.tryClick(path)) << path;
-  d.settle();
-  EXPECT_FALSE(d.shown("Canvas/canvas_correio"));
-  EXPECT_FALSE(d.shown("Canvas/canvas_rank"));
-  EXPECT_FALSE(d.shown("Canvas/Lobby"));
-  EXPECT_TRUE(d.shown("Canvas/desatualizado_manutenção"));
 }
 
 }  // namespace

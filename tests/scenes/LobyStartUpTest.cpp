@@ -189,6 +189,14 @@ TEST_F(StartUp, ASuspendedAccountStopsAtTheSuspensionPanel) {
             "contato: " + d.app().config().get("menu.links.supportEmail"));
   EXPECT_EQ(d.app().settings().getString(keys::status), "banido");
   EXPECT_EQ(d.app().shared<InfoPlayerNetwork>().status, "banido");
+  // The menu opened behind the panel stays out of reach.
+  for (const char* path : {"Canvas/Menu/btn_correio", "Canvas/Menu/SystemRank/btn_rank", "Canvas/Start/btn_start",
+                           "Canvas/Menu/btn_abrirTradeNick", "Canvas/Menu/btn_abrirVincular"})
+    EXPECT_FALSE(d.tryClick(path)) << path;
+  d.settle();
+  EXPECT_FALSE(d.shown("Canvas/canvas_correio"));
+  EXPECT_FALSE(d.shown("Canvas/canvas_rank"));
+  EXPECT_FALSE(d.shown("Canvas/Lobby"));
   auto notices = d.notices();
   EXPECT_NE(std::find(notices.begin(), notices.end(), "Erro!|Você está suspenso do jogo!."), notices.end());
   auto& ads = d.app().shared<Advertising>();

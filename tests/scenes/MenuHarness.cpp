@@ -130,6 +130,17 @@ bool Device::tryType(const std::string& path, const std::string& value) {
   return f && f->type(value);
 }
 
+bool Device::tryRecoveryByEmail(const std::string& email, const std::string& code) {
+  bool taken = tryClick("Canvas/Start/btn_abrirRecuperacao");
+  taken = tryType("Canvas/Start/Recuperacao/EmailRecuepracao", email) && taken;
+  taken = tryClick("Canvas/Start/Recuperacao/btn_codigoRecup") && taken;
+  settle();
+  taken = tryType("Canvas/Start/Recuperacao/codRecuepracao", code) && taken;
+  taken = tryClick("Canvas/Start/Recuperacao/btn_recuperacao") && taken;
+  settle();
+  return taken;
+}
+
 std::vector<std::string> Device::notices() const {
   std::vector<std::string> out;
   for (auto* popup : app_->findObjectsOfType<TypeMsgSystem>())

@@ -59,6 +59,9 @@ class Device {
   /// Presses and types as a player would try to; false when the widget takes nothing.
   bool tryClick(const std::string& path);
   bool tryType(const std::string& path, const std::string& value);
+  /// Walks the start screen's recovery by e-mail with the code typed in; true when every
+  /// step could be taken.
+  bool tryRecoveryByEmail(const std::string& email, const std::string& code);
   /// Titles and texts of the pop-ups on screen, as "titulo|msg".
   std::vector<std::string> notices() const;
 
