@@ -92,6 +92,20 @@ TEST_F(StartUp, TheNewAccountIsOnTheDeviceAsSoonAsItIsRegistered) {
   std::filesystem::remove(file);
 }
 
+TEST_F(StartUp, ATakenNicknameFailsTheRegistrationLikeAnyOtherFailure) {
+  backend.addAccount("A1B2C3", "Ana");
+  Device d(backend, "second-ana");
+  acceptTermsBefore(d.app());
+  d.openMenu();
+  d.click("Canvas/Start/btn_start");
+  d.type("Canvas/CanvasLogin/InputName", "ANA");
+  d.click("Canvas/CanvasLogin/btn_criar");
+  d.settle();
+  EXPECT_FALSE(d.app().settings().hasKey(keys::cod)) << "no code the backend refused is kept";
+  EXPECT_TRUE(d.shown("Canvas/CanvasLogin"));
+  EXPECT_FALSE(d.shown("Canvas/Menu"));
+}
+
 TEST_F(StartUp, AReturningDeviceLogsStraightIn) {
   backend.addAccount("A1B2C3", "Bia", 57);
   Device d(backend, "returning");
