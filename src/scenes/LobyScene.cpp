@@ -21,6 +21,7 @@ void buildLobyScene(App& app) {
   addAccountPanels(scene);
   addRankPanel(scene);
   addMailPanel(scene);
+  addSettingsPanel(scene);
   raiseOverlays(scene);
 }
 

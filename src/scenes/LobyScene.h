@@ -54,6 +54,7 @@ void addHeaderPanel(LobyScene& scene);
 void addAccountPanels(LobyScene& scene);
 void addRankPanel(LobyScene& scene);
 void addMailPanel(LobyScene& scene);
+void addSettingsPanel(LobyScene& scene);
 /// Last: puts the overlays and then the pop-up area on top of everything.
 void raiseOverlays(LobyScene& scene);
 
