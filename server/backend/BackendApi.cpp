@@ -78,6 +78,13 @@ std::string joined(const std::vector<MailMessage>& messages, std::string MailMes
   return out;
 }
 
+/// A 429 that tells the client when the limiter will let it in again.
+ApiReply tooMany(std::string body, RateLimiter& limiter, const std::string& address, double now) {
+  ApiReply reply = text(std::move(body), 429);
+  reply.retryAfterSeconds = std::max(1, static_cast<int>(std::ceil(limiter.secondsUntilAllowed(address, now))));
+  return reply;
+}
+
 std::string upperAscii(std::string_view s) {
   std::string out;
   for (char c : s)
@@ -139,9 +146,7 @@ std::optional<ApiReply> BackendApi::limited(const ApiRequest& request, std::stri
   double now = clock_();
   if (limiter_.allowed(address, now, code)) return std::nullopt;
   log_.warning("lookup limit reached for " + address);
-  ApiReply reply = text("too many failed lookups, try again later", 429);
-  reply.retryAfterSeconds = std::max(1, static_cast<int>(std::ceil(limiter_.secondsUntilAllowed(address, now))));
-  return reply;
+  return tooMany("too many failed lookups, try again later", limiter_, address, now);
 }
 
 void BackendApi::chargeMiss(const ApiRequest& request) { limiter_.charge(clientAddress(request), clock_()); }
@@ -279,10 +284,7 @@ ApiReply BackendApi::sendEmail(const ApiRequest& request) {
   double now = clock_();
   if (!recoveryRequests_.allowed(address, now)) {
     log_.warning("recovery mail limit reached for " + address);
-    ApiReply reply = text("too many recovery requests, try again later", 429);
-    reply.retryAfterSeconds =
-        std::max(1, static_cast<int>(std::ceil(recoveryRequests_.secondsUntilAllowed(address, now))));
-    return reply;
+    return tooMany("too many recovery requests, try again later", recoveryRequests_, address, now);
   }
   recoveryRequests_.charge(address, now);
   auto email = cleanEmail(field(request, "email"));
