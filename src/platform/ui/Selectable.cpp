@@ -51,10 +51,7 @@ std::optional<Rect> screenArea(const GameObject& o) {
   return std::nullopt;
 }
 
-bool overlaps(const std::optional<Rect>& a, const std::optional<Rect>& b) {
-  if (!a || !b) return true;
-  return a->min.x <= b->max.x && b->min.x <= a->max.x && a->min.y <= b->max.y && b->min.y <= a->max.y;
-}
+bool overlaps(const std::optional<Rect>& a, const std::optional<Rect>& b) { return !a || !b || a->overlaps(*b); }
 
 }  // namespace
 
