@@ -79,9 +79,7 @@ TEST_F(StartUp, TheNewAccountIsOnTheDeviceAsSoonAsItIsRegistered) {
   Device d(backend, "crashing", file);
   acceptTermsBefore(d.app());
   d.openMenu();
-  d.click("Canvas/Start/btn_start");
-  d.type("Canvas/CanvasLogin/InputName", "Rapida");
-  d.click("Canvas/CanvasLogin/btn_criar");
+  d.signUp("Rapida");
   ASSERT_TRUE(d.waitFor([&] { return d.app().settings().hasKey(keys::cod); }));
   // Nothing shuts down: the file as it stands is what a crash now would leave.
   Log quiet;
@@ -97,9 +95,7 @@ TEST_F(StartUp, ATakenNicknameFailsTheRegistrationLikeAnyOtherFailure) {
   Device d(backend, "second-ana");
   acceptTermsBefore(d.app());
   d.openMenu();
-  d.click("Canvas/Start/btn_start");
-  d.type("Canvas/CanvasLogin/InputName", "ANA");
-  d.click("Canvas/CanvasLogin/btn_criar");
+  d.signUp("ANA");
   d.settle();
   EXPECT_FALSE(d.app().settings().hasKey(keys::cod)) << "no code the backend refused is kept";
   EXPECT_TRUE(d.shown("Canvas/CanvasLogin"));

@@ -120,6 +120,12 @@ void Device::type(const std::string& path, const std::string& value) {
   EXPECT_TRUE(f->type(value)) << path << " takes no typing";
 }
 
+void Device::signUp(const std::string& nickname) {
+  click("Canvas/Start/btn_start");
+  type("Canvas/CanvasLogin/InputName", nickname);
+  click("Canvas/CanvasLogin/btn_criar");
+}
+
 bool Device::tryClick(const std::string& path) {
   GameObject* o = object(path);
   auto* b = o ? o->getComponent<Button>() : nullptr;

@@ -56,6 +56,8 @@ class Device {
   /// Presses a button; fails the test when it cannot be pressed.
   void click(const std::string& path);
   void type(const std::string& path, const std::string& value);
+  /// Presses play, types the nickname and presses create; fails the test when one cannot be done.
+  void signUp(const std::string& nickname);
   /// Presses and types as a player would try to; false when the widget takes nothing.
   bool tryClick(const std::string& path);
   bool tryType(const std::string& path, const std::string& value);
