@@ -12,28 +12,46 @@
 
 namespace tarrow::test {
 
-LiveBackend::LiveBackend() {
+backend::BackendSettings LiveBackend::defaultSettings() {
+  backend::BackendSettings settings;
+  settings.threads = 4;
+  return settings;
+}
+
+LiveBackend::LiveBackend(backend::BackendSettings settings, backend::BackendApi::SteadyClock clock)
+    : settings_(std::move(settings)), clock_(std::move(clock)) {
   std::random_device seed;
   dir_ = std::filesystem::temp_directory_path() / ("tarrow-menu-" + std::to_string(seed()));
   std::filesystem::create_directories(dir_);
   auto opened = backend::BackendStore::open("sqlite:" + (dir_ / "backend.db").string(), 4);
   if (!opened.store) ADD_FAILURE() << "backend store: " << opened.error;
-  backend::BackendSettings settings;
-  settings.threads = 4;
-  server_ = std::make_unique<backend::BackendServer>(opened.store, settings);
-  auto started = server_->start("127.0.0.1", 0);
-  if (!started.port) ADD_FAILURE() << "backend: " << started.error;
+  store_ = opened.store;
+  restart();
 }
 
 LiveBackend::~LiveBackend() {
-  server_->stop();
-  server_.reset();
+  stop();
+  store_.reset();
   std::error_code ignored;
   std::filesystem::remove_all(dir_, ignored);
 }
 
+void LiveBackend::stop() {
+  if (server_) server_->stop();
+  server_.reset();
+}
+
+void LiveBackend::restart() {
+  stop();
+  server_ = std::make_unique<backend::BackendServer>(store_, settings_, clock_);
+  auto started = server_->start("127.0.0.1", port_);
+  if (!started.port) ADD_FAILURE() << "backend: " << started.error;
+  port_ = started.port;
+  url_ = server_->baseUrl();
+}
+
 void LiveBackend::addAccount(const std::string& code, const std::string& name, int trophies) {
-  ASSERT_TRUE(store().createAccount(code, name));
+  ASSERT_EQ(store().createAccount(code, name), backend::CreateResult::Created);
   backend::ProfileUpload upload;
   upload.trophies = trophies;
   store().uploadProfile(code, upload);
@@ -64,6 +82,35 @@ bool Device::shown(const std::string& path) const { return Screen{*app_}.shown(p
 std::string Device::text(const std::string& path) const { return Screen{*app_}.text(path); }
 void Device::click(const std::string& path) { Screen{*app_}.click(path); }
 void Device::type(const std::string& path, const std::string& value) { Screen{*app_}.type(path, value); }
+
+void Device::signUp(const std::string& nickname) {
+  click("Canvas/Start/btn_start");
+  type("Canvas/CanvasLogin/InputName", nickname);
+  click("Canvas/CanvasLogin/btn_criar");
+}
+
+bool Device::tryClick(const std::string& path) {
+  GameObject* o = object(path);
+  auto* b = o ? o->getComponent<Button>() : nullptr;
+  return b && b->click();
+}
+
+bool Device::tryType(const std::string& path, const std::string& value) {
+  GameObject* o = object(path);
+  auto* f = o ? o->getComponent<InputField>() : nullptr;
+  return f && f->type(value);
+}
+
+bool Device::tryRecoveryByEmail(const std::string& email, const std::string& code) {
+  bool taken = tryClick("Canvas/Start/btn_abrirRecuperacao");
+  taken = tryType("Canvas/Start/Recuperacao/EmailRecuepracao", email) && taken;
+  taken = tryClick("Canvas/Start/Recuperacao/btn_codigoRecup") && taken;
+  settle();
+  taken = tryType("Canvas/Start/Recuperacao/codRecuepracao", code) && taken;
+  taken = tryClick("Canvas/Start/Recuperacao/btn_recuperacao") && taken;
+  settle();
+  return taken;
+}
 
 std::vector<std::string> Device::notices() const {
   std::vector<std::string> out;
