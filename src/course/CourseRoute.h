@@ -21,7 +21,6 @@ class CourseRoute : public Component {
  public:
   std::vector<Ref<GameObject>> points;  ///< waypoint objects in running order
   Ref<GameObject> finish;               ///< the finish volume
-  float timeGame = 180.0f;              ///< seconds a bot has to finish, the course's race length
 
   /// The waypoints as a bot reads them (positions taken now).
   std::vector<BotWaypoint> botWaypoints() const;

@@ -4,8 +4,15 @@
 
 #include "course/CourseRoute.h"
 #include "course/ObstacleSlot.h"
+#include "match/AsteroidsGameManager.h"
+#include "match/Scene_NetConfig.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneFile.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "scenes/MatchPrefabs.h"
 #include "ui/CnCCEvents.h"
 
 namespace tarrow {
@@ -34,7 +41,38 @@ void registerCourseComponentTypes(App& app) {
   types.add<CourseRoute>("CourseRoute", [](FieldReader& r, CourseRoute& c) {
     r("points", c.points);
     r("finish", c.finish);
-    r("timeGame", c.timeGame);
+  });
+  types.add<Scene_NetConfig>("Scene_NetConfig", [](FieldReader& r, Scene_NetConfig& c) {
+    r("Mobile_controller", c.Mobile_controller);
+    r("Start_Cam", c.Start_Cam);
+    r("Canvas_Win", c.Canvas_Win);
+    r("Canvas_Loser", c.Canvas_Loser);
+    r("efects", c.efects);
+    r("directLight", c.directLight);
+    r("playersInGame", c.playersInGame);
+    r("canvas_playerWin", c.canvas_playerWin);
+    r("playerWin", c.playerWin);
+    r("btn_dash", c.btn_dash);
+    r("btn_attack", c.btn_attack);
+    r("SpawnChegada", c.SpawnChegada);
+    r("btn_proximoJogador", c.btn_proximoJogador);
+    r("eventCncc", c.eventCncc);
+  });
+  types.add<AsteroidsGameManager>("AsteroidsGameManager", [](FieldReader& r, AsteroidsGameManager& c) {
+    r("InfoText", c.InfoText);
+    r("objectPool", c.objectPool);
+    r("ladderPool", c.ladderPool);
+    r("StartSpawnObject", c.StartSpawnObject);
+    r("StartSpawnPlayer", c.StartSpawnPlayer);
+    r("Player", c.Player);
+    r("Canvas_Start", c.Canvas_Start);
+    r("countdownText", c.countdownText);
+    r("Canvas_NextTimerStart", c.Canvas_NextTimerStart);
+    r("eventCncc", c.eventCncc);
+    r("Config_menu", c.Config_menu);
+    r("sensytive_cam", c.sensytive_cam);
+    r("qualityOption", c.qualityOption);
+    r("infoTimerView", c.infoTimerView);
   });
   types.add<ObstacleSlot>("ObstacleSlot", [](FieldReader& r, ObstacleSlot& c) {
     r("kind", c.kind);
@@ -44,6 +82,7 @@ void registerCourseComponentTypes(App& app) {
 
 void registerCourseScenes(App& app) {
   registerCourseComponentTypes(app);
+  registerMatchPrefabs(app);
   for (const std::string& name : courseSceneNames(app)) {
     std::filesystem::path file = coursesDir(app) / (name + ".json");
     app.scenes().add(name, [file](App& a) { loadSceneFile(a, file); });

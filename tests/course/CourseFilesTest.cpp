@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "course/CourseRoute.h"
+#include "lobby/Catalogue.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneFile.h"
@@ -54,9 +55,11 @@ TEST_P(CourseFileTest, LoadsWithWhatAMatchNeeds) {
 INSTANTIATE_TEST_SUITE_P(Shipped, CourseFileTest, ::testing::ValuesIn(shippedCourses()),
                          [](const auto& info) { return info.param == "__treino" ? std::string("treino") : info.param; });
 
-TEST(CourseFileTest, EveryNamedSceneIsShipped) {
+TEST(CourseFileTest, EverySceneOfTheCatalogueIsShipped) {
+  App app;
   auto names = shippedCourses();
-  EXPECT_GE(names.size(), 7u);
+  for (const ModGame& course : app.shared<Catalogue>().courses())
+    EXPECT_NE(std::find(names.begin(), names.end(), course.NameScene), names.end()) << course.NameScene;
   EXPECT_NE(std::find(names.begin(), names.end(), "__treino"), names.end());
 }
 
@@ -103,7 +106,9 @@ TEST_P(CourseBotTest, BotFromTheSpawnPointReachesTheFinish) {
     app.createObject("Model", root)->addComponent<Animator>();
     app.createObject("State", root)->addComponent<CharacterState>();
   }
-  bool reached = app.runUntil([&] { return log->count("trigger-enter Bot") > 0; }, route->timeGame);
+  ModGame* course = app.shared<Catalogue>().byScene(GetParam().course);
+  ASSERT_NE(course, nullptr);
+  bool reached = app.runUntil([&] { return log->count("trigger-enter Bot") > 0; }, course->TimeGame);
   EXPECT_TRUE(reached) << "bot stopped at " << root->transform().position().x << ", "
                        << root->transform().position().y << ", " << root->transform().position().z << " heading for waypoint "
                        << root->transform().child(0)->getComponent<BotInput>()->currentWaypoint();
