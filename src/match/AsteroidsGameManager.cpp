@@ -72,8 +72,9 @@ void AsteroidsGameManager::onPlayerPropertiesChanged(const net::Player&, const n
   if (!room().isMasterClient()) return;
   raiseAttPlayers();
   const net::CurrentRoom* r = room().room();
-  if (r && !r->customProperties.count(roomkeys::StartTime) && changes.count(kPlayerLoadedLevel))
-    net::CountdownTimer::setStartTime(room(), roomkeys::StartTime);
+  // Written once: the room's copy of the property only arrives a round trip later.
+  if (r && !r->customProperties.count(roomkeys::StartTime) && !startTimeWritten_ && changes.count(kPlayerLoadedLevel))
+    startTimeWritten_ = net::CountdownTimer::setStartTime(room(), roomkeys::StartTime);
 }
 
 void AsteroidsGameManager::countdownExpired() {

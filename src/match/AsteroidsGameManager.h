@@ -89,6 +89,7 @@ class AsteroidsGameManager : public net::RoomBehaviour, public net::NetworkObser
   void raiseAttPlayers();
 
   int expiredListener_ = -1;
+  bool startTimeWritten_ = false;
   int spawnLoops_ = 0;
   RoutineHandle loop_;
 };
