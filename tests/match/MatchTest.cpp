@@ -177,5 +177,45 @@ TEST_F(MatchTest, BotDevicesRaceTheCourseWithNobodyAtTheControls) {
   EXPECT_LT(glm::distance(playerOf(bia, room(ana).localActor())->transform().position(), own(ana)->transform().position()), 0.5f);
 }
 
+TEST_F(MatchTest, LateJoinerStartsAtOnceAndRunClockCountsDownToZero) {
+  App& ana = addDevice("Ana");
+  addDevice("Bia");
+  ASSERT_TRUE(meetInRoom(roomkinds::custom, 6, 3));  // custom entry 6: JungleTraining, a Run course
+  const std::string course = ana.shared<Catalogue>().custom(6)->NameScene;
+  double timeGame = ana.shared<Catalogue>().custom(6)->TimeGame;
+  ASSERT_TRUE(loadCourse(course));
+  ASSERT_TRUE(sim.runUntil([&] { return everyoneHasPlayers(2); }, 8.0));
+  sim.runFor(0.05);
+  EXPECT_EQ(clockText(ana), fmt::format("Tempo:{}", static_cast<int>(timeGame)));
+  sim.runFor(10.0);
+  EXPECT_NEAR(manager(ana)->timeView, timeGame - 10.0, 0.25);
+
+  App& caio = addDevice("Caio");
+  ASSERT_TRUE(sim.runUntil([&] { return room(caio).isConnectedAndReady(); }, 5.0));
+  ASSERT_TRUE(room(caio).joinRoom("Room 42"));
+  ASSERT_TRUE(sim.runUntil([&] { return players(caio).size() == 3 && own(caio); }, 5.0))
+      << "the scene follows the room and the expired countdown starts the late joiner at once";
+  EXPECT_TRUE(manager(caio)->startGame);
+  sim.runFor(1.0);
+  EXPECT_NEAR(manager(caio)->timeView, manager(ana)->timeView, 0.3) << "the clock comes with the stream";
+  ASSERT_EQ(players(ana).size(), 3u);
+
+  sim.runFor(timeGame);
+  EXPECT_EQ(clockText(ana), "Tempo:0");
+  EXPECT_EQ(clockText(caio), "Tempo:0");
+  EXPECT_EQ(manager(ana)->timeView, 0.0) << "a Run clock stops at 0";
+  EXPECT_LE(sceneOf(caio)->modgame->Timer, 0.0);
+}
+
+TEST_F(MatchTest, LostConnectionGoesBackToTheLobby) {
+  App& ana = addDevice("Ana");
+  App& bia = addDevice("Bia");
+  ASSERT_TRUE(meetInRoom(roomkinds::custom, 0));
+  ASSERT_TRUE(loadCourse(ana.shared<Catalogue>().custom(0)->NameScene));
+  ASSERT_TRUE(sim.runUntil([&] { return everyoneHasPlayers(2); }, 8.0));
+  sim.host().stop();
+  ASSERT_TRUE(sim.runUntil([&] { return ana.scenes().activeName() == "__Loby" && bia.scenes().activeName() == "__Loby"; }, 10.0));
+}
+
 }  // namespace
 }  // namespace tarrow::testing
