@@ -207,6 +207,43 @@ TEST_F(MatchTest, LateJoinerStartsAtOnceAndRunClockCountsDownToZero) {
   EXPECT_LE(sceneOf(caio)->modgame->Timer, 0.0);
 }
 
+TEST_F(MatchTest, SpawnLoopShowsLaddersOneByOneThenCourseObjects) {
+  App& ana = addDevice("Ana");
+  App& bia = addDevice("Bia");
+  ASSERT_TRUE(meetInRoom(roomkinds::custom, 3));  // Super ice block: objects spawned at random
+  ASSERT_TRUE(loadCourse(ana.shared<Catalogue>().custom(3)->NameScene));
+  ASSERT_TRUE(sim.runUntil([&] { return manager(ana)->startGame; }, 8.0));
+  auto shown = [](const std::vector<Ref<GameObject>>& pool) {
+    int n = 0;
+    for (auto& o : pool) n += o->activeSelf();
+    return n;
+  };
+  AsteroidsGameManager* m = manager(bia);
+  sim.runFor(1.4);
+  EXPECT_EQ(shown(m->ladderPool), 0);
+  sim.runFor(0.7);
+  EXPECT_EQ(shown(m->ladderPool), 1) << "the first ladder 1.5–2 s after the start";
+  EXPECT_EQ(m->ladderPool[0]->transform().position(), m->StartSpawnObject->transform().position());
+  sim.runFor(6.0);
+  EXPECT_EQ(shown(m->ladderPool), 4);
+  EXPECT_TRUE(manager(ana)->spawnescada) << "after the last ladder the object phase begins";
+  sim.runFor(20.0);
+  EXPECT_FALSE(manager(ana)->spawnescada) << "20 s of objects, then the ladders again";
+  EXPECT_GE(shown(m->objectPool), 3) << "objects stay out until they return to the pool";
+  EXPECT_EQ(manager(ana)->spawnLoopsStarted(), 1);
+  EXPECT_EQ(manager(bia)->spawnLoopsStarted(), 0) << "only the master runs the loop";
+}
+
+TEST_F(MatchTest, CourseWithoutSpawnedObjectsShowsNone) {
+  App& ana = addDevice("Ana");
+  ASSERT_TRUE(meetInRoom(roomkinds::custom, 6));  // Jungle Training
+  ASSERT_TRUE(loadCourse(ana.shared<Catalogue>().custom(6)->NameScene));
+  ASSERT_TRUE(sim.runUntil([&] { return manager(ana)->startGame; }, 8.0));
+  sim.runFor(30.0);
+  for (auto& ladder : manager(ana)->ladderPool) EXPECT_FALSE(ladder->activeSelf());
+  EXPECT_EQ(manager(ana)->spawnLoopsStarted(), 0);
+}
+
 TEST_F(MatchTest, LostConnectionGoesBackToTheLobby) {
   App& ana = addDevice("Ana");
   App& bia = addDevice("Bia");
