@@ -208,8 +208,7 @@ void Player_NetConfig::Sync_Network() {
                                      maths::clamp01(net.m_Distance * 0.25f * static_cast<float>(kStreamInterval)));
   Quat rotation = maths::slerp(transform().rotation(), net.m_NetworkRotation, maths::clamp01(net.m_Angle * dt));
   if (auto* body = net.rigdb.get()) {
-    body->setPosition(position);
-    body->setRotation(rotation);
+    body->teleport(position, rotation);
   } else {
     transform().setPosition(position);
     transform().setRotation(rotation);
