@@ -244,6 +244,20 @@ TEST_F(MatchTest, CourseWithoutSpawnedObjectsShowsNone) {
   EXPECT_EQ(manager(ana)->spawnLoopsStarted(), 0);
 }
 
+TEST_F(MatchTest, TwoPlayersWithOneNicknameBothTakeTheLaterIndex) {
+  App& first = addDevice("Ana");
+  App& second = addDevice("Ana");
+  ASSERT_TRUE(meetInRoom(roomkinds::custom, 0));
+  ASSERT_TRUE(loadCourse(first.shared<Catalogue>().custom(0)->NameScene));
+  ASSERT_TRUE(sim.runUntil([&] { return everyoneHasPlayers(2); }, 8.0));
+  Vec3 spawn = manager(first)->StartSpawnPlayer[1]->transform().position();
+  for (App* d : {&first, &second}) {
+    EXPECT_NEAR(own(*d)->transform().position().x, spawn.x, 0.3f);
+    EXPECT_NEAR(own(*d)->transform().position().z, spawn.z, 0.3f);
+    EXPECT_TRUE(d->log().contains("My ID: 1"));
+  }
+}
+
 TEST_F(MatchTest, LostConnectionGoesBackToTheLobby) {
   App& ana = addDevice("Ana");
   App& bia = addDevice("Bia");
