@@ -136,6 +136,12 @@ TEST_F(MatchTest, RankedMatchFromLoadingToTheMasterLeaving) {
   ASSERT_TRUE(sim.runUntil([&] { return ana.scenes().activeName() == "__Loby"; }, 10.0)) << "left → disconnected → \"loading\" → the lobby";
   EXPECT_FALSE(room(ana).isConnected());
 
+  // The other leave button leaves without the quit mark.
+  bia.settings().setString("quit", "1");
+  sceneOf(bia)->VoltarAoLoby();
+  EXPECT_FALSE(bia.settings().hasKey("quit"));
+  EXPECT_TRUE(own(bia)->saiu);
+
   // Leaving after the start works and marks the quit.
   sceneOf(caio)->sair();
   EXPECT_EQ(caio.settings().getString("quit"), "1");
@@ -267,6 +273,44 @@ TEST_F(MatchTest, LostConnectionGoesBackToTheLobby) {
   sim.host().stop();
   ASSERT_TRUE(sim.runUntil([&] { return ana.scenes().activeName() == "__Loby" && bia.scenes().activeName() == "__Loby"; }, 10.0));
 }
+
+// Eight bot devices in one room: each starts from its own spawn point and runs the course's
+// route to the finish within the course's time, bumping into the others on the way.
+class EveryCourseBotMatchTest : public ::testing::TestWithParam<std::string>, public MatchTable {};
+
+TEST_P(EveryCourseBotMatchTest, EightBotsFromTheEightSpawnPointsReachTheFinish) {
+  for (int i = 0; i < 8; ++i) addDevice("Bot" + std::to_string(i), true);
+  App& first = *devices[0];
+  auto& catalogue = first.shared<Catalogue>();
+  int entry = -1;
+  for (size_t i = 0; i < catalogue.modgame.size(); ++i)
+    if (catalogue.modgame[i]->NameScene == GetParam()) entry = static_cast<int>(i);
+  ASSERT_GE(entry, 0);
+  ASSERT_TRUE(meetInRoom(roomkinds::custom, entry, 8));
+  ASSERT_TRUE(loadCourse(GetParam()));
+  ASSERT_TRUE(sim.runUntil([&] { return everyoneHasPlayers(8); }, 8.0));
+  auto botOf = [](App& app) {
+    Player_NetConfig* p = playerOf(app, room(app).localActor());
+    return p ? p->characterBrain->gameObject().getComponent<BotInput>() : nullptr;
+  };
+  bool allThere = sim.runUntil([&] {
+    for (App* d : devices)
+      if (!botOf(*d) || !botOf(*d)->reachedGoal()) return false;
+    return true;
+  }, catalogue.byScene(GetParam())->TimeGame);
+  for (App* d : devices) {
+    Player_NetConfig* p = playerOf(*d, room(*d).localActor());
+    EXPECT_TRUE(botOf(*d)->reachedGoal()) << d->device() << " stopped at " << p->transform().position().x << ", "
+                                          << p->transform().position().y << ", " << p->transform().position().z;
+  }
+  EXPECT_TRUE(allThere);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, EveryCourseBotMatchTest, ::testing::ValuesIn([] {
+                           App app;
+                           return courseSceneNames(app);
+                         }()),
+                         [](const auto& info) { return info.param == "__treino" ? std::string("treino") : info.param; });
 
 }  // namespace
 }  // namespace tarrow::testing
