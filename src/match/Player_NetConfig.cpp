@@ -16,7 +16,6 @@
 #include "platform/kit/CharacterBrain.h"
 #include "platform/kit/CharacterState.h"
 #include "platform/kit/FollowCamera.h"
-#include "platform/kit/TouchInput.h"
 #include "platform/net/NetworkView.h"
 #include "platform/net/RoomClient.h"
 #include "platform/physics/Collider.h"
@@ -52,7 +51,6 @@ void Player_NetConfig::Awake() {
   if (!pv) pv = getComponent<net::NetworkView>();
   if (!InfoPlayer) InfoPlayer = &app().shared<InfoPlayerNetwork>();
   client_ = &app().shared<net::RoomClient>();
-  touch_ = &app().shared<TouchInput>();
   registerCalls();
 }
 
@@ -245,18 +243,22 @@ void Player_NetConfig::ownerUpdate() {
     });
   }
   if (auto* anim = net.anim.get()) net.PlanarSpeed = anim->getFloat("PlanarSpeed");
-  TouchInput& touch = *touch_;
-  if (touch.buttonDown("Jump") || brain->actions().jump) {
+  // The brain's actions are the buttons as it acted on them (or a bot's), so each press sounds once.
+  if (brain->actions().jump) {
     if (auto* audio = playerAudio.get()) audio->playOneShot(JumpClip);
     isGroundFall = true;
+    actor->noAr = false;
   }
-  if (touch.buttonDown("Dash"))
+  if (brain->actions().dash)
     if (auto* audio = playerAudio.get()) audio->playOneShot(DashClip);
-  if (actor->isGrounded() && isGroundFall) {
+  // Landing: grounded again after having been in the air since the jump (the frame of the press
+  // itself still stands on the ground and is no landing).
+  if (actor->isGrounded() && isGroundFall && actor->noAr) {
     invoke("ActiveSmokeJump", 0.01, [this] {
       if (pv) pv->call("fallSmoke", net::CallTarget::All);
     });
     isGroundFall = false;
+    actor->noAr = false;
   }
   if (auto* steps = footStep.get()) {
     bool walking = net.PlanarSpeed > 0.1f && actor->isGrounded();
@@ -269,8 +271,9 @@ void Player_NetConfig::ownerUpdate() {
 void Player_NetConfig::ActiveTrail(float move) {
   ParticleSystem* t = trail.get();
   if (!t) return;
-  if (move > 0.0f && !t->isPlaying()) t->play();
-  else if (move <= 0.0f && t->isPlaying()) t->stop();
+  bool moving = move > kStillSpeed;  // a standing body reports a speed of physics noise, not 0
+  if (moving && !t->isPlaying()) t->play();
+  else if (!moving && t->isPlaying()) t->stop();
 }
 
 void Player_NetConfig::FixedUpdate() {

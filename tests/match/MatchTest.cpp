@@ -135,6 +135,8 @@ TEST_F(MatchTest, RankedMatchFromLoadingToTheMasterLeaving) {
   EXPECT_NEAR(manager(other)->timeView, manager(next)->timeView, 0.3);
   ASSERT_TRUE(sim.runUntil([&] { return ana.scenes().activeName() == "__Loby"; }, 10.0)) << "left → disconnected → \"loading\" → the lobby";
   EXPECT_FALSE(room(ana).isConnected());
+  EXPECT_EQ(ana.settings().getString("finishGameMod"), "loser@rankead") << "the result travels in the settings";
+  EXPECT_TRUE(ana.shared<Catalogue>().byScene(course)->Start) << "the course record keeps its runtime fields";
 
   // The other leave button leaves without the quit mark.
   bia.settings().setString("quit", "1");

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Animator.h"
+#include "platform/engine/AudioSource.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/kit/CharacterActor.h"
 #include "platform/kit/TouchInput.h"
 #include "platform/ui/CanvasGroup.h"
@@ -45,6 +47,35 @@ TEST_F(PlayerControllerTest, DashFlagLastsPointEightSecondsAndTheButtonReturnsAt
   sim.runFor(0.5);
   EXPECT_TRUE(button->interactable()) << "usable again 1.3 s after the dash began";
   EXPECT_TRUE(button->blocksRaycasts());
+}
+
+TEST_F(PlayerControllerTest, JumpSoundsAndLandingSmokeReachEveryCopyFootstepsFollowTheRun) {
+  App& ana = addDevice("Ana");
+  App& bia = addDevice("Bia");
+  play(0);
+  Player_NetConfig* p = own(ana);
+  Player_NetConfig* copy = playerOf(bia, room(ana).localActor());
+  TouchInput& touch = ana.shared<TouchInput>();
+  touch.press("Jump");
+  sim.step();
+  touch.release("Jump");
+  ASSERT_TRUE(sim.runUntil([&] { return !p->characterActor->isGrounded(); }, 0.5));
+  EXPECT_EQ(p->playerAudio->oneShots(), std::vector<std::string>{"jump"});
+  ASSERT_TRUE(sim.runUntil([&] { return p->characterActor->isGrounded(); }, 3.0));
+  EXPECT_EQ(copy->smokeFall->playCount(), 0) << "no smoke at the take-off";
+  ASSERT_TRUE(sim.runUntil([&] { return copy->smokeFall->playCount() == 1; }, 0.5)) << "landing smoke on the other device";
+  EXPECT_EQ(p->smokeFall->playCount(), 1) << "and on the owner's own copy";
+  EXPECT_FALSE(p->isGroundFall);
+
+  EXPECT_FALSE(p->footStep->isPlaying());
+  touch.setAxis("Vertical", 1.0f);
+  sim.runFor(0.5);
+  EXPECT_TRUE(p->footStep->isPlaying());
+  EXPECT_TRUE(p->trail->isPlaying());
+  touch.setAxis("Vertical", 0.0f);
+  sim.runFor(1.0);
+  EXPECT_FALSE(p->footStep->isPlaying());
+  EXPECT_FALSE(p->trail->isPlaying()) << "standing still, whatever speed of physics noise the body reports";
 }
 
 TEST_F(PlayerControllerTest, IceCourseMakesEverySlopeSlideForTheOwnerOnly) {
