@@ -221,6 +221,8 @@ void Loja::BuyAnimNinja(int valor) {
   }
   afterReload(*this, teste.get(), "no ninja animation bought", [valor](Loja& me) {
     if (me.payGems(valor)) {
+      // Saved now: the record a second later reloads the profile, which would bring the gems back.
+      if (auto* pl = me.player.get()) pl->atualizarBD();
       me.notice("Parabéns", "Você comprou animacão de Ninja", Color::green(), kBoughtSeconds);
       me.invoke("updNinja", kNinjaRecordDelaySeconds, [&me] { me.updNinja(); });
     }
