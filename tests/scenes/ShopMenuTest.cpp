@@ -9,6 +9,10 @@
 #include "economy/RewardTarrow.h"
 #include "economy/Skins.h"
 #include "economy/ativarItemLoja.h"
+#include "economy/reward_coldown.h"
+#include "platform/ads/Advertising.h"
+#include "platform/ads/LocalAdProvider.h"
+#include "platform/ui/SpinWheel.h"
 #include "profile/BackendAnswers.h"
 #include "profile/ItemList.h"
 #include "profile/teste.h"
@@ -248,6 +252,25 @@ TEST_F(ShopMenu, TheOutfitChosenOnThePagesIsWornAgainAtTheNextMenuStart) {
   EXPECT_EQ(Skins::shown(outfit->Acessorios.Schould), -1);
   EXPECT_EQ(d.app().settings().getInt("skinsavehand"), -1);
   EXPECT_EQ(d.app().settings().getInt("skinsaveschould"), -1);
+}
+
+TEST_F(ShopMenu, TheChestAndTheFreeSpinGoThroughTheRewardedAdvert) {
+  Device& d = loggedIn({.money = 0});
+  auto* chest = d.object("Canvas/Menu/Bau")->getComponent<reward_coldown>();
+  chest->reward = 1;  // a chest waits
+  auto& ads = dynamic_cast<LocalAdProvider&>(d.app().shared<Advertising>().provider());
+  d.settle(3.5);
+  EXPECT_TRUE(ads.bannerShown());
+  d.click("Canvas/Menu/Bau/btn_bau");
+  d.settle();
+  EXPECT_EQ(std::count(ads.shown().begin(), ads.shown().end(), "Rewarded_Android"), 1);
+  EXPECT_EQ(chest->receive, 1) << "the chest was opened";
+
+  d.click("Canvas/Menu/btn_roletaGratis");
+  d.settle();
+  EXPECT_TRUE(d.shown("Canvas/Canvasspin"));
+  EXPECT_TRUE(d.app().findObjectOfType<SpinWheel>()->isSpinning()) << "a free spin after the profile reload";
+  EXPECT_EQ(d.text("Canvas/Menu/btn_roletaGratis/countRoletatxt"), "3");
 }
 
 }  // namespace
