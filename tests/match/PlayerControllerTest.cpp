@@ -19,12 +19,10 @@ class PlayerControllerTest : public ::testing::Test, public MatchTable {
  protected:
   static Player_NetConfig* own(App& app) { return playerOf(app, room(app).localActor()); }
 
-  /// The devices meet in a custom room of the catalogue entry and wait for their characters.
+  /// The devices play the catalogue entry's course in a custom room, their characters landed.
   void play(int entry) {
-    ASSERT_TRUE(meetInRoom(roomkinds::custom, entry));
-    ASSERT_TRUE(loadCourse(devices[0]->shared<Catalogue>().custom(entry)->NameScene));
-    ASSERT_TRUE(sim.runUntil([&] { return everyoneHasPlayers(devices.size()); }, 8.0));
-    sim.runFor(1.5);  // landed
+    ASSERT_TRUE(playCustom(entry));
+    sim.runFor(1.5);
   }
 };
 
