@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include "course/CourseRoute.h"
+#include "economy/EconomyKeys.h"
 #include "economy/Skins.h"
 #include "economy/emojis_Network.h"
+#include "lobby/LobbyKeys.h"
 #include "lobby/ModGame.h"
 #include "match/MatchDevice.h"
+#include "match/MatchKeys.h"
 #include "match/NetworkCompression.h"
 #include "match/Scene_NetConfig.h"
 #include "platform/engine/Animator.h"
@@ -27,6 +30,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "profile/InfoPlayerNetwork.h"
+#include "profile/StoredKeys.h"
 
 namespace tarrow {
 
@@ -87,10 +91,10 @@ void Player_NetConfig::startOwner() {
   auto& settings = a.settings();
   net::RoomClient& client = a.shared<net::RoomClient>();
   triggerFinish = &gameObject();
-  if (!settings.hasKey("skinsavehand")) settings.setInt("skinsavehand", -1);
-  if (!settings.hasKey("skinsaveschould")) settings.setInt("skinsaveschould", -1);
+  if (!settings.hasKey(keys::skinsavehand)) settings.setInt(keys::skinsavehand, -1);
+  if (!settings.hasKey(keys::skinsaveschould)) settings.setInt(keys::skinsaveschould, -1);
   Vec3 raised = transform().position() + Vec3(0.0f, 4.0f, 0.0f);
-  if (settings.hasKey("animType")) net.animeType = settings.getInt("animType");
+  if (settings.hasKey(keys::animType)) net.animeType = settings.getInt(keys::animType);
   if (!characterActor) characterActor = getComponent<CharacterActor>();
   if (!characterState) characterState = gameObject().getComponentInChildren<CharacterState>(true);
   if (!characterBrain) characterBrain = gameObject().getComponentInChildren<CharacterBrain>(true);
@@ -110,7 +114,7 @@ void Player_NetConfig::startOwner() {
   if (auto* cam = my_cam.get()) {
     cam->gameObject().setActive(true);
     cam->setTarget(&gameObject());
-    if (settings.hasKey("sensibilidade")) cam->yawSpeed = cam->pitchSpeed = settings.getFloat("sensibilidade");
+    if (settings.hasKey(keys::sensibilidade)) cam->yawSpeed = cam->pitchSpeed = settings.getFloat(keys::sensibilidade);
   }
   if (scene) {
     setShown(scene->Start_Cam, false);
@@ -123,10 +127,10 @@ void Player_NetConfig::startOwner() {
   if (pv && InfoPlayer)
     pv->call("infoplayerNet", net::CallTarget::AllBuffered, InfoPlayer->status, InfoPlayer->verificado,
              InfoPlayer->namePlayer, InfoPlayer->guilda);
-  net.skin = settings.getInt("skinsave");
-  net.hand = settings.getInt("skinsavehand");
-  net.head = settings.getInt("skinsavehead");
-  net.schould = settings.getInt("skinsaveschould");
+  net.skin = settings.getInt(keys::skinsave);
+  net.hand = settings.getInt(keys::skinsavehand);
+  net.head = settings.getInt(keys::skinsavehead);
+  net.schould = settings.getInt(keys::skinsaveschould);
   const net::CurrentRoom* room = client.room();
   if (modgame && room) modgame->Players_alive = room->playerCount();
 
@@ -137,9 +141,9 @@ void Player_NetConfig::startOwner() {
   if (modgame)
     if (auto m = modFromRoomProperty(mod)) {
       modgame->mod = *m;
-      if (*m == ModGame::Mod::Rakead) settings.setString("finishGameMod", "loser@rankead");
+      if (*m == ModGame::Mod::Rakead) settings.setString(keys::finishGameMod, "loser@rankead");
     }
-  if (mod == "x1" && !settings.hasKey("x1")) {
+  if (mod == "x1" && !settings.hasKey(keys::x1)) {
     Finish();  // not entitled to the duel: this member watches
     return;
   }
@@ -149,10 +153,10 @@ void Player_NetConfig::startOwner() {
   if (scene) scene->attPlayerInRoom();
   if (auto* g = net.graph_correction.get()) g->transform().setLocalPosition(Vec3(0.0f));
   applyAnimationSet();
-  if (settings.hasKey("effecthand")) net.EffectHand = true;
+  if (settings.hasKey(keys::effecthand)) net.EffectHand = true;
   showFireFist();
-  if (settings.hasKey("bandeirao") || settings.hasKey("tchauzin")) {
-    Anim_Emoji = settings.getInt("Anim_Emoji");
+  if (settings.hasKey(keys::bandeirao) || settings.hasKey(keys::tchauzin)) {
+    Anim_Emoji = settings.getInt(keys::Anim_Emoji);
     if (GameObject* button = net.btn_bandeirao.get()) {
       button->setActive(true);
       if (GameObject* frame = button->transform().child(0))
@@ -160,7 +164,7 @@ void Player_NetConfig::startOwner() {
           if (auto* image = icon->getComponent<Image>()) image->setSprite(Anim_Emoji_SPRITE[Anim_Emoji == 1 ? 1 : 0]);
     }
   }
-  if (settings.hasKey("Espectador")) a.log().info("spectator start");  // the spectator rules fill this in
+  if (settings.hasKey(keys::Espectador)) a.log().info("spectator start");  // the spectator rules fill this in
 
   if (a.shared<MatchDevice>().bot)
     if (GameObject* controller = a.findWithTag("GameController"))

@@ -19,6 +19,12 @@ struct NoticeLog : Component {
   void heard(const std::string& text) { notices.push_back(text); }
 };
 
+/// How many times the hub's players event was raised.
+struct PlayersEvents : Component {
+  int raised = 0;
+  void heard() { ++raised; }
+};
+
 /// How many times a room property was written.
 struct PropertyWrites : net::RoomCallbacks {
   std::string key;
@@ -218,9 +224,8 @@ TEST_F(MatchTest, LateJoinerStartsAtOnceAndRunClockCountsDownToZero) {
 TEST_F(MatchTest, SpawnLoopShowsLaddersOneByOneThenCourseObjects) {
   App& ana = addDevice("Ana");
   App& bia = addDevice("Bia");
-  ASSERT_TRUE(meetInRoom(roomkinds::custom, 3));  // Super ice block: objects spawned at random
-  ASSERT_TRUE(loadCourse(ana.shared<Catalogue>().custom(3)->NameScene));
-  ASSERT_TRUE(sim.runUntil([&] { return manager(ana)->startGame; }, 8.0));
+  ASSERT_TRUE(playCustom(3));  // Super ice block: objects spawned at random
+  ASSERT_TRUE(manager(ana)->startGame);
   auto shown = [](const std::vector<Ref<GameObject>>& pool) {
     int n = 0;
     for (auto& o : pool) n += o->activeSelf();
@@ -244,9 +249,7 @@ TEST_F(MatchTest, SpawnLoopShowsLaddersOneByOneThenCourseObjects) {
 
 TEST_F(MatchTest, CourseWithoutSpawnedObjectsShowsNone) {
   App& ana = addDevice("Ana");
-  ASSERT_TRUE(meetInRoom(roomkinds::custom, 6));  // Jungle Training
-  ASSERT_TRUE(loadCourse(ana.shared<Catalogue>().custom(6)->NameScene));
-  ASSERT_TRUE(sim.runUntil([&] { return manager(ana)->startGame; }, 8.0));
+  ASSERT_TRUE(playCustom(6));  // Jungle Training
   sim.runFor(30.0);
   for (auto& ladder : manager(ana)->ladderPool) EXPECT_FALSE(ladder->activeSelf());
   EXPECT_EQ(manager(ana)->spawnLoopsStarted(), 0);
@@ -255,9 +258,7 @@ TEST_F(MatchTest, CourseWithoutSpawnedObjectsShowsNone) {
 TEST_F(MatchTest, TwoPlayersWithOneNicknameBothTakeTheLaterIndex) {
   App& first = addDevice("Ana");
   App& second = addDevice("Ana");
-  ASSERT_TRUE(meetInRoom(roomkinds::custom, 0));
-  ASSERT_TRUE(loadCourse(first.shared<Catalogue>().custom(0)->NameScene));
-  ASSERT_TRUE(sim.runUntil([&] { return everyoneHasPlayers(2); }, 8.0));
+  ASSERT_TRUE(playCustom(0));
   Vec3 spawn = manager(first)->StartSpawnPlayer[1]->transform().position();
   for (App* d : {&first, &second}) {
     EXPECT_NEAR(own(*d)->transform().position().x, spawn.x, 0.3f);
@@ -266,12 +267,24 @@ TEST_F(MatchTest, TwoPlayersWithOneNicknameBothTakeTheLaterIndex) {
   }
 }
 
+TEST_F(MatchTest, MasterRefreshesThePlayersOnPropertyChangesButNotOnLives) {
+  App& ana = addDevice("Ana");
+  App& bia = addDevice("Bia");
+  ASSERT_TRUE(playCustom(0));
+  auto* events = ana.findWithTag("GameController")->addComponent<PlayersEvents>();
+  sceneOf(ana)->eventCncc->attplayersInfo.subscribe(events, &PlayersEvents::heard);
+  room(bia).setPlayerProperties({{"PlayerLives", int32_t(2)}});
+  sim.runFor(0.5);
+  EXPECT_EQ(events->raised, 0) << "a change holding \"PlayerLives\" is ignored";
+  room(bia).setPlayerProperties({{"score", int32_t(10)}});
+  sim.runFor(0.5);
+  EXPECT_EQ(events->raised, 1);
+}
+
 TEST_F(MatchTest, LostConnectionGoesBackToTheLobby) {
   App& ana = addDevice("Ana");
   App& bia = addDevice("Bia");
-  ASSERT_TRUE(meetInRoom(roomkinds::custom, 0));
-  ASSERT_TRUE(loadCourse(ana.shared<Catalogue>().custom(0)->NameScene));
-  ASSERT_TRUE(sim.runUntil([&] { return everyoneHasPlayers(2); }, 8.0));
+  ASSERT_TRUE(playCustom(0));
   sim.host().stop();
   ASSERT_TRUE(sim.runUntil([&] { return ana.scenes().activeName() == "__Loby" && bia.scenes().activeName() == "__Loby"; }, 10.0));
 }
@@ -288,9 +301,7 @@ TEST_P(EveryCourseBotMatchTest, EightBotsFromTheEightSpawnPointsReachTheFinish) 
   for (size_t i = 0; i < catalogue.modgame.size(); ++i)
     if (catalogue.modgame[i]->NameScene == GetParam()) entry = static_cast<int>(i);
   ASSERT_GE(entry, 0);
-  ASSERT_TRUE(meetInRoom(roomkinds::custom, entry, 8));
-  ASSERT_TRUE(loadCourse(GetParam()));
-  ASSERT_TRUE(sim.runUntil([&] { return everyoneHasPlayers(8); }, 8.0));
+  ASSERT_TRUE(playCustom(entry, 8));
   auto botOf = [](App& app) {
     Player_NetConfig* p = playerOf(app, room(app).localActor());
     return p ? p->characterBrain->gameObject().getComponent<BotInput>() : nullptr;
