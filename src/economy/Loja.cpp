@@ -215,10 +215,7 @@ void Loja::updRoom() {
 // ---- the ninja animation and the nickname card ------------------------------------------
 
 void Loja::BuyAnimNinja(int valor) {
-  if (valor < 0) {
-    app().log().errorf("ninja animation price {} is not a price; nothing bought", valor);
-    return;
-  }
+  if (!priceOf(app(), std::to_string(valor))) return;
   afterReload(*this, teste.get(), "no ninja animation bought", [valor](Loja& me) {
     if (me.payGems(valor)) {
       // Saved now: the record a second later reloads the profile, which would bring the gems back.
@@ -238,10 +235,7 @@ void Loja::updNinja() {
 }
 
 void Loja::BuyTradeNick(int valor) {
-  if (valor < 0) {
-    app().log().errorf("nickname card price {} is not a price; nothing bought", valor);
-    return;
-  }
+  if (!priceOf(app(), std::to_string(valor))) return;
   afterReload(*this, teste.get(), "no nickname card bought", [valor](Loja& me) {
     if (me.payGems(valor)) {
       me.notice("Parabéns", "Você comprou Cartão troca de nick", Color::green(), kBoughtSeconds);
