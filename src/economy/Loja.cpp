@@ -25,11 +25,13 @@ constexpr int kNinjaEffect = 3;
 constexpr float kErrorSeconds = 5, kRoomCardsSeconds = 3, kBoughtSeconds = 5, kAnimationSeconds = 3;
 constexpr const char* kRoomCardItem = "0";
 
-/// Stores "false" for every slot of the page, then "true" for each owned id.
+/// Stores "false" for every slot of the page, then "true" for each owned id. The cache holds
+/// one key per slot: ids the page does not have (a damaged list) add no keys to the store.
 void rebuildCache(App& app, const char* prefix, size_t slots, const std::vector<int>& owned) {
   auto& settings = app.settings();
   for (size_t i = 0; i < slots; ++i) settings.setString(prefix + std::to_string(i), "false");
-  for (int id : owned) settings.setString(prefix + std::to_string(id), "true");
+  for (int id : owned)
+    if (static_cast<size_t>(id) < slots) settings.setString(prefix + std::to_string(id), "true");
 }
 
 void showPage(App& app, const char* prefix, const std::vector<Ref<ativarItemLoja>>& page, const std::string& open,

@@ -44,16 +44,22 @@ bool owns(std::string_view list, int id) {
   return found;
 }
 
+std::string wellFormed(std::string_view list) {
+  if (list.empty() || list == "_") return std::string(list);
+  const bool leadingId = list.front() != '_';
+  std::string out;
+  for (int owned : ids(list)) out += (out.empty() && leadingId ? "" : "_") + std::to_string(owned);
+  return out.empty() ? "_" : out;
+}
+
 bool append(std::string& list, int id, bool emptyMeansZero) {
   if (id < 0 || owns(list, id)) return false;
   if (emptyMeansZero && list.empty()) list = "0";
-  // Rewritten from its ids, so a damaged list goes back to the backend well-formed; a list
-  // that began with an id (the emote list "0_4") keeps that form.
-  const bool leadingId = !list.empty() && list.front() != '_';
-  std::string out;
-  for (int owned : ids(list)) out += (out.empty() && leadingId ? "" : "_") + std::to_string(owned);
-  out += (out.empty() && leadingId ? "" : "_") + std::to_string(id);
-  list = std::move(out);
+  // Rewritten from its ids, so a damaged list goes back to the backend well-formed.
+  std::string out = wellFormed(list);
+  if (out == "_") out.clear();
+  const bool leadingId = !list.empty() && list.front() != '_' && !out.empty();
+  list = out + (out.empty() && leadingId ? "" : "_") + std::to_string(id);
   return true;
 }
 

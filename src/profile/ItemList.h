@@ -13,6 +13,9 @@ namespace tarrow::itemlist {
 std::vector<int> ids(std::string_view list);
 /// True when a piece of the list is the decimal text of the id.
 bool owns(std::string_view list, int id);
+/// The list rewritten from its ids (each once, no empty or stray pieces); a list that began
+/// with an id (the emote list "0_4") keeps that form. "" and "_" stay as they are.
+std::string wellFormed(std::string_view list);
 /// Appends the id unless owned; true when it was appended. With `emptyMeansZero` an empty
 /// list is read as "0" (the emote every player owns) before the append.
 bool append(std::string& list, int id, bool emptyMeansZero = false);

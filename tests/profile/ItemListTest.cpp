@@ -36,6 +36,12 @@ TEST(ItemList, DamagedListsReadTheirIdsAndAreWrittenBackWellFormed) {
   }
 }
 
+TEST(ItemList, TheUploadFormKeepsWhatIsWellFormedAndRepairsTheRest) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", ""}, {"_", "_"}, {"_3_12", "_3_12"}, {"0_4", "0_4"}, {"__x_3__3_", "_3"}, {"_x", "_"}, {"_99999999999", "_"}};
+  for (const auto& [list, form] : cases) EXPECT_EQ(itemlist::wellFormed(list), form) << list;
+}
+
 TEST(ItemList, TheEmptyEmoteListReadsAsTheFreeEmote) {
   std::string emoji;
   EXPECT_TRUE(itemlist::append(emoji, 3, true));

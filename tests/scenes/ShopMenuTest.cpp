@@ -231,6 +231,21 @@ TEST_F(ShopMenu, PagesUnlockWhatTheListsHold) {
   EXPECT_TRUE(noticed("Server|Você selecionou Animação Ninja."));
 }
 
+TEST_F(ShopMenu, ADamagedListOfThousandsOfEntriesOpensThePagesAndIsWrittenBackWellFormed) {
+  std::string damaged = "__x_";
+  for (int i = 0; i < 1500; ++i) damaged += i % 2 ? "_3" : "_99999999999__";
+  Device& d = openShop({.money = 5000, .skins = damaged});
+  EXPECT_TRUE(usable("skins", 3));
+  EXPECT_FALSE(d.app().settings().hasKey("skinLoja99999999999"));
+  buy("btn_bauComun");
+  const std::string written = stored().skins;
+  EXPECT_EQ(stored().money, 0);
+  EXPECT_EQ(written.find("__"), std::string::npos) << written;
+  EXPECT_EQ(written.find('x'), std::string::npos);
+  EXPECT_EQ(written.rfind("_3", 0), 0u);
+  EXPECT_LE(written.size(), 6u) << "each id once";
+}
+
 TEST_F(ShopMenu, TheOutfitChosenOnThePagesIsWornAgainAtTheNextMenuStart) {
   // Accessory slots: 2 the crown (head 2), 3 the parrot (shoulder 0), 5 the hammer (hand 1).
   Device& d = loggedIn({.accessories = "_2_3_5", .skins = "_5"});
