@@ -33,7 +33,7 @@ void BM_OpenShopPages(benchmark::State& state) {
   app.step();
   auto& profile = app.shared<InfoPlayerNetwork>();
   profile.skins = profile.acessorios = profile.avatars = profile.emoji = longList(static_cast<int>(state.range(0)));
-  Loja* shop = app.find("Canvas/Menu/Loja")->getComponent<Loja>();
+  Loja* shop = app.find("Canvas")->find("Menu/Loja")->getComponent<Loja>();
   for (auto _ : state) {
     shop->AbrirLoja();
     shop->AbrirLojaEmoji();
