@@ -140,12 +140,14 @@ TEST(RoomServer, StreamSentTimeInTheFutureIsNotBelieved) {
   int32_t view = core.actorOf(a) * 1000 + 1;
   core.send(a, up::Instantiate{view, "Runner", Vec3(0), Quat(1, 0, 0, 0), false});
   core.take(b);
-  core.send(a, up::Streams{RoomServer::timestamp(core.now) + 60000, {{view, {1}}}}, Channel::Stream);
-  core.send(a, up::Streams{RoomServer::timestamp(core.now) - 40, {{view, {1}}}}, Channel::Stream);
+  auto low = [](int32_t ms) { return static_cast<uint16_t>(ms); };
+  int32_t serverNow = RoomServer::timestamp(core.now);
+  core.send(a, up::Streams{low(serverNow + 20000), {{view, {1}}}}, Channel::Stream);
+  core.send(a, up::Streams{low(serverNow - 40), {{view, {1}}}}, Channel::Stream);
   auto got = core.takeOf<down::Streams>(b);
   ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[0].sentServerTime, RoomServer::timestamp(core.now));
-  EXPECT_EQ(got[1].sentServerTime, RoomServer::timestamp(core.now) - 40);
+  EXPECT_EQ(got[0].sentServerTime, low(serverNow));
+  EXPECT_EQ(got[1].sentServerTime, low(serverNow - 40));
 }
 
 }  // namespace
