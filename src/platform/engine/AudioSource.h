@@ -18,15 +18,21 @@ class AudioSource : public Playable {
   bool mute() const { return mute_; }
   void setMute(bool m) { mute_ = m; }
 
-  void playOneShot(const std::string& clip) { oneShots_.push_back(clip); }
-  const std::vector<std::string>& oneShots() const { return oneShots_; }
+  /// A sound on top of the clip; volume scales it (and the source's volume scales both).
+  struct OneShot {
+    std::string clip;
+    float volume = 1.0f;
+    bool operator==(const OneShot&) const = default;
+  };
+  void playOneShot(const std::string& clip, float volume = 1.0f) { oneShots_.push_back({clip, volume}); }
+  const std::vector<OneShot>& oneShots() const { return oneShots_; }
 
  private:
   std::string clip_;
   bool loop_ = false;
   bool mute_ = false;
   float volume_ = 1.0f;
-  std::vector<std::string> oneShots_;
+  std::vector<OneShot> oneShots_;
 };
 
 }  // namespace tarrow
