@@ -90,7 +90,8 @@ void App::runHooks(FramePhase phase) {
 }
 
 const std::vector<std::string>& App::qualityLevelNames() {
-  static const std::vector<std::string> names{"Low", "Medium", "High"};
+  // The interface language translates these words like any other text.
+  static const std::vector<std::string> names{"baixo", "media", "alta"};
   return names;
 }
 
