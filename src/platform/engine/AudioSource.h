@@ -19,20 +19,21 @@ class AudioSource : public Playable {
   void setMute(bool m) { mute_ = m; }
 
   /// A sound on top of the clip; volume scales it (and the source's volume scales both).
-  struct OneShot {
-    std::string clip;
-    float volume = 1.0f;
-    bool operator==(const OneShot&) const = default;
-  };
-  void playOneShot(const std::string& clip, float volume = 1.0f) { oneShots_.push_back({clip, volume}); }
-  const std::vector<OneShot>& oneShots() const { return oneShots_; }
+  void playOneShot(const std::string& clip, float volume = 1.0f) {
+    oneShots_.push_back(clip);
+    oneShotVolumes_.push_back(volume);
+  }
+  /// The one-shot clips played, in order, and the volume of each.
+  const std::vector<std::string>& oneShots() const { return oneShots_; }
+  const std::vector<float>& oneShotVolumes() const { return oneShotVolumes_; }
 
  private:
   std::string clip_;
   bool loop_ = false;
   bool mute_ = false;
   float volume_ = 1.0f;
-  std::vector<OneShot> oneShots_;
+  std::vector<std::string> oneShots_;
+  std::vector<float> oneShotVolumes_;
 };
 
 }  // namespace tarrow

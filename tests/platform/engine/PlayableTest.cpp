@@ -21,7 +21,8 @@ TEST(Playable, SoundsAndEffectsStopWithTheirObject) {
   EXPECT_FALSE(sound->isPlaying());
   go->setActive(true);
   EXPECT_FALSE(sound->isPlaying()) << "a loop does not resume by itself";
-  EXPECT_EQ(sound->oneShots(), (std::vector<AudioSource::OneShot>{{"punch", 1.0f}, {"glass", 0.4f}}));
+  EXPECT_EQ(sound->oneShots(), (std::vector<std::string>{"punch", "glass"}));
+  EXPECT_EQ(sound->oneShotVolumes(), (std::vector<float>{1.0f, 0.4f}));
 
   GameObject* burst = app.createObject("burst");
   burst->setActive(false);
