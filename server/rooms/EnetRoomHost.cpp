@@ -1,6 +1,8 @@
 #include "server/rooms/EnetRoomHost.h"
 
 #include <enet/enet.h>
+#include <linux/sock_diag.h>
+#include <sys/socket.h>
 
 #include "platform/net/MessageCodec.h"
 #include "platform/net/NetAddress.h"
@@ -11,6 +13,14 @@ namespace {
 constexpr int kShutdownGraceMs = 300;
 
 ConnectionId idOf(ENetPeer* peer) { return static_cast<ConnectionId>(reinterpret_cast<uintptr_t>(peer->data)); }
+
+/// Datagrams the kernel has dropped on this socket since it was opened (full receive buffer).
+int64_t socketDrops(ENetSocket socket) {
+  uint32_t info[SK_MEMINFO_VARS] = {};
+  socklen_t length = sizeof(info);
+  if (getsockopt(socket, SOL_SOCKET, SO_MEMINFO, info, &length) != 0 || length <= SK_MEMINFO_DROPS * sizeof(uint32_t)) return 0;
+  return info[SK_MEMINFO_DROPS];
+}
 }  // namespace
 
 EnetRoomHost::EnetRoomHost(EnetHostOptions options, Log& log) : options_(std::move(options)), log_(log) {
@@ -119,7 +129,7 @@ void EnetRoomHost::sendOutbox() {
     size_t j = i;
     for (; j < outbox.size() && !outbox[j].close && outbox[j].data == first.data && outbox[j].channel == first.channel; ++j) {
       auto it = peers_.find(outbox[j].to);
-      if (it != peers_.end()) enet_peer_send(it->second, static_cast<enet_uint8>(first.channel), packet);
+      if (it != peers_.end() && enet_peer_send(it->second, static_cast<enet_uint8>(first.channel), packet) < 0) ++sendsRefused_;
     }
     if (packet->referenceCount == 0) enet_packet_destroy(packet);
     i = j;
@@ -128,8 +138,21 @@ void EnetRoomHost::sendOutbox() {
 }
 
 void EnetRoomHost::publishStats() {
+  // ENet's own totals are 32-bit: move them into ours before they wrap.
+  wire_.datagramsIn += host_->totalReceivedPackets;
+  wire_.wireBytesIn += host_->totalReceivedData;
+  wire_.datagramsOut += host_->totalSentPackets;
+  wire_.wireBytesOut += host_->totalSentData;
+  host_->totalReceivedPackets = host_->totalReceivedData = host_->totalSentPackets = host_->totalSentData = 0;
+  ServerStats next = core_->stats();
+  next.datagramsIn = wire_.datagramsIn;
+  next.wireBytesIn = wire_.wireBytesIn;
+  next.datagramsOut = wire_.datagramsOut;
+  next.wireBytesOut = wire_.wireBytesOut;
+  next.socketReceiveDrops = socketDrops(host_->socket);
+  next.sendsRefused = sendsRefused_;
   std::lock_guard lock(statsMutex_);
-  stats_ = core_->stats();
+  stats_ = next;
 }
 
 ServerStats EnetRoomHost::stats() const {

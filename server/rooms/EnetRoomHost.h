@@ -58,6 +58,8 @@ class EnetRoomHost {
   std::chrono::steady_clock::time_point started_;
   std::thread thread_;
   std::atomic<bool> stopping_{false};
+  ServerStats wire_;  ///< the transport's running totals
+  int64_t sendsRefused_ = 0;
   mutable std::mutex statsMutex_;
   ServerStats stats_;
 };
