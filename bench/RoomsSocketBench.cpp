@@ -447,13 +447,13 @@ int main(int argc, char** argv) {
   std::printf(
       "clients=%d room=%d procs=%d threads=%d app_stats=%s seconds=%d ready=%lld delivery=%.3f%% p50=%.2fms p99=%.2fms "
       "max=%.1fms out_of_order=%lld server_cpu=%.0f%% server_rss=%.0fMB wire_in_per_msg=%.0fB wire_out_per_delivery=%.0fB "
-      "datagrams_out=%lld socket_drops=%lld sends_refused=%lld%s\n",
+      "datagrams_out=%lld socket_drops=%lld sends_dropped=%lld%s\n",
       o.clients, o.room, o.procs, o.threads, o.appStats ? "on" : "off", o.seconds, static_cast<long long>(ready),
       expected ? 100.0 * static_cast<double>(received) / static_cast<double>(expected) : 0.0, percentile(histogram, total, 0.5),
       percentile(histogram, total, 0.99), static_cast<double>(maxNs) / 1e6, static_cast<long long>(outOfOrder), cpu,
       after.rssMb, static_cast<double>(st.wireBytesIn) / updatesIn,
       static_cast<double>(st.wireBytesOut) / std::max<double>(1.0, static_cast<double>(st.messagesOut)),
       static_cast<long long>(st.datagramsOut), static_cast<long long>(st.socketReceiveDrops),
-      static_cast<long long>(st.sendsRefused), haveStats ? "" : " (no server stats)");
+      static_cast<long long>(st.sendsDropped), haveStats ? "" : " (no server stats)");
   return 0;
 }

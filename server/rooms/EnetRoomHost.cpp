@@ -11,8 +11,22 @@ namespace tarrow::rooms {
 
 namespace {
 constexpr int kShutdownGraceMs = 300;
+/// Room for bursts: thousands of peers answering at the same moment must not overflow the
+/// socket before the loop comes round to read (the kernel caps this at net.core.rmem_max).
+constexpr int kSocketBufferBytes = 8 << 20;
+/// Reads per service call before the core's answers go out: fewer, fuller flushes.
+constexpr int kReadRounds = 4;
+constexpr int64_t kStatsPublishMs = 50;
 
 ConnectionId idOf(ENetPeer* peer) { return static_cast<ConnectionId>(reinterpret_cast<uintptr_t>(peer->data)); }
+
+/// ENet thins out a peer's unreliable packets whenever its round-trip time rises above the
+/// usual, which under load silently drops state updates that are small and already
+/// rate-bound. Never decelerating keeps every update; the configuration also reaches the
+/// client's side of the connection, so its updates to us are kept too.
+void keepStreamsUnthrottled(ENetPeer* peer) {
+  enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+}
 
 /// Datagrams the kernel has dropped on this socket since it was opened (full receive buffer).
 int64_t socketDrops(ENetSocket socket) {
@@ -63,6 +77,8 @@ bool EnetRoomHost::start() {
     return false;
   }
   host_->maximumPacketSize = static_cast<size_t>(options_.limits.maxMessageBytes) * 2;
+  enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+  enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
   port_ = host_->address.port;
   started_ = std::chrono::steady_clock::now();
   core_ = std::make_unique<RoomServer>(options_.limits, log_);
@@ -74,6 +90,7 @@ void EnetRoomHost::serviceOnce(int timeoutMs) {
   if (!host_) return;
   ENetEvent event;
   int waited = enet_host_service(host_, &event, static_cast<enet_uint32>(timeoutMs));
+  int rounds = 0;
   while (waited > 0) {
     int64_t now = nowMs();
     switch (event.type) {
@@ -81,6 +98,7 @@ void EnetRoomHost::serviceOnce(int timeoutMs) {
         ConnectionId id = core_->open(now);
         event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
         peers_[id] = event.peer;
+        keepStreamsUnthrottled(event.peer);
         break;
       }
       case ENET_EVENT_TYPE_RECEIVE: {
@@ -102,11 +120,16 @@ void EnetRoomHost::serviceOnce(int timeoutMs) {
         break;
     }
     waited = enet_host_check_events(host_, &event);
+    if (waited == 0 && ++rounds < kReadRounds) waited = enet_host_service(host_, &event, 0);
   }
-  core_->advance(nowMs());
+  int64_t now = nowMs();
+  core_->advance(now);
   sendOutbox();
   enet_host_flush(host_);
-  publishStats();
+  if (now - lastPublishMs_ >= kStatsPublishMs) {
+    lastPublishMs_ = now;
+    publishStats();
+  }
 }
 
 void EnetRoomHost::sendOutbox() {
@@ -129,7 +152,7 @@ void EnetRoomHost::sendOutbox() {
     size_t j = i;
     for (; j < outbox.size() && !outbox[j].close && outbox[j].data == first.data && outbox[j].channel == first.channel; ++j) {
       auto it = peers_.find(outbox[j].to);
-      if (it != peers_.end() && enet_peer_send(it->second, static_cast<enet_uint8>(first.channel), packet) < 0) ++sendsRefused_;
+      if (it != peers_.end() && enet_peer_send(it->second, static_cast<enet_uint8>(first.channel), packet) < 0) ++sendsDropped_;
     }
     if (packet->referenceCount == 0) enet_packet_destroy(packet);
     i = j;
@@ -150,7 +173,7 @@ void EnetRoomHost::publishStats() {
   next.datagramsOut = wire_.datagramsOut;
   next.wireBytesOut = wire_.wireBytesOut;
   next.socketReceiveDrops = socketDrops(host_->socket);
-  next.sendsRefused = sendsRefused_;
+  next.sendsDropped = sendsDropped_;
   std::lock_guard lock(statsMutex_);
   stats_ = next;
 }
@@ -172,6 +195,7 @@ void EnetRoomHost::stop() {
   stopping_ = true;
   if (thread_.joinable()) thread_.join();
   if (!host_) return;
+  publishStats();
   net::Bytes bye = net::encode(net::ServerMessage(net::down::Bye{net::ByeReason::ServerShutdown, "the server is shutting down"}));
   for (auto& [id, peer] : peers_) enet_peer_send(peer, 0, enet_packet_create(bye.data(), bye.size(), ENET_PACKET_FLAG_RELIABLE));
   enet_host_flush(host_);

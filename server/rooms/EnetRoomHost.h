@@ -59,7 +59,8 @@ class EnetRoomHost {
   std::thread thread_;
   std::atomic<bool> stopping_{false};
   ServerStats wire_;  ///< the transport's running totals
-  int64_t sendsRefused_ = 0;
+  int64_t sendsDropped_ = 0;
+  int64_t lastPublishMs_ = -1'000'000;
   mutable std::mutex statsMutex_;
   ServerStats stats_;
 };

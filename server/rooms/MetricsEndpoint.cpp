@@ -37,7 +37,7 @@ std::string MetricsEndpoint::render(const ServerStats& s, const std::string& reg
   metric("tarrow_rooms_wire_bytes_sent_total", "counter", "UDP payload bytes sent, transport headers included.", s.wireBytesOut);
   metric("tarrow_rooms_socket_receive_drops_total", "counter", "Datagrams the kernel dropped before the server read them.",
          s.socketReceiveDrops);
-  metric("tarrow_rooms_sends_refused_total", "counter", "Messages the transport refused to queue for a peer.", s.sendsRefused);
+  metric("tarrow_rooms_sends_dropped_total", "counter", "Messages that could not be sent (refused by the transport).", s.sendsDropped);
   return out;
 }
 

@@ -22,7 +22,7 @@ struct ServerStats {
   int64_t datagramsOut = 0;
   int64_t wireBytesOut = 0;
   int64_t socketReceiveDrops = 0;  ///< datagrams the kernel dropped because the server read too late
-  int64_t sendsRefused = 0;        ///< messages the transport would not queue for a peer
+  int64_t sendsDropped = 0;        ///< messages the transport would not queue for a peer
 };
 
 }  // namespace tarrow::rooms
