@@ -112,6 +112,7 @@ void boundChild(int seconds) {
   options.listen = "127.0.0.1:0";
   options.limits.maxClients = o.clients + 16;
   options.limits.maxRooms = o.clients;
+  options.threads = o.threads;
   if (!o.appStats) options.limits.appStatsIntervalMs = 1 << 30;
   rooms::EnetRoomHost host(options, log);
   uint16_t port = host.start() ? host.port() : 0;

@@ -1,6 +1,8 @@
 // tarrow-rooms: the realtime room server of one region.
 #include <csignal>
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 
 #include <CLI/CLI.hpp>
 
@@ -17,10 +19,14 @@ int main(int argc, char** argv) {
   std::string region = "sa";
   std::string metrics = "127.0.0.1:9105";
   int maxClients = 0;
+  int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
   cli.add_option("--listen", listen, "UDP address to serve (host:port)")->capture_default_str();
   cli.add_option("--region", region, "region code this server serves")->capture_default_str();
   cli.add_option("--metrics", metrics, "HTTP address of the Prometheus metrics (empty: none)")->capture_default_str();
-  cli.add_option("--max-clients", maxClients, "most connections at once (default from config)")->check(CLI::Range(1, 4000));
+  cli.add_option("--max-clients", maxClients, "most connections at once (default from config)")->check(CLI::Range(1, 64 * 4000));
+  cli.add_option("--threads", threads, "transport threads sharing the port (default: one per core, at most 16)")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 64));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -36,6 +42,9 @@ int main(int argc, char** argv) {
   options.listen = listen;
   options.limits = rooms::ServerLimits::fromConfig(config);
   if (maxClients > 0) options.limits.maxClients = maxClients;
+  options.threads = threads;
+  if (options.limits.maxClients > threads * 4000)
+    log.warningf("{} clients over {} transport threads: one thread carries about 4,000 at most", options.limits.maxClients, threads);
 
   // Signals are taken by a waiting thread below, not by a handler.
   sigset_t signals;

@@ -56,13 +56,14 @@ class LoopbackNetwork : public TestNetwork {
 
 class EnetNetwork : public TestNetwork {
  public:
-  EnetNetwork() : serverLog_("rooms") { startServer("127.0.0.1:0"); }
+  explicit EnetNetwork(int threads) : serverLog_("rooms"), threads_(threads) { startServer("127.0.0.1:0"); }
   ~EnetNetwork() override {
     apps_.clear();
     host_->stop();
   }
 
-  std::string name() const override { return "Enet"; }
+  std::string name() const override { return threads_ > 1 ? "EnetSharded" : "Enet"; }
+  std::vector<int> connectionsPerShard() const override { return host_->connectionsPerShard(); }
 
   App& addApp(const std::string& device) override {
     AppOptions o;
@@ -97,7 +98,7 @@ class EnetNetwork : public TestNetwork {
 
  private:
   void startServer(const std::string& address) {
-    host_ = std::make_unique<EnetRoomHost>(EnetHostOptions{address, testLimits()}, serverLog_);
+    host_ = std::make_unique<EnetRoomHost>(EnetHostOptions{address, testLimits(), threads_}, serverLog_);
     ASSERT_TRUE(host_->start());
     host_->runInBackground();
   }
@@ -108,6 +109,7 @@ class EnetNetwork : public TestNetwork {
   }
 
   Log serverLog_;
+  int threads_ = 1;
   std::unique_ptr<EnetRoomHost> host_;
   std::vector<std::unique_ptr<App>> apps_;
 };
@@ -115,6 +117,6 @@ class EnetNetwork : public TestNetwork {
 }  // namespace
 
 std::unique_ptr<TestNetwork> makeLoopbackNetwork() { return std::make_unique<LoopbackNetwork>(); }
-std::unique_ptr<TestNetwork> makeEnetNetwork() { return std::make_unique<EnetNetwork>(); }
+std::unique_ptr<TestNetwork> makeEnetNetwork(int threads) { return std::make_unique<EnetNetwork>(threads); }
 
 }  // namespace tarrow::rooms::test

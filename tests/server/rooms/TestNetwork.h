@@ -32,6 +32,8 @@ class TestNetwork {
   virtual void runFor(double seconds) = 0;
   /// The server goes away (clients lose their connections) and comes back empty.
   virtual void restartServer() = 0;
+  /// Connections on each transport shard of the server (empty: the transport has none).
+  virtual std::vector<int> connectionsPerShard() const { return {}; }
 
   /// addApp, registers the kit, connects under the name and waits until ready.
   Client connect(const std::string& name);
@@ -42,6 +44,7 @@ class TestNetwork {
 };
 
 std::unique_ptr<TestNetwork> makeLoopbackNetwork();
-std::unique_ptr<TestNetwork> makeEnetNetwork();
+/// ENet on 127.0.0.1; with threads > 1 the server shards its connections over that many hosts.
+std::unique_ptr<TestNetwork> makeEnetNetwork(int threads = 1);
 
 }  // namespace tarrow::rooms::test
