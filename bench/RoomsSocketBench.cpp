@@ -174,6 +174,8 @@ void sendReliable(ENetPeer* peer, const ClientMessage& m) {
   }
   fds[sockets] = {startFd, POLLIN, 0};
   std::vector<Client> clients(count);
+  std::vector<char> pending(sockets, 1);
+  std::vector<int64_t> lastService(sockets, 0);
   int64_t interval = 1'000'000'000 / kStreamHz;
   for (int i = 0; i < count; ++i) {
     Client& c = clients[i];
@@ -201,6 +203,7 @@ void sendReliable(ENetPeer* peer, const ClientMessage& m) {
   auto handle = [&](Client& c, int index, const ENetEvent& ev) {
     if (ev.type == ENET_EVENT_TYPE_CONNECT) {
       sendReliable(c.peer, up::Hello{kProtocolVersion, "load", "bot" + std::to_string(first + index), ""});
+      pending[c.socket] = true;
       return;
     }
     if (ev.type != ENET_EVENT_TYPE_RECEIVE) return;
@@ -231,6 +234,7 @@ void sendReliable(ENetPeer* peer, const ClientMessage& m) {
       c.actor = j->actor;
       c.view = j->actor * rooms::kViewIdsPerActor + 1;
       sendReliable(c.peer, up::Instantiate{c.view, "Player", Vec3(0), Quat(1, 0, 0, 0), false});
+      pending[c.socket] = true;
       c.state = 3;
     } else if (std::holds_alternative<down::Refused>(*message)) {
       if (c.state == 2) c.state = 1;  // the room was not there yet: ask again
@@ -246,6 +250,7 @@ void sendReliable(ENetPeer* peer, const ClientMessage& m) {
       c.peer = enet_host_connect(hosts[c.socket], &server, kChannelCount, 0);
       if (!c.peer) _exit(4);
       c.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(i));
+      pending[c.socket] = true;
       ++connecting;
     }
     for (int i = 0; i < count; ++i) {
@@ -260,12 +265,14 @@ void sendReliable(ENetPeer* peer, const ClientMessage& m) {
           sendReliable(c.peer, up::JoinRoom{name, {}});
         }
         c.state = 2;
+        pending[c.socket] = true;
       }
       if (startNs != 0 && c.state == 3 && now < endNs && now >= c.nextSendNs && roomReady(i)) {
         if (c.nextSendNs == 0) c.nextSendNs = startNs + c.phaseNs;
         if (now >= c.nextSendNs) {
           Bytes b = encode(ClientMessage(up::Streams{0, {{c.view, payload(now, ++c.seq, c.actor)}}}));
           enet_peer_send(c.peer, 1, enet_packet_create(b.data(), b.size(), 0));
+          pending[c.socket] = true;
           ++result->sent;
           result->expected += o.room - 1;
           c.nextSendNs += interval;
@@ -273,6 +280,12 @@ void sendReliable(ENetPeer* peer, const ClientMessage& m) {
       }
     }
     for (int h = 0; h < sockets; ++h) {
+      // Only sockets with something to read or send, and each now and then for ENet's timers:
+      // the driver's own system calls must not be what the run measures.
+      bool due = (fds[h].revents & POLLIN) || pending[h] || now - lastService[h] > 10'000'000;
+      if (!due) continue;
+      pending[h] = false;
+      lastService[h] = now;
       ENetEvent ev;
       int got = enet_host_service(hosts[h], &ev, 0);
       while (got > 0) {
