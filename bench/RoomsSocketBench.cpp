@@ -272,7 +272,7 @@ void sendReliable(ENetPeer* peer, const ClientMessage& m) {
         if (now >= c.nextSendNs) {
           Bytes b = encode(ClientMessage(up::Streams{0, {{c.view, payload(now, ++c.seq, c.actor)}}}));
           enet_peer_send(c.peer, 1, enet_packet_create(b.data(), b.size(), 0));
-          pending[c.socket] = true;
+          enet_host_flush(hosts[c.socket]);  // out now, as a phone sends its update in the frame it was written
           ++result->sent;
           result->expected += o.room - 1;
           c.nextSendNs += interval;
