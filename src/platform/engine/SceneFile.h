@@ -22,6 +22,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Maths.h"
 #include "platform/engine/Object.h"
+#include "platform/ui/Color.h"
 
 namespace tarrow {
 
@@ -42,6 +43,8 @@ class FieldReader {
   void operator()(const char* key, double& field);
   void operator()(const char* key, std::string& field);
   void operator()(const char* key, Vec3& field);
+  /// [r, g, b] or [r, g, b, a], each 0 to 1.
+  void operator()(const char* key, Color& field);
   void operator()(const char* key, std::vector<std::string>& field);
   void operator()(const char* key, std::vector<float>& field);
   void operator()(const char* key, Ref<GameObject>& field);

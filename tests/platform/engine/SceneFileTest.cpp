@@ -120,6 +120,8 @@ const BrokenCase kBroken[] = {
     {"ReferenceWithoutComponent",
      R"({"objects": [{"name": "B"}, {"name": "A", "components": [{"type": "Gadget", "caption": "B"}]}]})",
      "field 'caption': object 'B' lacks the component"},
+    {"BadColour", R"({"objects": [{"name": "A", "renderer": {"color": [1, 0]}}]})",
+     "object 'A' renderer: field 'color': expected [r, g, b] or [r, g, b, a]"},
     {"BadShape", R"({"objects": [{"name": "A", "collider": {"shape": "cone"}}]})", "shape 'cone' is not box"},
     {"ColliderTypo", R"({"objects": [{"name": "A", "collider": {"shape": "box", "trigerr": true}}]})",
      "object 'A' collider: field 'trigerr': unknown field"},
