@@ -51,6 +51,8 @@ bool Player_NetConfig::isOwner() const { return pv && pv->isMine(); }
 void Player_NetConfig::Awake() {
   if (!pv) pv = getComponent<net::NetworkView>();
   if (!InfoPlayer) InfoPlayer = &app().shared<InfoPlayerNetwork>();
+  client_ = &app().shared<net::RoomClient>();
+  touch_ = &app().shared<TouchInput>();
   registerCalls();
 }
 
@@ -69,6 +71,8 @@ void Player_NetConfig::startRemote() {
   // A remote copy follows the stream: no brain, no actor steps, a body that only moves when told.
   if (auto* b = characterBrain.get()) b->setEnabled(false);
   if (auto* a = characterActor.get()) a->setEnabled(false);
+  // The animator values come from the stream, not from a local state reading of the body.
+  if (auto* s = characterState.get()) s->setEnabled(false);
   if (auto* body = net.rigdb.get()) {
     body->setKinematic(true);
     body->setUseGravity(false);
@@ -242,7 +246,7 @@ void Player_NetConfig::ownerUpdate() {
     });
   }
   if (auto* anim = net.anim.get()) net.PlanarSpeed = anim->getFloat("PlanarSpeed");
-  TouchInput& touch = app().shared<TouchInput>();
+  TouchInput& touch = *touch_;
   if (touch.buttonDown("Jump") || brain->actions().jump) {
     if (auto* audio = playerAudio.get()) audio->playOneShot(JumpClip);
     isGroundFall = true;
@@ -272,8 +276,7 @@ void Player_NetConfig::ActiveTrail(float move) {
 
 void Player_NetConfig::FixedUpdate() {
   if (!started_ || !owner_) return;
-  if (auto* ping = PING.get())
-    ping->setText("Ping:" + std::to_string(app().shared<net::RoomClient>().roundTripTime()));
+  if (auto* ping = PING.get()) ping->setText("Ping:" + std::to_string(client_->roundTripTime()));
 }
 
 // ---- the stream -----------------------------------------------------------------------
@@ -343,7 +346,7 @@ void Player_NetConfig::calculat_lag(const net::StreamInfo& info) {
   net.m_Distance = glm::length(transform().position() - net.m_NetworkPosition);
   float d = std::min(std::abs(maths::dot(transform().rotation(), net.m_NetworkRotation)), 1.0f);
   net.m_Angle = d > 0.999999f ? 0.0f : 2.0f * std::acos(d) * 57.29578f;
-  net.lag = static_cast<float>(std::abs(app().shared<net::RoomClient>().serverTime() - info.sentServerTime));
+  net.lag = static_cast<float>(std::abs(client_->serverTime() - info.sentServerTime));
 }
 
 // ---- outfit, nameplate, record --------------------------------------------------------

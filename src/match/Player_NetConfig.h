@@ -26,8 +26,10 @@ class Scene_NetConfig;
 class Text;
 struct InfoPlayerNetwork;
 struct ModGame;
+class TouchInput;
 namespace net {
 class NetworkView;
+class RoomClient;
 }
 
 class Player_NetConfig : public Component, public net::NetworkObserver {
@@ -110,6 +112,8 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
   void showFireFist();
   void calculat_lag(const net::StreamInfo& info);
 
+  net::RoomClient* client_ = nullptr;  // the App's, looked up once
+  TouchInput* touch_ = nullptr;
   bool owner_ = false;
   bool started_ = false;
 };

@@ -1,6 +1,8 @@
 // Whole matches: several devices, the room-server core over loopback with 100 ms round trips,
 // one virtual clock.
-#include "MatchFixture.h"
+#include "MatchTable.h"
+
+#include <gtest/gtest.h>
 
 #include "platform/kit/BotInput.h"
 #include "platform/kit/CharacterBrain.h"
@@ -25,7 +27,7 @@ struct PropertyWrites : net::RoomCallbacks {
   void onRoomPropertiesChanged(const net::PropertyMap& changes) override { writes += static_cast<int>(changes.count(key)); }
 };
 
-class MatchTest : public MatchFixture {
+class MatchTest : public ::testing::Test, public MatchTable {
  protected:
   static Scene_NetConfig* sceneOf(App& app) {
     GameObject* controller = app.findWithTag("GameController");
@@ -41,7 +43,7 @@ TEST_F(MatchTest, RankedMatchFromLoadingToTheMasterLeaving) {
   App& bia = addDevice("Bia");
   App& caio = addDevice("Caio");
   const std::string course = "FireTower";  // elimination, course objects spawned
-  meetInRoom(roomkinds::rankead, rankedIndex(ana, course));
+  ASSERT_TRUE(meetInRoom(roomkinds::rankead, rankedIndex(ana, course)));
   PropertyWrites startTimes("StartTime");
   room(bia).addCallbacks(&startTimes);
   ASSERT_TRUE(loadCourse(course));
@@ -145,7 +147,7 @@ TEST_F(MatchTest, DuelMemberWithoutTheDuelKeyIsFinishedAtOnce) {
   App& ana = addDevice("Ana");
   App& bia = addDevice("Bia");
   ana.settings().setInt("x1", 1);
-  meetInRoom(roomkinds::x1, 0);
+  ASSERT_TRUE(meetInRoom(roomkinds::x1, 0));
   ASSERT_TRUE(loadCourse(ana.shared<Catalogue>().custom(0)->NameScene));
   ASSERT_TRUE(sim.runUntil([&] { return everyoneHasPlayers(2); }, 8.0));
   sim.runFor(0.5);
@@ -159,7 +161,7 @@ TEST_F(MatchTest, DuelMemberWithoutTheDuelKeyIsFinishedAtOnce) {
 TEST_F(MatchTest, BotDevicesRaceTheCourseWithNobodyAtTheControls) {
   App& ana = addDevice("Ana", true);
   App& bia = addDevice("Bia", true);
-  meetInRoom(roomkinds::rankead, rankedIndex(ana, "JungleTraining"));
+  ASSERT_TRUE(meetInRoom(roomkinds::rankead, rankedIndex(ana, "JungleTraining")));
   ASSERT_TRUE(loadCourse("JungleTraining"));
   ASSERT_TRUE(sim.runUntil([&] { return everyoneHasPlayers(2); }, 8.0));
   auto arrived = [&](App& app) {

@@ -1,10 +1,8 @@
 #pragma once
 // Devices on one virtual clock with the real room-server core over loopback, meeting in a
-// room of a given kind and playing a course scene.
+// room of a given kind and playing a course scene. MatchTable is shared with the benchmark.
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "lobby/Catalogue.h"
 #include "lobby/RoomKinds.h"
@@ -20,9 +18,9 @@
 
 namespace tarrow::testing {
 
-class MatchFixture : public ::testing::Test {
- protected:
-  explicit MatchFixture(double oneWayLatency = 0.05) : sim({.latencySeconds = oneWayLatency}) {}
+class MatchTable {
+ public:
+  explicit MatchTable(double oneWayLatency = 0.05) : sim({.latencySeconds = oneWayLatency}) {}
 
   App& addDevice(const std::string& nickname, bool bot = false) {
     App& app = sim.addApp(nickname, {.seed = devices.size() + 1});
@@ -34,7 +32,7 @@ class MatchFixture : public ::testing::Test {
     client.setNickname(nickname);
     client.setUserId(nickname + "-id");
     client.automaticallySyncScene = true;
-    EXPECT_TRUE(client.connectUsingSettings());
+    client.connectUsingSettings();
     devices.push_back(&app);
     return app;
   }
@@ -42,18 +40,19 @@ class MatchFixture : public ::testing::Test {
   static net::RoomClient& room(App& app) { return app.shared<net::RoomClient>(); }
 
   /// All devices in one room of the kind ("mod"); the first creates it, the others join.
-  void meetInRoom(const RoomKind& kind, int mapa) {
-    ASSERT_TRUE(sim.runUntil([&] {
+  bool meetInRoom(const RoomKind& kind, int mapa) {
+    bool ready = sim.runUntil([&] {
       for (App* a : devices)
         if (!room(*a).isConnectedAndReady()) return false;
       return true;
-    }, 10.0));
-    ASSERT_TRUE(room(*devices[0]).createRoom("Room 42", roomOptions(kind, mapa, static_cast<int>(devices.size()))));
-    ASSERT_TRUE(sim.runUntil([&] { return room(*devices[0]).inRoom(); }, 5.0));
-    for (size_t i = 1; i < devices.size(); ++i) {
-      ASSERT_TRUE(room(*devices[i]).joinRoom("Room 42"));
-      ASSERT_TRUE(sim.runUntil([&] { return room(*devices[i]).inRoom(); }, 5.0));
-    }
+    }, 10.0);
+    if (!ready || !room(*devices[0]).createRoom("Room 42", roomOptions(kind, mapa, static_cast<int>(devices.size()))) ||
+        !sim.runUntil([&] { return room(*devices[0]).inRoom(); }, 5.0))
+      return false;
+    for (size_t i = 1; i < devices.size(); ++i)
+      if (!room(*devices[i]).joinRoom("Room 42") || !sim.runUntil([&] { return room(*devices[i]).inRoom(); }, 5.0))
+        return false;
+    return true;
   }
 
   /// The master loads the course for the room; true once every device holds the scene.
