@@ -407,6 +407,61 @@ void buildObject(const json& entry, GameObject* parent, SceneFileBuild& build) {
 
 }  // namespace
 
+namespace {
+
+/// Wires the references of a finished build; false (error noted) on the first that fails.
+void resolveReferences(SceneFileBuild& build) {
+  for (auto& ref : build.references) {
+    if (!build.error.empty()) return;
+    GameObject* target = build.lookup(ref.name);
+    if (!target)
+      build.fail(ref.where + ": " + (build.ambiguous(ref.name) ? "more than one object named '" : "no object '") +
+                 ref.name + "'");
+    else if (!ref.bind(target))
+      build.fail(ref.where + ": object '" + ref.name + "' lacks the component the field needs");
+  }
+}
+
+/// Builds one prefab template (references resolve inside it); its root, or nullptr with the
+/// objects gone and the reason in build.error.
+GameObject* buildPrefab(SceneFileBuild& build, const json& entry) {
+  auto batch = build.app.batch();
+  buildObject(entry, nullptr, build);
+  resolveReferences(build);
+  if (!build.error.empty()) {
+    for (GameObject* root : build.roots) build.app.destroyImmediate(root);
+    return nullptr;
+  }
+  return build.roots.empty() ? nullptr : build.roots.front();
+}
+
+/// Checks every template by building it once, then registers it as a named factory.
+void addPrefabs(SceneFileBuild& build, const json& prefabs) {
+  if (!prefabs.is_object()) {
+    build.fail("'prefabs': expected an object of templates by name");
+    return;
+  }
+  for (auto& [name, entry] : prefabs.items()) {
+    std::string source = build.source + ": prefab '" + name + "'";
+    SceneFileBuild trial(build.app, source);
+    GameObject* made = buildPrefab(trial, entry);
+    if (!made) {
+      build.error = trial.error;
+      return;
+    }
+    build.app.destroyImmediate(made);
+    auto kept = std::make_shared<json>(entry);
+    build.app.prefabs().add(name, [kept, source](App& app) -> GameObject* {
+      SceneFileBuild b(app, source);
+      GameObject* root = buildPrefab(b, *kept);
+      if (!root) app.log().error(b.error);
+      return root;
+    });
+  }
+}
+
+}  // namespace
+
 SceneFileResult loadSceneText(App& app, const std::string& text, const std::string& source) {
   SceneFileResult result;
   SceneFileBuild build(app, source);
@@ -419,20 +474,13 @@ SceneFileResult loadSceneText(App& app, const std::string& text, const std::stri
   {
     auto batch = app.batch();
     for (auto& [key, value] : doc.items())
-      if (key != "objects") build.fail("unknown section '" + key + "'");
+      if (key != "objects" && key != "prefabs") build.fail("unknown section '" + key + "'");
+    if (build.error.empty() && doc.contains("prefabs")) addPrefabs(build, doc["prefabs"]);
     if (build.error.empty()) {
       if (!doc.contains("objects")) build.fail("no 'objects' list");
       else buildObjects(doc["objects"], nullptr, build, "'objects'");
     }
-    for (auto& ref : build.references) {
-      if (!build.error.empty()) break;
-      GameObject* target = build.lookup(ref.name);
-      if (!target)
-        build.fail(ref.where + ": " + (build.ambiguous(ref.name) ? "more than one object named '" : "no object '") +
-                   ref.name + "'");
-      else if (!ref.bind(target))
-        build.fail(ref.where + ": object '" + ref.name + "' lacks the component the field needs");
-    }
+    resolveReferences(build);
     if (!build.error.empty()) {
       for (GameObject* root : build.roots) app.destroyImmediate(root);
       result.error = build.error;
