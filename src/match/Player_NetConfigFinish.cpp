@@ -155,7 +155,7 @@ void Player_NetConfig::Finish() {
 
 void Player_NetConfig::returnFinish1() {
   ModGame* mode = modgame;
-  if (!mode) return;
+  if (!mode || saiu) return;  // a player who left keeps the result stored at creation
   Scene_NetConfig* scene = scene_config.get();
   bool spectator = app().settings().hasKey(kSpectator);
   if (mode->category == ModGame::Category::Elimination) {
@@ -193,6 +193,7 @@ void Player_NetConfig::returnFinish1() {
 }
 
 void Player_NetConfig::raceResult(bool first) {
+  if (saiu) return;
   Scene_NetConfig* scene = scene_config.get();
   int count = modgame ? modgame->Count_Finish : 1;
   if (first) {
