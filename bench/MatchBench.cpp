@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "match/MatchTable.h"  // tests/match
+#include "platform/net/MessageCodec.h"
 #include "platform/net/StreamWriter.h"
 
 namespace tarrow::testing {
@@ -37,6 +38,10 @@ void BM_EightDeviceMatch(benchmark::State& state) {
     MatchTable::players(*table.devices[0]).front()->onSerialize(update);
     state.counters["player_update_bytes"] = static_cast<double>(update.data().size());
     state.counters["player_update_values"] = update.count();
+    // As the server relays it: one stream message holding this one update.
+    net::down::Streams relayed;
+    relayed.updates.push_back({1001, update.data()});
+    state.counters["player_update_wire_bytes"] = static_cast<double>(net::encode(net::ServerMessage(relayed)).size());
   }
 }
 BENCHMARK(BM_EightDeviceMatch)->Iterations(1)->Unit(benchmark::kSecond);

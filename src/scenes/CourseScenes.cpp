@@ -8,6 +8,8 @@
 #include "match/AsteroidsGameManager.h"
 #include "match/FinishInformative.h"
 #include "match/Scene_NetConfig.h"
+#include "match/sceneconfigNetwork.h"
+#include "platform/ui/Button.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/ui/CanvasGroup.h"
@@ -59,6 +61,21 @@ void registerCourseComponentTypes(App& app) {
     r("SpawnChegada", c.SpawnChegada);
     r("btn_proximoJogador", c.btn_proximoJogador);
     r("eventCncc", c.eventCncc);
+  });
+  types.add<sceneconfigNetwork>("sceneconfigNetwork", [](FieldReader& r, sceneconfigNetwork& c) {
+    r("Finish_img", c.Finish_img);
+    r("Finish_Loser", c.Finish_Loser);
+    r("PlayersQualifyNecessary", c.PlayersQualifyNecessary);
+    r("playerCamera", c.playerCamera);
+    r("camScene", c.camScene);
+    r("mobileController", c.mobileController);
+    r("btn_pulo", c.btn_pulo);
+    r("btn_dash", c.btn_dash);
+    r("rankeadInfo", c.rankeadInfo);
+    r("rankeadInfoLoser", c.rankeadInfoLoser);
+    r("blockDashStart", c.blockDashStart);
+    r("mapaFire", c.mapaFire);
+    r("mapaIce", c.mapaIce);
   });
   types.add<AsteroidsGameManager>("AsteroidsGameManager", [](FieldReader& r, AsteroidsGameManager& c) {
     r("InfoText", c.InfoText);

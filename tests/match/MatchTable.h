@@ -39,14 +39,15 @@ class MatchTable {
 
   static net::RoomClient& room(App& app) { return app.shared<net::RoomClient>(); }
 
-  /// All devices in one room of the kind ("mod"); the first creates it, the others join.
-  bool meetInRoom(const RoomKind& kind, int mapa) {
+  /// All devices in one room of the kind ("mod"); the first creates it, the others join. A
+  /// room whose kind leaves the size open holds `size` players (0: the devices there are).
+  bool meetInRoom(const RoomKind& kind, int mapa, int size = 0) {
     bool ready = sim.runUntil([&] {
       for (App* a : devices)
         if (!room(*a).isConnectedAndReady()) return false;
       return true;
     }, 10.0);
-    if (!ready || !room(*devices[0]).createRoom("Room 42", roomOptions(kind, mapa, static_cast<int>(devices.size()))) ||
+    if (!ready || !room(*devices[0]).createRoom("Room 42", roomOptions(kind, mapa, size ? size : static_cast<int>(devices.size()))) ||
         !sim.runUntil([&] { return room(*devices[0]).inRoom(); }, 5.0))
       return false;
     for (size_t i = 1; i < devices.size(); ++i)
@@ -63,6 +64,14 @@ class MatchTable {
         if (a->scenes().activeName() != scene || !AsteroidsGameManager::Instance(*a)) return false;
       return true;
     }, 10.0);
+  }
+
+  /// The devices meet in a custom room of catalogue entry `entry` and play its course until
+  /// every device holds every player; false if any step fails.
+  bool playCustom(int entry, int size = 0) {
+    ModGame* course = devices.front()->shared<Catalogue>().custom(entry);
+    return course && meetInRoom(roomkinds::custom, entry, size) && loadCourse(course->NameScene) &&
+           sim.runUntil([&] { return everyoneHasPlayers(devices.size()); }, 8.0);
   }
 
   static std::vector<Player_NetConfig*> players(App& app) { return app.findObjectsOfType<Player_NetConfig>(); }

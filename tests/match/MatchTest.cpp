@@ -2,6 +2,8 @@
 // one virtual clock.
 #include "MatchTable.h"
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "platform/kit/BotInput.h"
@@ -135,6 +137,14 @@ TEST_F(MatchTest, RankedMatchFromLoadingToTheMasterLeaving) {
   EXPECT_NEAR(manager(other)->timeView, manager(next)->timeView, 0.3);
   ASSERT_TRUE(sim.runUntil([&] { return ana.scenes().activeName() == "__Loby"; }, 10.0)) << "left → disconnected → \"loading\" → the lobby";
   EXPECT_FALSE(room(ana).isConnected());
+  EXPECT_EQ(ana.settings().getString("finishGameMod"), "loser@rankead") << "the result travels in the settings";
+  EXPECT_TRUE(ana.shared<Catalogue>().byScene(course)->Start) << "the course record keeps its runtime fields";
+
+  // The other leave button leaves without the quit mark.
+  bia.settings().setString("quit", "1");
+  sceneOf(bia)->VoltarAoLoby();
+  EXPECT_FALSE(bia.settings().hasKey("quit"));
+  EXPECT_TRUE(own(bia)->saiu);
 
   // Leaving after the start works and marks the quit.
   sceneOf(caio)->sair();
@@ -177,6 +187,135 @@ TEST_F(MatchTest, BotDevicesRaceTheCourseWithNobodyAtTheControls) {
   sim.runFor(4.0);
   EXPECT_LT(glm::distance(playerOf(bia, room(ana).localActor())->transform().position(), own(ana)->transform().position()), 0.5f);
 }
+
+TEST_F(MatchTest, LateJoinerStartsAtOnceAndRunClockCountsDownToZero) {
+  App& ana = addDevice("Ana");
+  addDevice("Bia");
+  ASSERT_TRUE(meetInRoom(roomkinds::custom, 6, 3));  // custom entry 6: JungleTraining, a Run course
+  const std::string course = ana.shared<Catalogue>().custom(6)->NameScene;
+  double timeGame = ana.shared<Catalogue>().custom(6)->TimeGame;
+  ASSERT_TRUE(loadCourse(course));
+  ASSERT_TRUE(sim.runUntil([&] { return everyoneHasPlayers(2); }, 8.0));
+  sim.runFor(0.05);
+  EXPECT_EQ(clockText(ana), fmt::format("Tempo:{}", static_cast<int>(timeGame)));
+  sim.runFor(10.0);
+  EXPECT_NEAR(manager(ana)->timeView, timeGame - 10.0, 0.25);
+
+  App& caio = addDevice("Caio");
+  ASSERT_TRUE(sim.runUntil([&] { return room(caio).isConnectedAndReady(); }, 5.0));
+  ASSERT_TRUE(room(caio).joinRoom("Room 42"));
+  ASSERT_TRUE(sim.runUntil([&] { return players(caio).size() == 3 && own(caio); }, 5.0))
+      << "the scene follows the room and the expired countdown starts the late joiner at once";
+  EXPECT_TRUE(manager(caio)->startGame);
+  sim.runFor(1.0);
+  EXPECT_NEAR(manager(caio)->timeView, manager(ana)->timeView, 0.3) << "the clock comes with the stream";
+  ASSERT_EQ(players(ana).size(), 3u);
+
+  sim.runFor(timeGame);
+  EXPECT_EQ(clockText(ana), "Tempo:0");
+  EXPECT_EQ(clockText(caio), "Tempo:0");
+  EXPECT_EQ(manager(ana)->timeView, 0.0) << "a Run clock stops at 0";
+  EXPECT_LE(sceneOf(caio)->modgame->Timer, 0.0);
+}
+
+TEST_F(MatchTest, SpawnLoopShowsLaddersOneByOneThenCourseObjects) {
+  App& ana = addDevice("Ana");
+  App& bia = addDevice("Bia");
+  ASSERT_TRUE(playCustom(3));  // Super ice block: objects spawned at random
+  ASSERT_TRUE(manager(ana)->startGame);
+  auto shown = [](const std::vector<Ref<GameObject>>& pool) {
+    int n = 0;
+    for (auto& o : pool) n += o->activeSelf();
+    return n;
+  };
+  AsteroidsGameManager* m = manager(bia);
+  sim.runFor(1.4);
+  EXPECT_EQ(shown(m->ladderPool), 0);
+  sim.runFor(0.7);
+  EXPECT_EQ(shown(m->ladderPool), 1) << "the first ladder 1.5–2 s after the start";
+  EXPECT_EQ(m->ladderPool[0]->transform().position(), m->StartSpawnObject->transform().position());
+  sim.runFor(6.0);
+  EXPECT_EQ(shown(m->ladderPool), 4);
+  EXPECT_TRUE(manager(ana)->spawnescada) << "after the last ladder the object phase begins";
+  sim.runFor(20.0);
+  EXPECT_FALSE(manager(ana)->spawnescada) << "20 s of objects, then the ladders again";
+  EXPECT_GE(shown(m->objectPool), 3) << "objects stay out until they return to the pool";
+  EXPECT_EQ(manager(ana)->spawnLoopsStarted(), 1);
+  EXPECT_EQ(manager(bia)->spawnLoopsStarted(), 0) << "only the master runs the loop";
+}
+
+TEST_F(MatchTest, CourseWithoutSpawnedObjectsShowsNone) {
+  App& ana = addDevice("Ana");
+  ASSERT_TRUE(playCustom(6));  // Jungle Training
+  sim.runFor(30.0);
+  for (auto& ladder : manager(ana)->ladderPool) EXPECT_FALSE(ladder->activeSelf());
+  EXPECT_EQ(manager(ana)->spawnLoopsStarted(), 0);
+}
+
+TEST_F(MatchTest, TwoPlayersWithOneNicknameBothTakeTheLaterIndex) {
+  App& first = addDevice("Ana");
+  App& second = addDevice("Ana");
+  ASSERT_TRUE(playCustom(0));
+  Vec3 spawn = manager(first)->StartSpawnPlayer[1]->transform().position();
+  for (App* d : {&first, &second}) {
+    EXPECT_NEAR(own(*d)->transform().position().x, spawn.x, 0.3f);
+    EXPECT_NEAR(own(*d)->transform().position().z, spawn.z, 0.3f);
+    EXPECT_TRUE(d->log().contains("My ID: 1"));
+  }
+}
+
+TEST_F(MatchTest, LostConnectionGoesBackToTheLobby) {
+  App& ana = addDevice("Ana");
+  App& bia = addDevice("Bia");
+  ASSERT_TRUE(playCustom(0));
+  sim.host().stop();
+  ASSERT_TRUE(sim.runUntil([&] { return ana.scenes().activeName() == "__Loby" && bia.scenes().activeName() == "__Loby"; }, 10.0));
+}
+
+// Eight bot devices in one room: each starts from its own spawn point and runs the course's
+// route within the course's time, bumping into the others on the way. A bot that falls out
+// is out, as a person would be; a course is playable when most of the crowd gets through and
+// no bot is left running when the time is up.
+class EveryCourseBotMatchTest : public ::testing::TestWithParam<std::string>, public MatchTable {};
+
+TEST_P(EveryCourseBotMatchTest, EightBotsFromTheEightSpawnPointsReachTheFinish) {
+  for (int i = 0; i < 8; ++i) addDevice("Bot" + std::to_string(i), true);
+  App& first = *devices[0];
+  auto& catalogue = first.shared<Catalogue>();
+  int entry = -1;
+  for (size_t i = 0; i < catalogue.modgame.size(); ++i)
+    if (catalogue.modgame[i]->NameScene == GetParam()) entry = static_cast<int>(i);
+  ASSERT_GE(entry, 0);
+  ASSERT_TRUE(playCustom(entry, 8));
+  auto ownOf = [](App& app) { return playerOf(app, room(app).localActor()); };
+  auto through = [&](App& app) {  // over the line (the finish freezes the runner), or at the goal
+    Player_NetConfig* p = ownOf(app);
+    auto* bot = p ? p->characterBrain->gameObject().getComponent<BotInput>() : nullptr;
+    GameObject* arrival = app.find("SpawnChegada");
+    return (bot && bot->reachedGoal()) || (p && p->net.finishGame && arrival && p->triggerFinish.get() == arrival);
+  };
+  bool allDone = sim.runUntil([&] {
+    for (App* d : devices)
+      if (!through(*d) && ownOf(*d)->net.alive) return false;
+    return true;
+  }, catalogue.byScene(GetParam())->TimeGame);
+  int arrived = 0;
+  for (App* d : devices) {
+    Player_NetConfig* p = ownOf(*d);
+    arrived += through(*d);
+    if (!through(*d))
+      std::printf("%s on %s fell out at %.1f, %.1f, %.1f\n", d->device().c_str(), GetParam().c_str(),
+                  p->transform().position().x, p->transform().position().y, p->transform().position().z);
+  }
+  EXPECT_TRUE(allDone) << "a bot still running when the time is up is stuck";
+  EXPECT_GE(arrived, 6) << "most of the crowd gets through";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, EveryCourseBotMatchTest, ::testing::ValuesIn([] {
+                           App app;
+                           return courseSceneNames(app);
+                         }()),
+                         [](const auto& info) { return info.param == "__treino" ? std::string("treino") : info.param; });
 
 }  // namespace
 }  // namespace tarrow::testing

@@ -6,6 +6,8 @@
 #include "match/AsteroidsGameManager.h"
 #include "match/Player_NetConfig.h"
 #include "match/Scene_NetConfig.h"
+#include "match/sceneconfigNetwork.h"
+#include "platform/engine/SceneFile.h"
 #include "platform/engine/App.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/kit/FollowCamera.h"
@@ -118,6 +120,42 @@ TEST_F(SceneSetUpTest, SavingTheSettingsMenuStoresAppliesAndLocksQuality) {
   EXPECT_FLOAT_EQ(controller->my_cam->yawSpeed, 250.0f) << "the hub's saveMenu re-applied the sensitivity";
   EXPECT_FLOAT_EQ(controller->my_cam->pitchSpeed, 250.0f);
   EXPECT_TRUE(scene->efects[0]->activeSelf()) << "and the new quality";
+}
+
+}  // namespace
+}  // namespace tarrow
+
+namespace tarrow {
+namespace {
+
+struct RecordingController : SecondPlayerController {
+  int watched = 0, disconnected = 0;
+  void AssistirProximoJogador() override { ++watched; }
+  void desconectar() override { ++disconnected; }
+};
+
+TEST(SceneconfigNetworkTest, FilledFromTheSceneFileAndForwardsToTheSecondController) {
+  App app;
+  registerCourseComponentTypes(app);
+  SceneFileResult r = loadSceneText(app, R"({"objects": [
+    {"name": "Win", "active": false}, {"name": "Controls", "components": [{"type": "CanvasGroup"}]},
+    {"name": "GameController", "tag": "GameController", "components": [{"type": "sceneconfigNetwork",
+      "Finish_img": "Win", "mobileController": "Controls", "PlayersQualifyNecessary": 3, "mapaIce": true}]}]})",
+                                    "qualify.json");
+  ASSERT_TRUE(r) << r.error;
+  auto* scene = app.findWithTag("GameController")->getComponent<sceneconfigNetwork>();
+  EXPECT_EQ(scene->PlayersQualifyNecessary, 3);
+  EXPECT_TRUE(scene->mapaIce);
+  EXPECT_FALSE(scene->mapaFire);
+  EXPECT_NE(scene->Finish_img.get(), nullptr);
+  scene->ProximoJogador();  // no controller yet: nothing happens
+  scene->SairPartida();
+  auto* controller = app.createObject("Player")->addComponent<RecordingController>();
+  scene->player = controller;
+  scene->ProximoJogador();
+  scene->SairPartida();
+  EXPECT_EQ(controller->watched, 1);
+  EXPECT_EQ(controller->disconnected, 1);
 }
 
 }  // namespace
