@@ -21,6 +21,12 @@ struct NoticeLog : Component {
   void heard(const std::string& text) { notices.push_back(text); }
 };
 
+/// How many times the hub's players event was raised.
+struct PlayersEvents : Component {
+  int raised = 0;
+  void heard() { ++raised; }
+};
+
 /// How many times a room property was written.
 struct PropertyWrites : net::RoomCallbacks {
   std::string key;
@@ -262,6 +268,20 @@ TEST_F(MatchTest, TwoPlayersWithOneNicknameBothTakeTheLaterIndex) {
     EXPECT_NEAR(own(*d)->transform().position().z, spawn.z, 0.3f);
     EXPECT_TRUE(d->log().contains("My ID: 1"));
   }
+}
+
+TEST_F(MatchTest, MasterRefreshesThePlayersOnPropertyChangesButNotOnLives) {
+  App& ana = addDevice("Ana");
+  App& bia = addDevice("Bia");
+  ASSERT_TRUE(playCustom(0));
+  auto* events = ana.findWithTag("GameController")->addComponent<PlayersEvents>();
+  sceneOf(ana)->eventCncc->attplayersInfo.subscribe(events, &PlayersEvents::heard);
+  room(bia).setPlayerProperties({{"PlayerLives", int32_t(2)}});
+  sim.runFor(0.5);
+  EXPECT_EQ(events->raised, 0) << "a change holding \"PlayerLives\" is ignored";
+  room(bia).setPlayerProperties({{"score", int32_t(10)}});
+  sim.runFor(0.5);
+  EXPECT_EQ(events->raised, 1);
 }
 
 TEST_F(MatchTest, LostConnectionGoesBackToTheLobby) {

@@ -8,7 +8,9 @@
 #include "platform/engine/ParticleSystem.h"
 #include "platform/kit/CharacterActor.h"
 #include "platform/kit/TouchInput.h"
+#include "platform/physics/Collider.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "profile/InfoPlayerNetwork.h"
 
@@ -114,6 +116,33 @@ TEST_F(PlayerControllerTest, RemoteCopyKeepsTheDefaultOutfitUntilTheStreamBrings
   EXPECT_EQ(copy->Name_txt->text(), "[LOBO]Ana") << "the buffered nameplate call reached the copy";
   EXPECT_TRUE(copy->VIP_ASAOBJ->activeSelf());
   EXPECT_TRUE(copy->Verificado->activeSelf());
+}
+
+TEST_F(PlayerControllerTest, FireFistEmoteButtonAndPunchVolumeFollowTheOwner) {
+  App& ana = addDevice("Ana");
+  App& bia = addDevice("Bia");
+  ana.settings().setInt("effecthand", 1);
+  ana.settings().setInt("bandeirao", 1);
+  ana.settings().setInt("Anim_Emoji", 1);
+  play(0);
+  Player_NetConfig* p = own(ana);
+  EXPECT_TRUE(p->net.effectHand[0]->activeSelf());
+  EXPECT_TRUE(p->net.effectHand[1]->activeSelf());
+  GameObject* button = p->net.btn_bandeirao.get();
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->activeSelf());
+  EXPECT_EQ(button->transform().child(0)->transform().child(0)->getComponent<Image>()->sprite(), p->Anim_Emoji_SPRITE[1]);
+  EXPECT_FALSE(own(bia)->net.btn_bandeirao->activeSelf()) << "no emote owned on Bia's device";
+
+  Player_NetConfig* copy = playerOf(bia, room(ana).localActor());
+  EXPECT_TRUE(copy->net.effectHand[1]->activeSelf()) << "the fist effect travels with the stream";
+  EXPECT_FALSE(copy->trigger_Impact->enabled());
+  p->net.attack = true;
+  sim.runFor(0.3);
+  EXPECT_TRUE(copy->trigger_Impact->enabled()) << "a punch in progress arms the copy's fist volume";
+  p->net.attack = false;
+  sim.runFor(0.3);
+  EXPECT_FALSE(copy->trigger_Impact->enabled());
 }
 
 struct NameplateCase {
