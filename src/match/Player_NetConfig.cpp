@@ -287,6 +287,8 @@ void Player_NetConfig::ActiveTrail(float move) {
 void Player_NetConfig::FixedUpdate() {
   if (!started_ || !owner_) return;
   if (auto* ping = PING.get()) ping->setText("Ping:" + std::to_string(client_->roundTripTime()));
+  highPing();
+  EffectDead(static_cast<float>(app().clock().fixedDeltaTime()));
 }
 
 // ---- the stream -----------------------------------------------------------------------
