@@ -41,6 +41,7 @@ void registerCourseComponentTypes(App& app) {
   types.add<BotMark>("BotMark", [](FieldReader& r, BotMark& c) {
     r("jump", c.jump);
     r("dash", c.dash);
+    r("glassPair", c.glassPair);
   });
   types.add<CourseRoute>("CourseRoute", [](FieldReader& r, CourseRoute& c) {
     r("points", c.points);
