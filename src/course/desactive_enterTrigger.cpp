@@ -1,5 +1,6 @@
 #include "course/desactive_enterTrigger.h"
 
+#include "course/ShownAndPassable.h"
 #include "platform/engine/App.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Renderer.h"
@@ -37,18 +38,10 @@ void desactive_enterTrigger::OnCollisionEnter(const Collision& collision) {
   if (auto* b = box.get()) b->setEnabled(false);
 }
 
-void desactive_enterTrigger::onSerialize(net::StreamWriter& stream) {
-  Renderer* m = mesh.get();
-  BoxCollider* b = box.get();
-  stream.write(m && m->enabled());
-  stream.write(b && b->isTrigger());
-}
+void desactive_enterTrigger::onSerialize(net::StreamWriter& stream) { shownAndPassable::write(stream, mesh.get(), box.get()); }
 
 void desactive_enterTrigger::onDeserialize(net::StreamReader& stream, const net::StreamInfo&) {
-  bool shown = true, passable = false;
-  if (!stream.read(shown) || !stream.read(passable)) return;
-  if (auto* m = mesh.get()) m->setEnabled(shown);
-  if (auto* b = box.get()) b->setTrigger(passable);
+  shownAndPassable::read(stream, mesh.get(), box.get());
 }
 
 }  // namespace tarrow

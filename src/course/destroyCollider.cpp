@@ -1,6 +1,7 @@
 #include "course/destroyCollider.h"
 
 #include "match/Player_NetConfig.h"
+#include "course/ShownAndPassable.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Renderer.h"
 #include "platform/net/NetworkView.h"
@@ -45,18 +46,10 @@ void destroyCollider::desactive() {
   if (auto* box = CurrentBox.get()) box->setTrigger(true);
 }
 
-void destroyCollider::onSerialize(net::StreamWriter& stream) {
-  Renderer* m = mesh.get();
-  BoxCollider* box = CurrentBox.get();
-  stream.write(m && m->enabled());
-  stream.write(box && box->isTrigger());
-}
+void destroyCollider::onSerialize(net::StreamWriter& stream) { shownAndPassable::write(stream, mesh.get(), CurrentBox.get()); }
 
 void destroyCollider::onDeserialize(net::StreamReader& stream, const net::StreamInfo&) {
-  bool shown = true, passable = false;
-  if (!stream.read(shown) || !stream.read(passable)) return;
-  if (auto* m = mesh.get()) m->setEnabled(shown);
-  if (auto* box = CurrentBox.get()) box->setTrigger(passable);
+  shownAndPassable::read(stream, mesh.get(), CurrentBox.get());
 }
 
 }  // namespace tarrow

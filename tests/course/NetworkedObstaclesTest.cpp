@@ -167,6 +167,45 @@ INSTANTIATE_TEST_SUITE_P(Touches, BreakableBlockTest,
                                            BlockTouch{"DashNoBox", true, false, false, false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- streams ----------------------------------------------------------------------------
+
+/// A block and a panel stream "renderer shown" then "box passable"; the reader applies both.
+template <class T>
+class ShownAndPassableStreamTest : public PhysicsFixture {
+ protected:
+  T* make(const std::string& name) {
+    GameObject* o = app.createObject(name);
+    auto* box = o->addComponent<BoxCollider>(Vec3(2.0f));
+    auto* c = o->addComponent<T>();
+    c->mesh = o->addComponent<Renderer>();
+    if constexpr (std::is_same_v<T, destroyCollider>) c->CurrentBox = box;
+    else c->box = box;
+    return c;
+  }
+};
+using StreamingObstacles = ::testing::Types<destroyCollider, desactive_enterTrigger>;
+TYPED_TEST_SUITE(ShownAndPassableStreamTest, StreamingObstacles);
+
+TYPED_TEST(ShownAndPassableStreamTest, ReaderTakesTheOwnersTwoValuesInOrder) {
+  TypeParam* owner = this->make("Owner");
+  TypeParam* copy = this->make("Copy");
+  this->app.step();
+  owner->mesh->setEnabled(false);
+  owner->gameObject().template getComponent<BoxCollider>()->setTrigger(true);
+  net::StreamWriter out;
+  owner->onSerialize(out);
+  net::StreamReader layout(out.data());
+  bool shown = true, passable = false;
+  ASSERT_TRUE(layout.read(shown) && layout.read(passable));
+  EXPECT_FALSE(shown);
+  EXPECT_TRUE(passable);
+
+  net::StreamReader in(out.data());
+  copy->onDeserialize(in, {});
+  EXPECT_FALSE(copy->mesh->enabled());
+  EXPECT_TRUE(copy->gameObject().template getComponent<BoxCollider>()->isTrigger());
+}
+
 // ---- glass ------------------------------------------------------------------------------
 
 class GlassTest : public PhysicsFixture {
