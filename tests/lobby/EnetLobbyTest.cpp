@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "LobbyWorld.h"
-#include "RoomsProcess.h"
+#include "fixtures/RoomsProcess.h"
 #include "lobby/Catalogue.h"
 #include "lobby/ListFriendUI.h"
 #include "platform/ui/Button.h"
