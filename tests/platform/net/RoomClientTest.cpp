@@ -93,11 +93,15 @@ TEST_F(LatencyTest, RoundTripTimeAndServerClockFollowTheLink) {
   sim.runFor(1.0);
   b.connectUsingSettings();
   sim.runFor(3.0);
-  // 2 × 50 ms, plus at most two 60 fps frames of waiting at each end.
-  EXPECT_GE(a.roundTripTime(), 100);
-  EXPECT_LE(a.roundTripTime(), 134);
+  EXPECT_EQ(a.roundTripTime(), 100);  // 2 × 50 ms, whatever the frame rate makes of it
   EXPECT_NEAR(a.serverTimestamp(), b.serverTimestamp(), 35);
   EXPECT_NEAR(a.serverTimestamp(), sim.now() * 1000.0, 35);
+  // Values a whole number of 60 fps frames cannot produce, as a ping display's bands need.
+  for (int rtt : {349, 350}) {
+    sim.setRoundTrip(rtt);
+    EXPECT_EQ(a.roundTripTime(), rtt);
+    EXPECT_EQ(b.roundTripTime(), rtt);
+  }
 }
 
 TEST_F(RoomClientTest, StatesAlongTheRoadFromConnectingToLeaving) {
@@ -162,6 +166,42 @@ TEST_F(RoomClientTest, StreamTypeErrorKeepsEarlierValuesAndSkipsTheRest) {
   EXPECT_EQ(copy->b, 0);
   EXPECT_FALSE(copy->getComponent<Later>()->ran);
   EXPECT_TRUE(appB.log().contains("value 2: float found, int16 expected"));
+}
+
+TEST_F(RoomClientTest, OwnPropertyWritesApplyAtOnceNotifyOnTheEchoAndARefusalIsTakenBack) {
+  struct Counter : RoomCallbacks {
+    std::vector<std::string> keys;
+    void onRoomPropertiesChanged(const PropertyMap& changes) override {
+      for (auto& [k, v] : changes) keys.push_back(k);
+    }
+    void onPlayerPropertiesChanged(const Player&, const PropertyMap& changes) override {
+      for (auto& [k, v] : changes) keys.push_back("player " + k);
+    }
+  } heardA, heardB;
+  RoomClient *a, *b;
+  pairInRoom(a, b);
+  a->addCallbacks(&heardA);
+  b->addCallbacks(&heardB);
+  const std::string invalidKey(65, 'k');  // longer than a name may be
+
+  ASSERT_TRUE(a->setRoomProperties({{"StartTime", int32_t(5)}}));
+  ASSERT_TRUE(a->setRoomProperties({{invalidKey, int32_t(1)}}));
+  ASSERT_TRUE(a->setPlayerProperties({{"ready", true}}));
+  EXPECT_EQ(a->room()->customProperties.at("StartTime"), Value(int32_t(5)));  // before any frame
+  EXPECT_EQ(a->room()->customProperties.count(invalidKey), 1u);
+  EXPECT_EQ(a->localPlayer().customProperties.at("ready"), Value(true));
+  EXPECT_TRUE(heardA.keys.empty());
+  EXPECT_EQ(b->room()->customProperties.count("StartTime"), 0u);
+
+  ASSERT_TRUE(sim.runUntil([&] { return heardB.keys.size() == 2; }, 2));
+  sim.runFor(0.2);
+  EXPECT_EQ(heardA.keys, (std::vector<std::string>{"StartTime", "player ready"}));
+  EXPECT_EQ(heardB.keys, heardA.keys);
+  EXPECT_EQ(a->room()->customProperties, b->room()->customProperties);
+  EXPECT_EQ(a->room()->customProperties.count(invalidKey), 0u);  // refused, so taken back
+  EXPECT_EQ(a->room()->customProperties.at("StartTime"), Value(int32_t(5)));
+  a->removeCallbacks(&heardA);
+  b->removeCallbacks(&heardB);
 }
 
 TEST_F(RoomClientTest, CallsWithWrongArgumentsAreNotRun) {
