@@ -281,6 +281,55 @@ TEST_F(FinishTest, SpectatorJoinsFinishedAndUnseen) {
   EXPECT_FALSE(bia.settings().hasKey("Espectador"));
 }
 
+/// The round trip a member's link reports, and whether the member stays in the race.
+struct PingCase {
+  double roundTripMs;
+  bool removed;
+};
+
+class HighPingTest : public FinishTest, public ::testing::WithParamInterface<PingCase> {};
+
+TEST_P(HighPingTest, ThreeHundredFiftyMillisecondsRemovesThePlayer) {
+  App& ana = addPlayer("Ana");
+  App& bia = addPlayer("Bia");
+  ASSERT_TRUE(startMatch(roomkinds::rankead, kRun));
+  sim.setRoundTrip(GetParam().roundTripMs);
+  Player_NetConfig* p = own(ana);
+  bool removed = sim.runUntil([&] { return p->saiu; }, 1.0);  // checked while the match scene still stands
+  EXPECT_EQ(removed, GetParam().removed);
+  EXPECT_EQ(p->PING->text(), "Ping:" + std::to_string(static_cast<int>(GetParam().roundTripMs)));
+  EXPECT_EQ(ana.settings().getString("pingalto"), removed ? "sim" : "");
+  EXPECT_EQ(ana.log().contains("ping alto"), removed);
+  EXPECT_EQ(p->net.finishGame, removed) << "finished first, so the others are told";
+  if (!removed) return;
+  ASSERT_TRUE(everyoneInLobby(10.0)) << "every link is that slow: both are removed";
+  for (App* d : {&ana, &bia}) {
+    EXPECT_EQ(result(*d), "loser@rankead");
+    EXPECT_EQ(d->settings().getString("pingalto"), "sim");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pings, HighPingTest, ::testing::Values(PingCase{349, false}, PingCase{350, true}),
+                         [](const auto& info) { return std::to_string(static_cast<int>(info.param.roundTripMs)) + "ms"; });
+
+TEST_F(FinishTest, RankedRaceOverALossyDelayedLinkStillEndsWithOneWinner) {
+  sim.host().setConditions({.latency = 0.1, .jitter = 0.02, .streamLoss = 0.1, .seed = 7});
+  App& ana = addPlayer("Ana", true);
+  addPlayer("Bia", true);
+  addPlayer("Caio", true);
+  ASSERT_TRUE(startMatch(roomkinds::rankead, kRun));
+  ASSERT_TRUE(sim.runUntil([&] { return allFinished(); }, mode(ana).TimeGame));
+  sim.runFor(1.0);  // the last verdicts and calls cross the link
+  App* winner = winnerDevice();
+  ASSERT_NE(winner, nullptr) << "exactly one device records the win";
+  for (App* d : devices) {
+    EXPECT_EQ(winnerText(*d), winner->device()) << d->device();
+    EXPECT_EQ(result(*d), d == winner ? "win@rankead" : "loser@rankead");
+  }
+  for (App* d : devices) sceneOf(*d)->VoltarAoLoby();
+  ASSERT_TRUE(everyoneInLobby(10.0));
+}
+
 /// Two members a round trip apart from each other on the wire.
 class FirstFinisherTest : public FinishTest {
  protected:
