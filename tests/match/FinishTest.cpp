@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "MatchGame.h"
+#include "match/FinishInformative.h"
 #include "match/FirstFinisherClaim.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Renderer.h"
@@ -280,6 +281,45 @@ TEST_F(FinishTest, SpectatorJoinsFinishedAndUnseen) {
   sceneOf(bia)->VoltarAoLoby();
   EXPECT_FALSE(bia.settings().hasKey("Espectador"));
 }
+
+/// What a result panel announces and what is stored for the lobby.
+struct PanelRow {
+  const RoomKind* kind;
+  bool win;
+  const char* stored;
+  const char *exp, *gold, *rank;  ///< rank empty: hidden
+};
+
+class ResultPanelTest : public FinishTest, public ::testing::WithParamInterface<PanelRow> {
+ protected:
+  static std::string valueOf(const Ref<GameObject>& line) {
+    return line->getComponentInChildren<Text>(true)->text();
+  }
+};
+
+TEST_P(ResultPanelTest, PanelAnnouncesThePrizeAndTheResultIsStored) {
+  const PanelRow& row = GetParam();
+  App& ana = addPlayer("Ana");
+  ASSERT_TRUE(startMatch(*row.kind, kRun));
+  own(ana)->attCanvasFinish(row.win);
+  GameObject* panel = (row.win ? sceneOf(ana)->Canvas_Win : sceneOf(ana)->Canvas_Loser).get();
+  auto* info = panel->getComponent<FinishInformative>();
+  ASSERT_NE(info, nullptr) << "the shipped course carries the panel's texts";
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_EQ(result(ana), row.stored);
+  EXPECT_EQ(valueOf(info->exp), row.exp);
+  EXPECT_EQ(valueOf(info->gold), row.gold);
+  EXPECT_EQ(info->rank->activeSelf(), *row.rank != '\0');
+  if (*row.rank) EXPECT_EQ(valueOf(info->rank), row.rank);
+  EXPECT_EQ(info->nickName->text(), "Ana");
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, ResultPanelTest,
+                         ::testing::Values(PanelRow{&roomkinds::rankead, true, "win@rankead", "+3", "+250", "+3"},
+                                           PanelRow{&roomkinds::rankead, false, "loser@rankead", "+2", "+125", "+1"},
+                                           PanelRow{&roomkinds::custom, true, "win@custom", "+2", "+100", ""},
+                                           PanelRow{&roomkinds::custom, false, "loser@custom", "+1", "+50", ""}),
+                         [](const auto& info) { return std::string(info.param.stored).replace(info.param.win ? 3 : 5, 1, "_"); });
 
 /// The round trip a member's link reports, and whether the member stays in the race.
 struct PingCase {
