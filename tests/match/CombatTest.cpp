@@ -9,6 +9,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 
 namespace tarrow::testing {
 namespace {
@@ -167,6 +168,22 @@ TEST(HitPlayer, DownwardForceStartsOneFrameLaterAndLastsItsTime) {
     } else {
       EXPECT_EQ(before, 0.0f) << "no time, no force";
     }
+  }
+}
+
+TEST_F(CombatTest, EmojiPickedByAMemberShowsBesideAndAboveItOnEveryDevice) {
+  App& ana = addPlayer("Ana");
+  App& bia = addPlayer("Bia");
+  ASSERT_TRUE(startMatch(roomkinds::custom, kCourse));
+  Vec3 at = own(ana)->transform().position();
+  own(ana)->pv->call("SendEmoji", net::CallTarget::All, int32_t(3), at);  // as the picker sends it
+  sim.runFor(0.3);
+  for (App* d : {&ana, &bia}) {
+    SCOPED_TRACE(d->device());
+    GameObject* bubble = d->find("EmojiBubble");
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_LT(glm::distance(bubble->transform().position(), at + Vec3(1.0f, 2.0f, 0.0f)), 1e-4f);
+    EXPECT_EQ(bubble->getComponentInChildren<Image>()->sprite(), "emoji_3");
   }
 }
 
