@@ -2,11 +2,9 @@
 // every device back in "__Loby": meeting in the room, the countdown, the race, each member's
 // result, the first place settled by the room-server core, the clock running out, the
 // end-of-match panel and leaving. Wall and CPU time, and how many times faster than real time.
-#include <chrono>
-#include <ctime>
-
 #include <benchmark/benchmark.h>
 
+#include "VirtualTimeRun.h"
 #include "match/MatchGame.h"  // tests/match
 
 namespace tarrow::testing {
@@ -14,8 +12,7 @@ namespace {
 
 void BM_ThreeDeviceRankedRace(benchmark::State& state) {
   for (auto _ : state) {
-    auto wallStart = std::chrono::steady_clock::now();
-    std::clock_t cpuStart = std::clock();
+    VirtualTimeRun run;
     MatchGame game;
     for (const char* name : {"Ana", "Bia", "Caio"}) game.addPlayer(name, true);
     double simStart = game.sim.now();
@@ -30,14 +27,7 @@ void BM_ThreeDeviceRankedRace(benchmark::State& state) {
       state.SkipWithError("the race did not reach every device's lobby");
       return;
     }
-    double simulated = game.sim.now() - simStart;
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    state.counters["simulated_s"] = simulated;
-    state.counters["wall_s"] = wall;
-    state.counters["cpu_s"] = cpu;
-    state.counters["x_real_time"] = simulated / wall;
-    state.counters["x_real_time_cpu"] = simulated / cpu;
+    run.report(state, game.sim.now() - simStart);
   }
 }
 BENCHMARK(BM_ThreeDeviceRankedRace)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,9 @@
 // A whole ranked race over UDP against a real tarrow-rooms process: three bot devices on real
 // time, from the room to the lobby.
-#include <chrono>
-#include <thread>
-
 #include <gtest/gtest.h>
 
 #include "MatchGame.h"
+#include "fixtures/RealTimeDevices.h"
 #include "fixtures/RoomsProcess.h"
 
 namespace tarrow::testing {
@@ -16,12 +14,8 @@ class EnetMatchTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(server.ready()) << "tarrow-rooms did not start:\n" << server.log(); }
 
   App& add(const std::string& name) {
-    AppOptions o;
-    o.device = name;
-    o.time = TimeMode::Real;
-    o.framesPerSecond = 120;
+    AppOptions o = test::realTimeDevice(name, server.address());
     o.seed = apps.size() + 1;
-    o.config.set("rooms.region.sa", server.address());
     apps.push_back(std::make_unique<App>(std::move(o)));
     App& app = *apps.back();
     registerCourseScenes(app);
@@ -38,13 +32,7 @@ class EnetMatchTest : public ::testing::Test {
   }
 
   bool runUntil(const std::function<bool()>& condition, double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      for (auto& a : apps) a->step();
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return true;
+    return test::runUntilRealTime(apps, condition, seconds);
   }
   bool all(const std::function<bool(App&)>& condition) {
     for (auto& a : apps)
