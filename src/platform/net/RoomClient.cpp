@@ -398,7 +398,7 @@ void RoomClient::sendPhase() {
 
 void RoomClient::writeStreams() {
   up::Streams batch;
-  batch.sentServerTime = serverTimestamp();
+  batch.sentServerTime = static_cast<uint16_t>(serverTimestamp());
   for (auto& [id, view] : views_) {
     if (!view->isMine() || !view->gameObject().activeInHierarchy()) continue;
     StreamWriter w;
@@ -673,7 +673,8 @@ void RoomClient::handle(down::Called& m) {
 }
 
 void RoomClient::handle(down::Streams& m) {
-  StreamInfo info{m.sender, static_cast<uint32_t>(m.sentServerTime) / 1000.0};
+  int32_t sent = widenTimestamp(m.sentServerTime, serverTimestamp());
+  StreamInfo info{m.sender, static_cast<uint32_t>(sent) / 1000.0};
   for (const auto& u : m.updates) {
     NetworkView* v = findView(u.viewId);
     if (!v || v->isMine()) continue;

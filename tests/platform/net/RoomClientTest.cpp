@@ -27,6 +27,15 @@ class Mismatched : public Component, public NetworkObserver {
     s.read(b);
   }
 };
+/// Streams the frame it was written in; the copy keeps every frame number it read.
+class FrameCounter : public Component, public NetworkObserver {
+ public:
+  std::vector<int32_t> read;
+  void onSerialize(StreamWriter& s) override { s.write(static_cast<int32_t>(app().clock().frameCount())); }
+  void onDeserialize(StreamReader& s, const StreamInfo&) override {
+    if (auto frame = s.next<int32_t>()) read.push_back(*frame);
+  }
+};
 class Later : public Component, public NetworkObserver {
  public:
   bool ran = false;
@@ -36,7 +45,7 @@ class Later : public Component, public NetworkObserver {
 
 class RoomClientTest : public ::testing::Test {
  protected:
-  explicit RoomClientTest(double latency = 0.0) : sim(SimulationOptions{.latencySeconds = latency}) {}
+  explicit RoomClientTest(SimulationOptions options = {}) : sim(options) {}
 
   RoomClient& device(const std::string& name) {
     App& app = sim.addApp(name);
@@ -45,6 +54,12 @@ class RoomClientTest : public ::testing::Test {
       o->addComponent<NetworkView>();
       o->addComponent<Mismatched>();
       o->addComponent<Later>();
+      return o;
+    });
+    app.prefabs().add("Counter", [](App& a) {
+      GameObject* o = a.createObject("Counter");
+      o->addComponent<NetworkView>();
+      o->addComponent<FrameCounter>();
       return o;
     });
     app.prefabs().add("Caller", [](App& a) {
@@ -83,8 +98,32 @@ class RoomClientTest : public ::testing::Test {
 
 class LatencyTest : public RoomClientTest {
  protected:
-  LatencyTest() : RoomClientTest(0.050) {}
+  LatencyTest() : RoomClientTest({.latencySeconds = 0.050}) {}
 };
+
+class PoorLinkTest : public RoomClientTest {
+ protected:
+  PoorLinkTest() : RoomClientTest({.latencySeconds = 0.04, .jitterSeconds = 0.15, .streamLoss = 0.3, .seed = 11}) {}
+};
+
+TEST_F(PoorLinkTest, StreamsThinOutButNeverGoBackWhileCallsAllArriveInOrder) {
+  RoomClient *a, *b;
+  App& appB = pairInRoom(a, b);
+  GameObject* mine = a->instantiate("Caller", Vec3(0), maths::identity());
+  ASSERT_NE(a->instantiate("Counter", Vec3(0), maths::identity()), nullptr);
+  ASSERT_TRUE(sim.runUntil([&] { return appB.find("Counter") != nullptr && appB.find("Caller") != nullptr; }, 2));
+  auto* view = mine->getComponent<NetworkView>();
+  for (int32_t i = 1; i <= 20; ++i) {
+    view->call("Hit", CallTarget::Others, i);
+    sim.step();
+  }
+  sim.runFor(3.0);
+  EXPECT_NE(appB.find("hit 20"), nullptr) << "the last of the calls, run last";
+  const auto& read = appB.find("Counter")->getComponent<FrameCounter>()->read;
+  EXPECT_GT(read.size(), 5u);
+  EXPECT_LT(read.size(), 30u) << "about 34 updates were written; loss and overtaking thin them";
+  for (size_t i = 1; i < read.size(); ++i) EXPECT_LT(read[i - 1], read[i]);
+}
 
 TEST_F(LatencyTest, RoundTripTimeAndServerClockFollowTheLink) {
   RoomClient& a = device("ana");
