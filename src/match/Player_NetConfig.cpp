@@ -405,7 +405,6 @@ void Player_NetConfig::registerCalls() {
   if (!view) return;
   view->onCall("infoplayerNet", this, &Player_NetConfig::Status);
   registerCombatCalls();
-  view->onCall("SendEmoji", [this](int32_t id, Vec3 pos) { app().log().infof("emoji {} shown", id); });
   registerFinishCalls();
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "MatchGame.h"
+#include "match/FinishInformative.h"
 #include "match/FirstFinisherClaim.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Renderer.h"
@@ -279,6 +280,94 @@ TEST_F(FinishTest, SpectatorJoinsFinishedAndUnseen) {
   // Leaving deletes the key.
   sceneOf(bia)->VoltarAoLoby();
   EXPECT_FALSE(bia.settings().hasKey("Espectador"));
+}
+
+/// What a result panel announces and what is stored for the lobby.
+struct PanelRow {
+  const RoomKind* kind;
+  bool win;
+  const char* stored;
+  const char *exp, *gold, *rank;  ///< rank empty: hidden
+};
+
+class ResultPanelTest : public FinishTest, public ::testing::WithParamInterface<PanelRow> {
+ protected:
+  static std::string valueOf(const Ref<GameObject>& line) {
+    return line->getComponentInChildren<Text>(true)->text();
+  }
+};
+
+TEST_P(ResultPanelTest, PanelAnnouncesThePrizeAndTheResultIsStored) {
+  const PanelRow& row = GetParam();
+  App& ana = addPlayer("Ana");
+  ASSERT_TRUE(startMatch(*row.kind, kRun));
+  own(ana)->attCanvasFinish(row.win);
+  GameObject* panel = (row.win ? sceneOf(ana)->Canvas_Win : sceneOf(ana)->Canvas_Loser).get();
+  auto* info = panel->getComponent<FinishInformative>();
+  ASSERT_NE(info, nullptr) << "the shipped course carries the panel's texts";
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_EQ(result(ana), row.stored);
+  EXPECT_EQ(valueOf(info->exp), row.exp);
+  EXPECT_EQ(valueOf(info->gold), row.gold);
+  EXPECT_EQ(info->rank->activeSelf(), *row.rank != '\0');
+  if (*row.rank) EXPECT_EQ(valueOf(info->rank), row.rank);
+  EXPECT_EQ(info->nickName->text(), "Ana");
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, ResultPanelTest,
+                         ::testing::Values(PanelRow{&roomkinds::rankead, true, "win@rankead", "+3", "+250", "+3"},
+                                           PanelRow{&roomkinds::rankead, false, "loser@rankead", "+2", "+125", "+1"},
+                                           PanelRow{&roomkinds::custom, true, "win@custom", "+2", "+100", ""},
+                                           PanelRow{&roomkinds::custom, false, "loser@custom", "+1", "+50", ""}),
+                         [](const auto& info) { return std::string(info.param.stored).replace(info.param.win ? 3 : 5, 1, "_"); });
+
+/// The round trip a member's link reports, and whether the member stays in the race.
+struct PingCase {
+  double roundTripMs;
+  bool removed;
+};
+
+class HighPingTest : public FinishTest, public ::testing::WithParamInterface<PingCase> {};
+
+TEST_P(HighPingTest, ThreeHundredFiftyMillisecondsRemovesThePlayer) {
+  App& ana = addPlayer("Ana");
+  App& bia = addPlayer("Bia");
+  ASSERT_TRUE(startMatch(roomkinds::rankead, kRun));
+  sim.setRoundTrip(GetParam().roundTripMs);
+  Player_NetConfig* p = own(ana);
+  bool removed = sim.runUntil([&] { return p->saiu; }, 1.0);  // checked while the match scene still stands
+  EXPECT_EQ(removed, GetParam().removed);
+  EXPECT_EQ(p->PING->text(), "Ping:" + std::to_string(static_cast<int>(GetParam().roundTripMs)));
+  EXPECT_EQ(ana.settings().getString("pingalto"), removed ? "sim" : "");
+  EXPECT_EQ(ana.log().contains("ping alto"), removed);
+  EXPECT_EQ(p->net.finishGame, removed) << "finished first, so the others are told";
+  if (!removed) return;
+  ASSERT_TRUE(everyoneInLobby(10.0)) << "every link is that slow: both are removed";
+  for (App* d : {&ana, &bia}) {
+    EXPECT_EQ(result(*d), "loser@rankead");
+    EXPECT_EQ(d->settings().getString("pingalto"), "sim");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pings, HighPingTest, ::testing::Values(PingCase{349, false}, PingCase{350, true}),
+                         [](const auto& info) { return std::to_string(static_cast<int>(info.param.roundTripMs)) + "ms"; });
+
+TEST_F(FinishTest, RankedRaceOverALossyDelayedLinkStillEndsWithOneWinner) {
+  sim.host().setConditions({.latency = 0.1, .jitter = 0.02, .streamLoss = 0.1, .seed = 7});
+  App& ana = addPlayer("Ana", true);
+  addPlayer("Bia", true);
+  addPlayer("Caio", true);
+  ASSERT_TRUE(startMatch(roomkinds::rankead, kRun));
+  ASSERT_TRUE(sim.runUntil([&] { return allFinished(); }, mode(ana).TimeGame));
+  sim.runFor(1.0);  // the last verdicts and calls cross the link
+  App* winner = winnerDevice();
+  ASSERT_NE(winner, nullptr) << "exactly one device records the win";
+  for (App* d : devices) {
+    EXPECT_EQ(winnerText(*d), winner->device()) << d->device();
+    EXPECT_EQ(result(*d), d == winner ? "win@rankead" : "loser@rankead");
+  }
+  for (App* d : devices) sceneOf(*d)->VoltarAoLoby();
+  ASSERT_TRUE(everyoneInLobby(10.0));
 }
 
 /// Two members a round trip apart from each other on the wire.
