@@ -25,7 +25,9 @@ void Bounce::OnCollisionEnter(const Collision& collision) {
 
 void Bounce::OnTriggerEnter(Collider& other) {
   GameObject& o = other.gameObject();
-  if (o.tag() == "Player" && &o != &gameObject()) {
+  // A "BlockDash" volume carries its pad for the values only: the player's own rule pushes.
+  bool valuesOnly = gameObject().tag() == "BlockDash";
+  if (o.tag() == "Player" && &o != &gameObject() && !valuesOnly) {
     hitDir = o.transform().forward();
     if (!player) {
       if (auto* p = controllerOf(o)) p->HitPlayer(force * hitDir, stunTime);
