@@ -370,6 +370,18 @@ TEST_F(FinishTest, RankedRaceOverALossyDelayedLinkStillEndsWithOneWinner) {
   ASSERT_TRUE(everyoneInLobby(10.0));
 }
 
+TEST_F(FinishTest, LeavingUnfinishedRecordsALossAndAnyDepartingCopyDropsTheSpectatorKey) {
+  App& ana = addPlayer("Ana");
+  App& bia = addPlayer("Bia");
+  ASSERT_TRUE(startMatch(roomkinds::custom, kRun));
+  ana.settings().setInt("Espectador", 1);  // pressed in the menu for the next match
+  EXPECT_FALSE(ana.settings().hasKey("finishGameMod"));
+  sceneOf(bia)->VoltarAoLoby();
+  ASSERT_TRUE(sim.runUntil([&] { return bia.scenes().activeName() == "__Loby"; }, 10.0));
+  EXPECT_EQ(result(bia), "loser@custom") << "her controller went with the scene while she was still racing";
+  EXPECT_FALSE(ana.settings().hasKey("Espectador")) << "Bia's copy leaving Ana's scene deleted it there";
+}
+
 /// Two members a round trip apart from each other on the wire.
 class FirstFinisherTest : public FinishTest {
  protected:
