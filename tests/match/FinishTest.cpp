@@ -196,6 +196,19 @@ TEST_F(FinishTest, EliminationLastOneOutWinsAndEndsTheMatchForEveryone) {
   }
 }
 
+TEST_F(FinishTest, IceCoursesDissolveInIce) {
+  App& ana = addPlayer("Ana");
+  App& bia = addPlayer("Bia");
+  ASSERT_TRUE(startMatch(roomkinds::custom, "BattleIce"));
+  own(ana)->characterActor->teleport(Vec3(30.0f, -14.0f, 33.0f));  // fallen out, far below the arena
+  sim.runFor(0.5);
+  EXPECT_TRUE(shown(own(ana)->net.Mesh_EffectIce));
+  EXPECT_FALSE(shown(own(ana)->net.Mesh_effectFire));
+  ASSERT_TRUE(sim.runUntil([&] { return own(ana)->net.activeEffectDead; }, 1.0)) << "through in about a second";
+  ASSERT_TRUE(sim.runUntil([&] { return effects(bia, "ShatterEffect") == 1; }, 1.0));
+  EXPECT_FALSE(own(bia)->net.activeEffectDead) << "the survivor keeps her body";
+}
+
 TEST_F(FinishTest, DeathVolumeRespawnsAtTheLastCheckpointElseEndsTheRaceWhereThePlayerIs) {
   App& ana = addPlayer("Ana");
   App& bia = addPlayer("Bia");
