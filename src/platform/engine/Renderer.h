@@ -1,14 +1,17 @@
 #pragma once
-// Draws a mesh with a material whose float parameters the game animates (dissolve, glow).
+// Draws a mesh ("Cube", "Sphere", "Capsule", or empty: the shape of the object's collider)
+// with a material: a colour and float parameters the game animates (dissolve, glow).
 #include <map>
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/ui/Color.h"
 
 namespace tarrow {
 
 struct Material {
   std::string name;
+  Color color = Color::white();  ///< the colour the desktop view draws the object in
   std::map<std::string, float> floats;
 
   void setFloat(const std::string& key, float v) { floats[key] = v; }

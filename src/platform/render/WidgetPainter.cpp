@@ -1,0 +1,322 @@
+#include "platform/render/WidgetPainter.h"
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/App.h"
+#include "platform/engine/Renderer.h"
+#include "platform/kit/TouchButton.h"
+#include "platform/kit/TouchJoystick.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+
+namespace tarrow::render {
+
+namespace {
+
+constexpr float kImageWidth = 160.0f, kImageHeight = 18.0f;  // pixels, for a picture without a rectangle
+constexpr float kPanelGap = 8.0f;
+
+ImU32 toImColor(const Color& c, float alpha = 1.0f) {
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alpha));
+}
+
+bool isWidget(const Component* c) {
+  return dynamic_cast<const Graphic*>(c) || dynamic_cast<const Selectable*>(c);
+}
+
+bool holdsWidgets(const GameObject& o) {
+  if (!o.activeInHierarchy()) return false;
+  for (auto& c : o.components())
+    if (!c->isDestroyed() && isWidget(c.get())) return true;
+  for (auto* child : o.transform().children())
+    if (holdsWidgets(*child)) return true;
+  return false;
+}
+
+bool isWorldObject(const GameObject& o) {
+  for (const GameObject* p = &o; p; p = p->transform().parent())
+    if (p->getComponent<Renderer>() || p->getComponent<Collider>()) return true;
+  return false;
+}
+
+// The text a control shows: its first text below it (marked as used), else its object's name.
+std::string labelOf(GameObject& o, std::unordered_set<const Text*>& labels) {
+  if (auto* t = o.getComponentInChildren<Text>()) {
+    labels.insert(t);
+    std::string plain = t->plainText();
+    if (!plain.empty()) return plain;
+  }
+  return o.name();
+}
+
+}  // namespace
+
+void drawRichText(const std::vector<TextRun>& runs, float wrapWidth, float alpha) {
+  ImFont* font = ImGui::GetFont();
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  ImVec2 origin = ImGui::GetCursorScreenPos();
+  float x = 0.0f, y = 0.0f, lineHeight = 0.0f, widest = 0.0f;
+  auto newLine = [&] {
+    y += lineHeight > 0.0f ? lineHeight : ImGui::GetFontSize();
+    x = 0.0f;
+    lineHeight = 0.0f;
+  };
+  for (const TextRun& run : runs) {
+    float size = std::clamp(run.size, 6.0f, 96.0f);
+    ImU32 colour = toImColor(run.color, alpha);
+    const std::string& s = run.text;
+    size_t i = 0;
+    while (i < s.size()) {
+      if (s[i] == '\n') {
+        newLine();
+        ++i;
+        continue;
+      }
+      // One word with the spaces after it.
+      size_t end = i;
+      while (end < s.size() && s[end] != ' ' && s[end] != '\n') ++end;
+      while (end < s.size() && s[end] == ' ') ++end;
+      const char* begin = s.data() + i;
+      const char* stop = s.data() + end;
+      ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0.0f, begin, stop);
+      if (wrapWidth > 0.0f && x > 0.0f && x + extent.x > wrapWidth) newLine();
+      ImVec2 at(origin.x + x, origin.y + y);
+      draw->AddText(font, size, at, colour, begin, stop);
+      if (run.bold) draw->AddText(font, size, ImVec2(at.x + 1.0f, at.y), colour, begin, stop);
+      x += extent.x;
+      widest = std::max(widest, x);
+      lineHeight = std::max(lineHeight, size + 2.0f);
+      i = end;
+    }
+  }
+  float height = y + (lineHeight > 0.0f ? lineHeight : 0.0f);
+  ImGui::Dummy(ImVec2(std::max(widest, 1.0f), std::max(height, 1.0f)));
+}
+
+void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& windowSize) {
+  labels_.clear();
+  flowCursor_ = Vec2(kPanelGap);
+  columnWidth_ = 0.0f;
+  std::vector<GameObject*> worldObjects;
+  for (GameObject* root : app.world().objects()) {
+    if (root->isDestroyed() || root->transform().parent() || !holdsWidgets(*root)) continue;
+    if (isWorldObject(*root)) {
+      worldObjects.push_back(root);
+      continue;
+    }
+    bool ownWidgets = false;
+    for (auto& c : root->components()) ownWidgets = ownWidgets || (!c->isDestroyed() && isWidget(c.get()));
+    if (ownWidgets) paintPanel(*root, root->name(), windowSize, true);
+    for (GameObject* child : root->transform().children()) {
+      if (child->isDestroyed() || !holdsWidgets(*child)) continue;
+      if (isWorldObject(*child)) worldObjects.push_back(child);
+      else paintPanel(*child, root->name() + "/" + child->name(), windowSize, false);
+    }
+  }
+  paintNameplates(worldObjects, viewProjection, windowSize);
+}
+
+void WidgetPainter::paintPanel(GameObject& panel, const std::string& title, const Vec2& windowSize, bool rootItself) {
+  // Panels flow down in columns; each one keeps the size it had last frame.
+  ImGui::SetNextWindowPos(ImVec2(flowCursor_.x, flowCursor_.y), ImGuiCond_Always);
+  ImGui::SetNextWindowSizeConstraints(ImVec2(120.0f, 0.0f),
+                                      ImVec2(kPanelMaxWidth, std::max(80.0f, windowSize.y - 2.0f * kPanelGap)));
+  ImGui::PushID(&panel);
+  ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+                           ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove;
+  if (ImGui::Begin((title + "##" + std::to_string(reinterpret_cast<uintptr_t>(&panel))).c_str(), nullptr, flags)) {
+    if (rootItself) paintComponents(panel, Style{});
+    else paintNode(panel, Style{}, 0);
+  }
+  ImVec2 size = ImGui::GetWindowSize();
+  ImGui::End();
+  ImGui::PopID();
+  columnWidth_ = std::max(columnWidth_, size.x);
+  flowCursor_.y += size.y + kPanelGap;
+  if (flowCursor_.y > windowSize.y * 0.8f) {
+    flowCursor_.x += columnWidth_ + kPanelGap;
+    flowCursor_.y = kPanelGap;
+    columnWidth_ = 0.0f;
+  }
+}
+
+void WidgetPainter::paintNode(GameObject& o, Style style, int depth) {
+  if (o.isDestroyed() || !o.activeInHierarchy()) return;
+  for (auto* group : o.getComponents<CanvasGroup>())
+    if (group->isActiveAndEnabled()) style.alpha *= group->alpha();
+  if (style.alpha <= 0.001f) return;
+  ImGui::PushID(&o);
+  ImGui::PushStyleVar(ImGuiStyleVar_Alpha, style.alpha);
+  paintComponents(o, style);
+  bool indent = depth > 0 && !o.transform().children().empty();
+  if (indent) ImGui::Indent(8.0f);
+  for (GameObject* child : o.transform().children()) paintNode(*child, style, depth + 1);
+  if (indent) ImGui::Unindent(8.0f);
+  ImGui::PopStyleVar();
+  ImGui::PopID();
+}
+
+bool WidgetPainter::paintComponents(GameObject& o, const Style& style) {
+  bool drew = false;
+  for (auto& owned : o.components()) {
+    Component* c = owned.get();
+    if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
+    if (auto* sel = dynamic_cast<Selectable*>(c)) {
+      ImGui::BeginDisabled(!sel->canOperate());
+      Ref<Selectable> ref(sel);
+      if (dynamic_cast<Button*>(sel)) {
+        if (ImGui::Button(labelOf(o, labels_).c_str()))
+          queue([ref] {
+            if (auto* b = dynamic_cast<Button*>(ref.get())) b->click();
+          });
+      } else if (auto* toggle = dynamic_cast<Toggle*>(sel)) {
+        bool on = toggle->isOn();
+        if (ImGui::Checkbox(labelOf(o, labels_).c_str(), &on))
+          queue([ref] {
+            if (auto* t = dynamic_cast<Toggle*>(ref.get())) t->tap();
+          });
+      } else if (auto* slider = dynamic_cast<Slider*>(sel)) {
+        float v = slider->value();
+        ImGui::SetNextItemWidth(200.0f);
+        if (ImGui::SliderFloat(o.name().c_str(), &v, slider->minValue(), slider->maxValue()))
+          queue([ref, v] {
+            if (auto* s = dynamic_cast<Slider*>(ref.get())) s->drag(v);
+          });
+      } else if (auto* dropdown = dynamic_cast<Dropdown*>(sel)) {
+        const auto& options = dropdown->options();
+        int chosen = dropdown->value();
+        const char* shown = chosen >= 0 && chosen < static_cast<int>(options.size()) ? options[chosen].c_str() : "";
+        ImGui::SetNextItemWidth(200.0f);
+        if (ImGui::BeginCombo(o.name().c_str(), shown)) {
+          for (int i = 0; i < static_cast<int>(options.size()); ++i)
+            if (ImGui::Selectable(options[i].c_str(), i == chosen))
+              queue([ref, i] {
+                if (auto* d = dynamic_cast<Dropdown*>(ref.get())) d->choose(i);
+              });
+          ImGui::EndCombo();
+        }
+      } else if (auto* field = dynamic_cast<InputField*>(sel)) {
+        // The field being typed in keeps its own buffer; the others show the game's text.
+        std::string buffer = field == typingIn_ ? typed_ : field->text();
+        ImGui::SetNextItemWidth(240.0f);
+        ImGuiInputTextFlags flags = field->readOnly() ? ImGuiInputTextFlags_ReadOnly : 0;
+        ImGui::InputText(o.name().c_str(), &buffer, flags);
+        if (ImGui::IsItemActive()) {
+          typingIn_ = field;
+          typed_ = buffer;
+        } else if (field == typingIn_) {
+          typingIn_ = nullptr;
+        }
+        if (ImGui::IsItemDeactivatedAfterEdit())
+          queue([ref, buffer] {
+            if (auto* f = dynamic_cast<InputField*>(ref.get())) f->type(buffer);
+          });
+      } else if (dynamic_cast<TouchButton*>(sel)) {
+        ImGui::Button(labelOf(o, labels_).c_str(), ImVec2(72.0f, 40.0f));
+        if (ImGui::IsItemActivated())
+          queue([ref] {
+            if (auto* t = dynamic_cast<TouchButton*>(ref.get())) t->pointerDown();
+          });
+        if (ImGui::IsItemDeactivated())
+          queue([ref] {
+            if (auto* t = dynamic_cast<TouchButton*>(ref.get())) t->pointerUp();
+          });
+      } else if (dynamic_cast<TouchJoystick*>(sel)) {
+        ImVec2 at = ImGui::GetCursorScreenPos();
+        ImGui::InvisibleButton(o.name().c_str(), ImVec2(96.0f, 96.0f));
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        draw->AddCircle(ImVec2(at.x + 48.0f, at.y + 48.0f), 46.0f, IM_COL32(255, 255, 255, 200), 32, 2.0f);
+        // The pointer's travel from where it landed, in canvas units (y up).
+        ImVec2 mouse = ImGui::GetIO().MousePos, press = ImGui::GetIO().MouseClickedPos[0];
+        Vec2 landed(press.x, -press.y), now(mouse.x, -mouse.y);
+        if (ImGui::IsItemActivated())
+          queue([ref, landed] {
+            if (auto* j = dynamic_cast<TouchJoystick*>(ref.get())) j->pointerDown(landed);
+          });
+        if (ImGui::IsItemActive())
+          queue([ref, now] {
+            if (auto* j = dynamic_cast<TouchJoystick*>(ref.get())) j->drag(now);
+          });
+        if (ImGui::IsItemDeactivated())
+          queue([ref] {
+            if (auto* j = dynamic_cast<TouchJoystick*>(ref.get())) j->pointerUp();
+          });
+      }
+      ImGui::EndDisabled();
+      drew = true;
+    } else if (auto* text = dynamic_cast<Text*>(c)) {
+      if (labels_.count(text) || text->text().empty()) continue;
+      drawRichText(parseRichText(text->text(), text->color(), static_cast<float>(text->fontSize())),
+                   kPanelMaxWidth - 24.0f);
+      drew = true;
+    } else if (auto* image = dynamic_cast<Image*>(c)) {
+      ImVec2 at = ImGui::GetCursorScreenPos();
+      ImDrawList* draw = ImGui::GetWindowDrawList();
+      Color colour = image->color();
+      draw->AddRect(at, ImVec2(at.x + kImageWidth, at.y + kImageHeight), IM_COL32(255, 255, 255, 60));
+      draw->AddRectFilled(at, ImVec2(at.x + kImageWidth * image->fillAmount(), at.y + kImageHeight),
+                          toImColor(colour, style.alpha));
+      std::string name = image->sprite().empty() ? o.name() : image->sprite();
+      // The name in black or white, whichever reads on the colour.
+      float light = 0.3f * colour.r + 0.59f * colour.g + 0.11f * colour.b;
+      ImU32 ink = light > 0.55f && colour.a > 0.5f ? IM_COL32(0, 0, 0, 255) : IM_COL32(255, 255, 255, 255);
+      draw->AddText(ImVec2(at.x + 4.0f, at.y + 2.0f), ink, name.c_str());
+      ImGui::Dummy(ImVec2(kImageWidth, kImageHeight));
+      drew = true;
+    }
+  }
+  return drew;
+}
+
+void WidgetPainter::paintNameplates(const std::vector<GameObject*>& worldObjects, const Mat4& viewProjection,
+                                    const Vec2& windowSize) {
+  ImDrawList* draw = ImGui::GetBackgroundDrawList();
+  ImFont* font = ImGui::GetFont();
+  for (GameObject* root : worldObjects) {
+    // Every shown text and picture of the plate, stacked upwards from its object's point.
+    for (Graphic* g : root->getComponentsInChildren<Graphic>()) {
+      if (!g->isActiveAndEnabled()) continue;
+      const GameObject& o = g->gameObject();
+      auto at = projectToWindow(viewProjection, o.transform().position(), windowSize);
+      if (!at) continue;
+      if (auto* text = dynamic_cast<Text*>(g)) {
+        if (text->text().empty()) continue;
+        auto runs = parseRichText(text->text(), text->color(), 16.0f);
+        float width = 0.0f, height = 16.0f;
+        for (auto& run : runs) {
+          ImVec2 e = font->CalcTextSizeA(run.size, 1e9f, 0.0f, run.text.c_str());
+          width += e.x;
+          height = std::max(height, e.y);
+        }
+        float x = at->x - width * 0.5f, y = at->y - height;
+        draw->AddRectFilled(ImVec2(x - 4, y - 2), ImVec2(x + width + 4, y + height + 2), IM_COL32(0, 0, 0, 120), 4.0f);
+        for (auto& run : runs) {
+          draw->AddText(font, run.size, ImVec2(x, y), toImColor(run.color), run.text.c_str());
+          if (run.bold) draw->AddText(font, run.size, ImVec2(x + 1, y), toImColor(run.color), run.text.c_str());
+          x += font->CalcTextSizeA(run.size, 1e9f, 0.0f, run.text.c_str()).x;
+        }
+      } else if (auto* image = dynamic_cast<Image*>(g)) {
+        draw->AddRectFilled(ImVec2(at->x - 8, at->y - 8), ImVec2(at->x + 8, at->y + 8), toImColor(image->color()), 3.0f);
+      }
+    }
+  }
+}
+
+void WidgetPainter::runQueued() {
+  auto actions = std::move(queued_);
+  queued_.clear();
+  for (auto& action : actions) action();
+}
+
+}  // namespace tarrow::render
