@@ -59,6 +59,7 @@ class DesktopShell {
   Window& window() { return window_; }
   KeyboardMouseInput& input() { return input_; }
   const FrameStats& stats() const { return stats_; }
+  const WidgetPainter& painter() const { return *painter_; }
 
  private:
   void render();

@@ -106,6 +106,7 @@ void drawRichText(const std::vector<TextRun>& runs, float wrapWidth, float alpha
 
 void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& windowSize) {
   labels_.clear();
+  drawn_.clear();
   flowCursor_ = Vec2(kPanelGap);
   columnWidth_ = 0.0f;
   std::vector<GameObject*> worldObjects;
@@ -253,6 +254,8 @@ bool WidgetPainter::paintComponents(GameObject& o, const Style& style) {
             if (auto* j = dynamic_cast<TouchJoystick*>(ref.get())) j->pointerUp();
           });
       }
+      drawn_[sel] = {Vec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y),
+                     Vec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y)};
       ImGui::EndDisabled();
       drew = true;
     } else if (auto* text = dynamic_cast<Text*>(c)) {
@@ -273,6 +276,7 @@ bool WidgetPainter::paintComponents(GameObject& o, const Style& style) {
       ImU32 ink = light > 0.55f && colour.a > 0.5f ? IM_COL32(0, 0, 0, 255) : IM_COL32(255, 255, 255, 255);
       draw->AddText(ImVec2(at.x + 4.0f, at.y + 2.0f), ink, name.c_str());
       ImGui::Dummy(ImVec2(kImageWidth, kImageHeight));
+      drawn_[image] = {Vec2(at.x, at.y), Vec2(at.x + kImageWidth, at.y + kImageHeight)};
       drew = true;
     }
   }
@@ -311,6 +315,12 @@ void WidgetPainter::paintNameplates(const std::vector<GameObject*>& worldObjects
       }
     }
   }
+}
+
+std::optional<WidgetPainter::ScreenRect> WidgetPainter::drawnRect(const Component* widget) const {
+  auto it = drawn_.find(widget);
+  if (it == drawn_.end()) return std::nullopt;
+  return it->second;
 }
 
 void WidgetPainter::runQueued() {

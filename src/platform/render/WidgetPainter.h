@@ -11,6 +11,8 @@
 // they are drawn where their object stands on screen, as nameplates.
 #include <functional>
 #include <string>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -21,6 +23,7 @@ struct ImFont;
 
 namespace tarrow {
 class App;
+class Component;
 class GameObject;
 class InputField;
 class Text;
@@ -38,6 +41,13 @@ class WidgetPainter {
   void runQueued();
   size_t queuedCount() const { return queued_.size(); }
 
+  struct ScreenRect {
+    Vec2 min, max;  ///< window pixels, origin top-left
+    Vec2 centre() const { return (min + max) * 0.5f; }
+  };
+  /// Where a control or picture was drawn in the last frame (nothing if it was not drawn).
+  std::optional<ScreenRect> drawnRect(const Component* widget) const;
+
  private:
   struct Style {
     float alpha = 1.0f;
@@ -52,6 +62,7 @@ class WidgetPainter {
   std::vector<std::function<void()>> queued_;
   const InputField* typingIn_ = nullptr;  // the field with the keyboard, compared only
   std::string typed_;                     // what has been typed into it so far
+  std::unordered_map<const Component*, ScreenRect> drawn_;
   std::unordered_set<const Text*> labels_;                     // texts drawn as a control's label this frame
   Vec2 flowCursor_{0.0f};
   float columnWidth_ = 0.0f;

@@ -1,0 +1,165 @@
+#include <backends/imgui_impl_glfw.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include "WindowFixture.h"
+#include "fixtures/ObstacleCourse.h"
+#include "platform/kit/TouchInput.h"
+#include "platform/render/SceneView.h"
+#include "platform/render/WidgetPainter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+
+namespace tarrow::test {
+namespace {
+
+using CourseWindow = WindowFixture;
+
+// Where the README's pictures come from: TARROW_SCREENSHOT_DIR=docs/screenshots ctest -R Window
+std::filesystem::path screenshotFile(const std::string& name) {
+  const char* dir = std::getenv("TARROW_SCREENSHOT_DIR");
+  return std::filesystem::path(dir && *dir ? dir : std::filesystem::temp_directory_path().string()) / name;
+}
+
+TEST_F(CourseWindow, TheCourseIsDrawnInManyColoursWithThePlayerOnScreen) {
+  ObstacleCourse course = buildObstacleCourse(*app);
+  frames(90);  // the player lands, rivals stride, the sweeper turns
+  const render::Picture& picture = photograph();
+  ASSERT_EQ(picture.width, kWidth);
+  ASSERT_EQ(picture.height, kHeight);
+  EXPECT_GT(colourCount(picture), 300u) << "lit shapes, nameplates and the HUD";
+
+  auto items = render::collectDrawItems(app->world());
+  EXPECT_EQ(shell->stats().sceneDrawCalls, static_cast<int>(items.size())) << "one draw per shape";
+  auto camera = render::findCamera(*app, items);
+  EXPECT_EQ(camera.position, course.camera->transform().position()) << "the follow camera drives the view";
+  render::Mat4 vp = render::viewProjection(camera, static_cast<float>(kWidth) / kHeight);
+  auto body = render::projectToWindow(vp, course.player->transform().position() + Vec3(0, 0.9f, 0), Vec2(kWidth, kHeight));
+  ASSERT_TRUE(body);
+  for (int dy = -4; dy <= 4; dy += 2)
+    for (int dx = -4; dx <= 4; dx += 2) {
+      Rgb c = pixel(picture, static_cast<int>(body->x) + dx, static_cast<int>(body->y) + dy);
+      EXPECT_FALSE(isClearColour(c)) << "sky where the player stands, at offset " << dx << "," << dy;
+      EXPECT_GT(c.r, c.g + 40) << "the local player is drawn in its red roster colour";
+    }
+
+  auto file = screenshotFile("course.png");
+  ASSERT_EQ(render::writePng(picture, file), "");
+  int w = 0, h = 0, channels = 0;
+  unsigned char* back = stbi_load(file.c_str(), &w, &h, &channels, 4);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(w, kWidth);
+  EXPECT_EQ(h, kHeight);
+  EXPECT_EQ(std::memcmp(back, picture.rgba.data(), picture.rgba.size()), 0) << "the PNG holds the frame as drawn";
+  stbi_image_free(back);
+}
+
+TEST_F(CourseWindow, KeysAndMouseThroughTheWindowsCallbacksDriveThePlayerAndTheCamera) {
+  ObstacleCourse course = buildObstacleCourse(*app, 1);
+  GLFWwindow* w = shell->window().handle();
+  // The window's first events (focus arriving) are handled before any key is sent.
+  for (int i = 0; i < 200 && !glfwGetWindowAttrib(w, GLFW_FOCUSED); ++i) frames(1);
+  ASSERT_TRUE(app->runUntil([&] { return course.actor->isGrounded(); }, 5.0));
+  float startZ = course.player->transform().position().z;
+
+  render::Window::keyCallback(w, GLFW_KEY_W, 0, GLFW_PRESS, 0);
+  frames(60);
+  EXPECT_GT(course.player->transform().position().z, startZ + 3.0f) << "W runs away from the camera";
+  render::Window::keyCallback(w, GLFW_KEY_W, 0, GLFW_RELEASE, 0);
+  frames(30);
+  EXPECT_EQ(app->shared<TouchInput>().axis("Vertical"), 0.0f);
+
+  render::Window::keyCallback(w, GLFW_KEY_SPACE, 0, GLFW_PRESS, 0);
+  frames(1);
+  EXPECT_TRUE(app->shared<TouchInput>().buttonDown("Jump"));
+  render::Window::keyCallback(w, GLFW_KEY_SPACE, 0, GLFW_RELEASE, 0);
+  frames(15);
+  EXPECT_GT(course.player->transform().position().y, 1.0f) << "Space jumps";
+
+  float yaw = course.camera->yaw();
+  render::Window::cursorCallback(w, 400, 300);
+  render::Window::mouseButtonCallback(w, GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS, 0);
+  render::Window::cursorCallback(w, 406, 300);
+  frames(1);
+  EXPECT_GT(course.camera->yaw(), yaw) << "dragging right turns the view right";
+  render::Window::mouseButtonCallback(w, GLFW_MOUSE_BUTTON_RIGHT, GLFW_RELEASE, 0);
+
+  render::Window::keyCallback(w, GLFW_KEY_F, 0, GLFW_PRESS, 0);
+  render::Window::keyCallback(w, GLFW_KEY_E, 0, GLFW_PRESS, 0);
+  frames(1);
+  EXPECT_TRUE(app->shared<TouchInput>().buttonDown("attack"));
+  EXPECT_TRUE(app->shared<TouchInput>().buttonDown("bandeirao"));
+  render::Window::focusCallback(w, GLFW_FALSE);
+  frames(1);
+  EXPECT_FALSE(app->shared<TouchInput>().button("attack")) << "losing focus lets go of every key";
+}
+
+using WidgetWindow = WindowFixture;
+
+// Clicks at a widget with the pointer, through the callback GLFW calls for the button.
+void clickAt(render::DesktopShell& shell, const Component* widget) {
+  auto rect = shell.painter().drawnRect(widget);
+  ASSERT_TRUE(rect) << "the widget was not drawn";
+  GLFWwindow* w = shell.window().handle();
+  glfwSetCursorPos(w, rect->centre().x, rect->centre().y);
+  shell.frame();
+  ImGui_ImplGlfw_MouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+  shell.frame();
+  ImGui_ImplGlfw_MouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+  shell.frame();
+  shell.frame();  // the queued operation runs before this frame
+}
+
+TEST_F(WidgetWindow, ControlsActThroughTheWidgetCallsAndRichTextIsRendered) {
+  GameObject* canvas = app->createObject("Canvas");
+  GameObject* panel = app->createObject("Panel", canvas);
+  GameObject* go = app->createObject("btn_go", panel);
+  auto* button = go->addComponent<Button>();
+  app->createObject("Text", go)->addComponent<Text>("Jogar");
+  int clicks = 0;
+  button->onClick.addListener([&] { ++clicks; });
+  auto* locked = app->createObject("btn_locked", panel)->addComponent<Button>();
+  locked->setInteractable(false);
+  int lockedClicks = 0;
+  locked->onClick.addListener([&] { ++lockedClicks; });
+  auto* toggle = app->createObject("Term_service", panel)->addComponent<Toggle>();
+  app->createObject("title", panel)->addComponent<Text>("<size=40><color=#FF0000>MMMMMM</color></size>");
+  auto* bar = app->createObject("fill", panel)->addComponent<Image>();
+  bar->setColor({0, 1, 0, 1});
+  bar->setFillAmount(0.5f);
+  frames(2);
+
+  clickAt(*shell, button);
+  EXPECT_EQ(clicks, 1);
+  clickAt(*shell, toggle);
+  EXPECT_TRUE(toggle->isOn());
+  clickAt(*shell, locked);
+  EXPECT_EQ(lockedClicks, 0) << "a control that cannot be operated ignores the pointer";
+
+  const render::Picture& picture = photograph();
+  int red = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      Rgb c = pixel(picture, x, y);
+      red += c.r > 200 && c.g < 60 && c.b < 60;
+    }
+  EXPECT_GT(red, 200) << "the colour and size tags style the text instead of being printed";
+
+  auto rect = shell->painter().drawnRect(bar);
+  ASSERT_TRUE(rect);
+  int y = static_cast<int>(rect->centre().y);
+  Rgb filled = pixel(picture, static_cast<int>(rect->min.x + (rect->max.x - rect->min.x) * 0.25f), y - 4);
+  Rgb empty = pixel(picture, static_cast<int>(rect->min.x + (rect->max.x - rect->min.x) * 0.9f), y - 4);
+  EXPECT_GT(filled.g, 200);
+  EXPECT_LT(empty.g, 120) << "the bar is drawn to its fill amount";
+}
+
+}  // namespace
+}  // namespace tarrow::test
