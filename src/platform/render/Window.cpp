@@ -91,6 +91,7 @@ void Window::cursorCallback(GLFWwindow* window, double x, double y) {
 void Window::focusCallback(GLFWwindow* window, int focused) {
   Window* w = owner(window);
   if (!w) return;
+  w->focused_ = focused != 0;
   if (!focused) w->input_.releaseAll();
   if (w->onFocus) w->onFocus(focused != 0);
 }

@@ -41,6 +41,8 @@ class Window {
   /// The monitor's refresh rate in frames per second (60 when it is not known).
   int refreshRate() const;
 
+  /// Whether the last focus event handled gave the window the keyboard.
+  bool focused() const { return focused_; }
   /// Called when the window gains or loses focus.
   std::function<void(bool)> onFocus;
 
@@ -53,6 +55,7 @@ class Window {
  private:
   KeyboardMouseInput& input_;
   GLFWwindow* window_ = nullptr;
+  bool focused_ = false;
 };
 
 }  // namespace tarrow::render

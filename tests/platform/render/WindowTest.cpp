@@ -65,7 +65,8 @@ TEST_F(CourseWindow, KeysAndMouseThroughTheWindowsCallbacksDriveThePlayerAndTheC
   ObstacleCourse course = buildObstacleCourse(*app, 1);
   GLFWwindow* w = shell->window().handle();
   // The window's first events (focus arriving) are handled before any key is sent.
-  for (int i = 0; i < 200 && !glfwGetWindowAttrib(w, GLFW_FOCUSED); ++i) frames(1);
+  for (int i = 0; i < 1000 && !shell->window().focused(); ++i) frames(1);
+  ASSERT_TRUE(shell->window().focused());
   ASSERT_TRUE(app->runUntil([&] { return course.actor->isGrounded(); }, 5.0));
   float startZ = course.player->transform().position().z;
 
