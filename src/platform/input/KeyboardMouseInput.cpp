@@ -13,16 +13,21 @@ void KeyboardMouseInput::keyChanged(InputKey key, bool down) {
 void KeyboardMouseInput::mouseButtonChanged(InputMouseButton button, bool down) {
   if (button == InputMouseButton::Count) return;
   mouse_[static_cast<size_t>(button)] = down;
-  if (button == InputMouseButton::Left) attackByMouse_ = down && !overInterface_;
+  if (button == InputMouseButton::Left) {
+    attackByMouse_ = down && !overInterface_;
+    pointerEvents_.push_back({down ? PointerInput::Kind::Down : PointerInput::Kind::Up, cursor_});
+  }
 }
 
 void KeyboardMouseInput::cursorMoved(const Vec2& position) {
   if (hasCursor_ && mouse_[static_cast<size_t>(InputMouseButton::Right)]) lookTravel_ += position - cursor_;
+  if (mouse_[static_cast<size_t>(InputMouseButton::Left)]) pointerEvents_.push_back({PointerInput::Kind::Move, position});
   cursor_ = position;
   hasCursor_ = true;
 }
 
 void KeyboardMouseInput::releaseAll() {
+  if (mouse_[static_cast<size_t>(InputMouseButton::Left)]) pointerEvents_.push_back({PointerInput::Kind::Up, cursor_});
   keys_.fill(false);
   mouse_.fill(false);
   attackByMouse_ = false;

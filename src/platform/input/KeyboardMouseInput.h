@@ -9,6 +9,8 @@
 #include <array>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/Maths.h"
 
@@ -18,6 +20,13 @@ class TouchInput;
 
 enum class InputKey { W, A, S, D, Up, Down, Left, Right, Space, LeftShift, RightShift, F, E, Count };
 enum class InputMouseButton { Left, Right, Count };
+
+/// The left button as a pointer for the widgets (a finger on the phone), in window pixels
+/// with the origin at the top-left corner.
+struct PointerInput {
+  enum class Kind { Down, Move, Up } kind;
+  Vec2 position;
+};
 
 class KeyboardMouseInput {
  public:
@@ -38,6 +47,9 @@ class KeyboardMouseInput {
   void apply(TouchInput& touch);
 
   bool keyDown(InputKey key) const { return keys_[static_cast<size_t>(key)]; }
+  Vec2 cursor() const { return cursor_; }
+  /// The pointer events since the last call, in order.
+  std::vector<PointerInput> takePointerEvents() { return std::exchange(pointerEvents_, {}); }
 
  private:
   float moveAxis(InputKey plusA, InputKey plusB, InputKey minusA, InputKey minusB) const;
@@ -51,6 +63,7 @@ class KeyboardMouseInput {
   bool hasCursor_ = false;
   Vec2 cursor_{0.0f};
   Vec2 lookTravel_{0.0f};  // pixels moved with the right button held since the last frame
+  std::vector<PointerInput> pointerEvents_;
   std::map<std::string, float> axesWritten_;
   std::map<std::string, bool> buttonsWritten_;
 };

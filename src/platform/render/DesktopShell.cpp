@@ -8,6 +8,8 @@
 
 #include "platform/engine/App.h"
 #include "platform/kit/TouchInput.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/render/GlHeaders.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/WidgetPainter.h"
@@ -53,6 +55,11 @@ void DesktopShell::frame() {
   // Keys typed into a text field belong to the field.
   if (imgui_ && ImGui::GetIO().WantTextInput) input_.releaseAll();
   input_.apply(app_.shared<TouchInput>());
+  Vec2 size = window_.windowSize();
+  // Screen canvases cover the window, so their layouts follow its size.
+  for (Canvas* canvas : app_.findObjectsOfType<Canvas>())
+    if (!canvas->gameObject().transform().parent()) canvas->setPixelSize(size);
+  deliverPointer(size);
   painter_->runQueued();
   app_.step();
   stats_.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
@@ -65,24 +72,40 @@ void DesktopShell::render() {
   if (width <= 0 || height <= 0) return;  // minimised
   Vec2 windowSize = window_.windowSize();
   auto items = collectDrawItems(app_.world());
-  Mat4 view = viewProjection(findCamera(app_, items), static_cast<float>(width) / static_cast<float>(height));
+  CameraPose camera = findCamera(app_, items);
+  Mat4 view = viewProjection(camera, static_cast<float>(width) / static_cast<float>(height));
   stats_.sceneDrawCalls = scene_->draw(items, view, width, height);
 
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplGlfw_NewFrame();
   ImGui::NewFrame();
-  painter_->paint(app_, view, windowSize);
+  painter_->paint(app_, view, windowSize, camera.position);
   ImGui::Render();
   ImDrawData* data = ImGui::GetDrawData();
   ImGui_ImplOpenGL3_RenderDrawData(data);
   int commands = 0;
   for (int i = 0; i < data->CmdListsCount; ++i) commands += data->CmdLists[i]->CmdBuffer.Size;
   stats_.interfaceDrawCalls = commands;
-  input_.setPointerOverInterface(ImGui::GetIO().WantCaptureMouse);
+  Vec2 cursor = input_.cursor();
+  input_.setPointerOverInterface(ImGui::GetIO().WantCaptureMouse ||
+                                 app_.shared<EventSystem>().raycast(Vec2(cursor.x, windowSize.y - cursor.y)));
   ++stats_.frames;
   if (captureRequested_) {
     capture_ = readBackBuffer(width, height);
     captureRequested_ = false;
+  }
+}
+
+void DesktopShell::deliverPointer(const Vec2& windowSize) {
+  auto& events = app_.shared<EventSystem>();
+  for (const PointerInput& p : input_.takePointerEvents()) {
+    // A press on an ImGui panel belongs to ImGui, and so does the rest of that press.
+    if (p.kind == PointerInput::Kind::Down) pointerToImGui_ = imgui_ && ImGui::GetIO().WantCaptureMouse;
+    if (pointerToImGui_) continue;
+    Vec2 at(p.position.x, windowSize.y - p.position.y);  // the widgets' screen has y up
+    if (p.kind == PointerInput::Kind::Down) events.pointerDown(kMousePointer, at);
+    else if (p.kind == PointerInput::Kind::Move) events.pointerMove(kMousePointer, at);
+    else if (events.isPointerDown(kMousePointer)) events.pointerUp(kMousePointer, at);
   }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Puts one App (one device) in a desktop window. Each frame: window events, then the keys
-// and mouse onto the touch input and the widget operations queued by the last frame, then
+// and mouse onto the touch input, the left button as a pointer to the widgets (through the
+// EventSystem, screen canvases sized to the window) and the widget operations queued by the
+// last frame, then
 // the App's own frame, whose render phase draws the 3-D view, the widget tree and the
 // nameplates; then the swap. run() paces frames on the App's real-time clock at the
 // display's rate until the window closes or the game quits.
@@ -63,6 +65,9 @@ class DesktopShell {
 
  private:
   void render();
+  void deliverPointer(const Vec2& windowSize);
+
+  static constexpr int kMousePointer = 0;  ///< the EventSystem pointer the left button is
 
   App& app_;
   KeyboardMouseInput input_;
@@ -72,6 +77,7 @@ class DesktopShell {
   bool imgui_ = false;
   int renderHook_ = 0;
   bool captureRequested_ = false;
+  bool pointerToImGui_ = false;
   Picture capture_;
   FrameStats stats_;
 };

@@ -12,10 +12,12 @@
 #include "platform/kit/TouchJoystick.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -58,6 +60,14 @@ std::string labelOf(GameObject& o, std::unordered_set<const Text*>& labels) {
     if (!plain.empty()) return plain;
   }
   return o.name();
+}
+
+
+ImVec2 toIm(const Vec2& v) { return ImVec2(v.x, v.y); }
+
+// A rectangle in screen pixels (origin bottom-left, y up) in window pixels (origin top-left).
+WidgetPainter::ScreenRect fromScreen(const Rect& r, const Vec2& windowSize) {
+  return {Vec2(r.min.x, windowSize.y - r.max.y), Vec2(r.max.x, windowSize.y - r.min.y)};
 }
 
 }  // namespace
@@ -104,14 +114,28 @@ void drawRichText(const std::vector<TextRun>& runs, float wrapWidth, float alpha
   ImGui::Dummy(ImVec2(std::max(widest, 1.0f), std::max(height, 1.0f)));
 }
 
-void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& windowSize) {
+void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& windowSize, const Vec3& eye) {
   labels_.clear();
   drawn_.clear();
   flowCursor_ = Vec2(kPanelGap);
   columnWidth_ = 0.0f;
   std::vector<GameObject*> worldObjects;
+  // Screen canvases first, lowest sorting order first, so higher ones are drawn over them.
+  std::vector<Canvas*> canvases;
+  for (Canvas* canvas : app.findObjectsOfType<Canvas>()) {
+    GameObject& o = canvas->gameObject();
+    const GameObject* parent = o.transform().parent();
+    if (parent && parent->getComponentInParent<Canvas>()) continue;  // nested: drawn with its outer canvas
+    if (isWorldObject(o)) worldObjects.push_back(&o);
+    else canvases.push_back(canvas);
+  }
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+  for (Canvas* canvas : canvases) paintCanvas(canvas->gameObject(), windowSize);
+
   for (GameObject* root : app.world().objects()) {
     if (root->isDestroyed() || root->transform().parent() || !holdsWidgets(*root)) continue;
+    if (root->getComponentInChildren<Canvas>(true)) continue;  // laid out by its rectangles
     if (isWorldObject(*root)) {
       worldObjects.push_back(root);
       continue;
@@ -125,7 +149,101 @@ void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& wind
       else paintPanel(*child, root->name() + "/" + child->name(), windowSize, false);
     }
   }
-  paintNameplates(worldObjects, viewProjection, windowSize);
+  paintNameplates(worldObjects, viewProjection, windowSize, eye);
+}
+
+void WidgetPainter::paintCanvas(GameObject& canvas, const Vec2& windowSize) {
+  paintPlaced(canvas, {Vec2(0.0f), windowSize}, 1.0f, windowSize);
+}
+
+void WidgetPainter::paintPlaced(GameObject& o, ScreenRect area, float alpha, const Vec2& windowSize) {
+  if (o.isDestroyed() || !o.activeInHierarchy()) return;
+  for (auto* group : o.getComponents<CanvasGroup>())
+    if (group->isActiveAndEnabled()) alpha *= group->alpha();
+  if (alpha <= 0.001f) return;
+  // An object without a rectangle of its own passes its parent's through.
+  if (auto* rt = o.getComponent<RectTransform>()) area = fromScreen(rt->screenRect(), windowSize);
+  ImDrawList* draw = ImGui::GetBackgroundDrawList();
+  ImVec2 lo = toIm(area.min), hi = toIm(area.max);
+  float w = area.max.x - area.min.x, h = area.max.y - area.min.y;
+  draw->PushClipRect(ImVec2(0, 0), toIm(windowSize));
+  for (auto& owned : o.components()) {
+    Component* c = owned.get();
+    if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
+    if (auto* image = dynamic_cast<Image*>(c)) {
+      Color colour = image->color();
+      draw->AddRectFilled(lo, ImVec2(lo.x + w * image->fillAmount(), hi.y), toImColor(colour, alpha), 4.0f);
+      if (!image->sprite().empty() && w >= 40.0f && h >= 14.0f) {
+        float light = 0.3f * colour.r + 0.59f * colour.g + 0.11f * colour.b;
+        ImU32 ink = light > 0.55f ? IM_COL32(0, 0, 0, 150 * alpha) : IM_COL32(255, 255, 255, 170 * alpha);
+        draw->PushClipRect(lo, hi, true);
+        draw->AddText(ImVec2(lo.x + 3.0f, hi.y - ImGui::GetFontSize() - 1.0f), ink, image->sprite().c_str());
+        draw->PopClipRect();
+      }
+      drawn_[image] = area;
+    } else if (auto* text = dynamic_cast<Text*>(c)) {
+      if (text->text().empty()) continue;
+      ImGui::SetNextWindowPos(lo);
+      ImGui::SetNextWindowSize(ImVec2(std::max(w, 4.0f), std::max(h, 4.0f)));
+      ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2.0f, 1.0f));
+      ImGui::Begin(("##text" + std::to_string(reinterpret_cast<uintptr_t>(text))).c_str(), nullptr,
+                   ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoInputs |
+                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                       ImGuiWindowFlags_NoBringToFrontOnFocus);
+      drawRichText(parseRichText(text->text(), text->color(), static_cast<float>(text->fontSize())), w - 4.0f, alpha);
+      ImGui::End();
+      ImGui::PopStyleVar();
+      drawn_[text] = area;
+    } else if (auto* sel = dynamic_cast<Selectable*>(c)) {
+      bool live = sel->canOperate();
+      if (dynamic_cast<Slider*>(sel) || dynamic_cast<Dropdown*>(sel) || dynamic_cast<InputField*>(sel)) {
+        ImGui::SetNextWindowPos(lo);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+        ImGui::Begin(("##control" + std::to_string(reinterpret_cast<uintptr_t>(sel))).c_str(), nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_AlwaysAutoResize |
+                         ImGuiWindowFlags_NoSavedSettings);
+        ImGui::PushID(sel);
+        paintControl(sel, o, std::max(w, 40.0f));
+        ImGui::PopID();
+        ImGui::End();
+        ImGui::PopStyleVar();
+        drawn_[sel] = area;
+        continue;
+      }
+      // Pointer-driven controls: the shell sends the mouse to them through the EventSystem.
+      ImU32 edge = live ? IM_COL32(255, 255, 255, 200 * alpha) : IM_COL32(140, 140, 140, 140 * alpha);
+      if (auto* toggle = dynamic_cast<Toggle*>(sel)) {
+        float box = std::min(h, 22.0f);
+        ImVec2 b0(lo.x + 2.0f, lo.y + (h - box) * 0.5f), b1(b0.x + box, b0.y + box);
+        draw->AddRect(b0, b1, edge, 3.0f, 0, 2.0f);
+        if (toggle->isOn()) draw->AddRectFilled(ImVec2(b0.x + 4, b0.y + 4), ImVec2(b1.x - 4, b1.y - 4), edge, 2.0f);
+      } else if (auto* touch = dynamic_cast<TouchButton*>(sel)) {
+        ImVec2 centre((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+        float radius = std::min(w, h) * 0.5f;
+        if (touch->isPressed()) draw->AddCircleFilled(centre, radius, IM_COL32(255, 255, 255, 90 * alpha), 32);
+        draw->AddCircle(centre, radius, edge, 32, 2.5f);
+        if (!o.getComponentInChildren<Text>()) {  // unlabelled: show which virtual button it drives
+          ImVec2 extent = ImGui::CalcTextSize(touch->buttonName.c_str());
+          draw->AddText(ImVec2(centre.x - extent.x * 0.5f, centre.y - extent.y * 0.5f), edge, touch->buttonName.c_str());
+        }
+      } else if (auto* stick = dynamic_cast<TouchJoystick*>(sel)) {
+        ImVec2 centre((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+        float radius = std::min(w, h) * 0.5f;
+        draw->AddCircle(centre, radius, edge, 32, 2.5f);
+        Vec2 v = stick->value();
+        draw->AddCircleFilled(ImVec2(centre.x + v.x * radius * 0.6f, centre.y - v.y * radius * 0.6f), radius * 0.35f,
+                              IM_COL32(255, 255, 255, 150 * alpha), 24);
+      } else {
+        // A button: its own picture (if any) fills it; a frame shows that it can be pressed.
+        if (!o.getComponent<Image>()) draw->AddRectFilled(lo, hi, IM_COL32(40, 70, 120, 220 * alpha), 6.0f);
+        draw->AddRect(lo, hi, edge, 6.0f, 0, 1.5f);
+      }
+      if (!live) draw->AddRectFilled(lo, hi, IM_COL32(0, 0, 0, 90 * alpha), 6.0f);
+      drawn_[sel] = area;
+    }
+  }
+  draw->PopClipRect();
+  for (GameObject* child : o.transform().children()) paintPlaced(*child, area, alpha, windowSize);
 }
 
 void WidgetPainter::paintPanel(GameObject& panel, const std::string& title, const Vec2& windowSize, bool rootItself) {
@@ -168,95 +286,99 @@ void WidgetPainter::paintNode(GameObject& o, Style style, int depth) {
   ImGui::PopID();
 }
 
+void WidgetPainter::paintControl(Selectable* sel, GameObject& o, float width) {
+  ImGui::BeginDisabled(!sel->canOperate());
+  Ref<Selectable> ref(sel);
+  if (dynamic_cast<Button*>(sel)) {
+    if (ImGui::Button(labelOf(o, labels_).c_str()))
+      queue([ref] {
+        if (auto* b = dynamic_cast<Button*>(ref.get())) b->click();
+      });
+  } else if (auto* toggle = dynamic_cast<Toggle*>(sel)) {
+    bool on = toggle->isOn();
+    if (ImGui::Checkbox(labelOf(o, labels_).c_str(), &on))
+      queue([ref] {
+        if (auto* t = dynamic_cast<Toggle*>(ref.get())) t->tap();
+      });
+  } else if (auto* slider = dynamic_cast<Slider*>(sel)) {
+    float v = slider->value();
+    ImGui::SetNextItemWidth(width > 0.0f ? width : 200.0f);
+    if (ImGui::SliderFloat(o.name().c_str(), &v, slider->minValue(), slider->maxValue()))
+      queue([ref, v] {
+        if (auto* s = dynamic_cast<Slider*>(ref.get())) s->drag(v);
+      });
+  } else if (auto* dropdown = dynamic_cast<Dropdown*>(sel)) {
+    const auto& options = dropdown->options();
+    int chosen = dropdown->value();
+    const char* shown = chosen >= 0 && chosen < static_cast<int>(options.size()) ? options[chosen].c_str() : "";
+    ImGui::SetNextItemWidth(width > 0.0f ? width : 200.0f);
+    if (ImGui::BeginCombo(o.name().c_str(), shown)) {
+      for (int i = 0; i < static_cast<int>(options.size()); ++i)
+        if (ImGui::Selectable(options[i].c_str(), i == chosen))
+          queue([ref, i] {
+            if (auto* d = dynamic_cast<Dropdown*>(ref.get())) d->choose(i);
+          });
+      ImGui::EndCombo();
+    }
+  } else if (auto* field = dynamic_cast<InputField*>(sel)) {
+    // The field being typed in keeps its own buffer; the others show the game's text.
+    std::string buffer = field == typingIn_ ? typed_ : field->text();
+    ImGui::SetNextItemWidth(width > 0.0f ? width : 240.0f);
+    ImGuiInputTextFlags flags = field->readOnly() ? ImGuiInputTextFlags_ReadOnly : 0;
+    ImGui::InputText(o.name().c_str(), &buffer, flags);
+    if (ImGui::IsItemActive()) {
+      typingIn_ = field;
+      typed_ = buffer;
+    } else if (field == typingIn_) {
+      typingIn_ = nullptr;
+    }
+    if (ImGui::IsItemDeactivatedAfterEdit())
+      queue([ref, buffer] {
+        if (auto* f = dynamic_cast<InputField*>(ref.get())) f->type(buffer);
+      });
+  } else if (dynamic_cast<TouchButton*>(sel)) {
+    ImGui::Button(labelOf(o, labels_).c_str(), ImVec2(72.0f, 40.0f));
+    if (ImGui::IsItemActivated())
+      queue([ref] {
+        if (auto* t = dynamic_cast<TouchButton*>(ref.get())) t->pointerDown();
+      });
+    if (ImGui::IsItemDeactivated())
+      queue([ref] {
+        if (auto* t = dynamic_cast<TouchButton*>(ref.get())) t->pointerUp();
+      });
+  } else if (dynamic_cast<TouchJoystick*>(sel)) {
+    ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::InvisibleButton(o.name().c_str(), ImVec2(96.0f, 96.0f));
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddCircle(ImVec2(at.x + 48.0f, at.y + 48.0f), 46.0f, IM_COL32(255, 255, 255, 200), 32, 2.0f);
+    // The pointer's travel from where it landed, in canvas units (y up).
+    ImVec2 mouse = ImGui::GetIO().MousePos, press = ImGui::GetIO().MouseClickedPos[0];
+    Vec2 landed(press.x, -press.y), now(mouse.x, -mouse.y);
+    if (ImGui::IsItemActivated())
+      queue([ref, landed] {
+        if (auto* j = dynamic_cast<TouchJoystick*>(ref.get())) j->pointerDown(landed);
+      });
+    if (ImGui::IsItemActive())
+      queue([ref, now] {
+        if (auto* j = dynamic_cast<TouchJoystick*>(ref.get())) j->drag(now);
+      });
+    if (ImGui::IsItemDeactivated())
+      queue([ref] {
+        if (auto* j = dynamic_cast<TouchJoystick*>(ref.get())) j->pointerUp();
+      });
+  }
+  drawn_[sel] = {Vec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y),
+                 Vec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y)};
+  ImGui::EndDisabled();
+}
+
 bool WidgetPainter::paintComponents(GameObject& o, const Style& style) {
   bool drew = false;
   for (auto& owned : o.components()) {
     Component* c = owned.get();
     if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
     if (auto* sel = dynamic_cast<Selectable*>(c)) {
-      ImGui::BeginDisabled(!sel->canOperate());
-      Ref<Selectable> ref(sel);
-      if (dynamic_cast<Button*>(sel)) {
-        if (ImGui::Button(labelOf(o, labels_).c_str()))
-          queue([ref] {
-            if (auto* b = dynamic_cast<Button*>(ref.get())) b->click();
-          });
-      } else if (auto* toggle = dynamic_cast<Toggle*>(sel)) {
-        bool on = toggle->isOn();
-        if (ImGui::Checkbox(labelOf(o, labels_).c_str(), &on))
-          queue([ref] {
-            if (auto* t = dynamic_cast<Toggle*>(ref.get())) t->tap();
-          });
-      } else if (auto* slider = dynamic_cast<Slider*>(sel)) {
-        float v = slider->value();
-        ImGui::SetNextItemWidth(200.0f);
-        if (ImGui::SliderFloat(o.name().c_str(), &v, slider->minValue(), slider->maxValue()))
-          queue([ref, v] {
-            if (auto* s = dynamic_cast<Slider*>(ref.get())) s->drag(v);
-          });
-      } else if (auto* dropdown = dynamic_cast<Dropdown*>(sel)) {
-        const auto& options = dropdown->options();
-        int chosen = dropdown->value();
-        const char* shown = chosen >= 0 && chosen < static_cast<int>(options.size()) ? options[chosen].c_str() : "";
-        ImGui::SetNextItemWidth(200.0f);
-        if (ImGui::BeginCombo(o.name().c_str(), shown)) {
-          for (int i = 0; i < static_cast<int>(options.size()); ++i)
-            if (ImGui::Selectable(options[i].c_str(), i == chosen))
-              queue([ref, i] {
-                if (auto* d = dynamic_cast<Dropdown*>(ref.get())) d->choose(i);
-              });
-          ImGui::EndCombo();
-        }
-      } else if (auto* field = dynamic_cast<InputField*>(sel)) {
-        // The field being typed in keeps its own buffer; the others show the game's text.
-        std::string buffer = field == typingIn_ ? typed_ : field->text();
-        ImGui::SetNextItemWidth(240.0f);
-        ImGuiInputTextFlags flags = field->readOnly() ? ImGuiInputTextFlags_ReadOnly : 0;
-        ImGui::InputText(o.name().c_str(), &buffer, flags);
-        if (ImGui::IsItemActive()) {
-          typingIn_ = field;
-          typed_ = buffer;
-        } else if (field == typingIn_) {
-          typingIn_ = nullptr;
-        }
-        if (ImGui::IsItemDeactivatedAfterEdit())
-          queue([ref, buffer] {
-            if (auto* f = dynamic_cast<InputField*>(ref.get())) f->type(buffer);
-          });
-      } else if (dynamic_cast<TouchButton*>(sel)) {
-        ImGui::Button(labelOf(o, labels_).c_str(), ImVec2(72.0f, 40.0f));
-        if (ImGui::IsItemActivated())
-          queue([ref] {
-            if (auto* t = dynamic_cast<TouchButton*>(ref.get())) t->pointerDown();
-          });
-        if (ImGui::IsItemDeactivated())
-          queue([ref] {
-            if (auto* t = dynamic_cast<TouchButton*>(ref.get())) t->pointerUp();
-          });
-      } else if (dynamic_cast<TouchJoystick*>(sel)) {
-        ImVec2 at = ImGui::GetCursorScreenPos();
-        ImGui::InvisibleButton(o.name().c_str(), ImVec2(96.0f, 96.0f));
-        ImDrawList* draw = ImGui::GetWindowDrawList();
-        draw->AddCircle(ImVec2(at.x + 48.0f, at.y + 48.0f), 46.0f, IM_COL32(255, 255, 255, 200), 32, 2.0f);
-        // The pointer's travel from where it landed, in canvas units (y up).
-        ImVec2 mouse = ImGui::GetIO().MousePos, press = ImGui::GetIO().MouseClickedPos[0];
-        Vec2 landed(press.x, -press.y), now(mouse.x, -mouse.y);
-        if (ImGui::IsItemActivated())
-          queue([ref, landed] {
-            if (auto* j = dynamic_cast<TouchJoystick*>(ref.get())) j->pointerDown(landed);
-          });
-        if (ImGui::IsItemActive())
-          queue([ref, now] {
-            if (auto* j = dynamic_cast<TouchJoystick*>(ref.get())) j->drag(now);
-          });
-        if (ImGui::IsItemDeactivated())
-          queue([ref] {
-            if (auto* j = dynamic_cast<TouchJoystick*>(ref.get())) j->pointerUp();
-          });
-      }
-      drawn_[sel] = {Vec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y),
-                     Vec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y)};
-      ImGui::EndDisabled();
+      paintControl(sel, o, 0.0f);
       drew = true;
     } else if (auto* text = dynamic_cast<Text*>(c)) {
       if (labels_.count(text) || text->text().empty()) continue;
@@ -284,7 +406,7 @@ bool WidgetPainter::paintComponents(GameObject& o, const Style& style) {
 }
 
 void WidgetPainter::paintNameplates(const std::vector<GameObject*>& worldObjects, const Mat4& viewProjection,
-                                    const Vec2& windowSize) {
+                                    const Vec2& windowSize, const Vec3& eye) {
   ImDrawList* draw = ImGui::GetBackgroundDrawList();
   ImFont* font = ImGui::GetFont();
   for (GameObject* root : worldObjects) {
@@ -292,11 +414,15 @@ void WidgetPainter::paintNameplates(const std::vector<GameObject*>& worldObjects
     for (Graphic* g : root->getComponentsInChildren<Graphic>()) {
       if (!g->isActiveAndEnabled()) continue;
       const GameObject& o = g->gameObject();
+      float distance = glm::length(o.transform().position() - eye);
+      if (distance > kNameplateReach) continue;
       auto at = projectToWindow(viewProjection, o.transform().position(), windowSize);
       if (!at) continue;
+      // Plates shrink with distance, as they would in the world, but stay readable.
+      float scale = std::clamp(10.0f / std::max(distance, 0.1f), 0.65f, 1.2f);
       if (auto* text = dynamic_cast<Text*>(g)) {
         if (text->text().empty()) continue;
-        auto runs = parseRichText(text->text(), text->color(), 16.0f);
+        auto runs = parseRichText(text->text(), text->color(), 16.0f * scale);
         float width = 0.0f, height = 16.0f;
         for (auto& run : runs) {
           ImVec2 e = font->CalcTextSizeA(run.size, 1e9f, 0.0f, run.text.c_str());

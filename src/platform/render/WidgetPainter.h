@@ -1,11 +1,19 @@
 #pragma once
-// Draws the widget tree with Dear ImGui. Every shown object at the top of a screen canvas
-// (a root object holding widgets) is a panel window; inside it texts are drawn with their
-// rich-text styles, images as their colour (cut to their fill amount) with the sprite's name,
-// and buttons, toggles, sliders, drop-downs, input fields and on-screen touch controls as
-// ImGui controls. Operating a control does what a test does: click(), tap(), drag(),
-// choose(), type(), pointerDown()/pointerUp(), queued and run before the next frame so
-// the game hears of it at the same point as any other input.
+// Draws the widget tree with Dear ImGui, in one of two ways.
+//
+// On a Canvas, widgets with a RectTransform are drawn where their rectangles are (canvases
+// by sorting order, later objects over earlier ones): texts with their rich-text styles,
+// images as their colour cut to their fill amount with the sprite's name, buttons, toggles
+// and the on-screen touch controls as shapes. Those take the mouse through the EventSystem,
+// as a finger would (the shell delivers it); sliders, drop-downs and input fields are ImGui
+// controls fitted into their rectangles.
+//
+// Widget trees without rectangles (screens built before layouts existed) are laid out as
+// panel windows, one per shown object at the top of the tree, the controls as ImGui controls.
+//
+// Operating an ImGui control does what a test does: click(), tap(), drag(), choose(),
+// type(), pointerDown()/pointerUp(), queued and run before the next frame so the game
+// hears of it at the same point as any other input.
 //
 // Widgets under a 3-D object (one that carries a renderer or a collider) live in the world:
 // they are drawn where their object stands on screen, as nameplates.
@@ -26,6 +34,7 @@ class App;
 class Component;
 class GameObject;
 class InputField;
+class Selectable;
 class Text;
 }  // namespace tarrow
 
@@ -35,8 +44,10 @@ class WidgetPainter {
  public:
   static constexpr float kPanelMaxWidth = 440.0f;  ///< pixels
 
-  /// Between ImGui::NewFrame and ImGui::Render.
-  void paint(App& app, const Mat4& viewProjection, const Vec2& windowSize);
+  static constexpr float kNameplateReach = 45.0f;  ///< world units: plates farther from the eye are not drawn
+
+  /// Between ImGui::NewFrame and ImGui::Render; `eye` is the camera's position.
+  void paint(App& app, const Mat4& viewProjection, const Vec2& windowSize, const Vec3& eye);
   /// Runs the operations queued while painting; call outside the frame.
   void runQueued();
   size_t queuedCount() const { return queued_.size(); }
@@ -52,11 +63,14 @@ class WidgetPainter {
   struct Style {
     float alpha = 1.0f;
   };
+  void paintCanvas(GameObject& canvas, const Vec2& windowSize);
+  void paintPlaced(GameObject& o, ScreenRect area, float alpha, const Vec2& windowSize);
+  void paintControl(Selectable* sel, GameObject& o, float width);
   void paintPanel(GameObject& panel, const std::string& title, const Vec2& windowSize, bool rootItself);
   void paintNode(GameObject& o, Style style, int depth);
   bool paintComponents(GameObject& o, const Style& style);
   void paintNameplates(const std::vector<GameObject*>& worldObjects, const Mat4& viewProjection,
-                       const Vec2& windowSize);
+                       const Vec2& windowSize, const Vec3& eye);
   void queue(std::function<void()> action) { queued_.push_back(std::move(action)); }
 
   std::vector<std::function<void()>> queued_;

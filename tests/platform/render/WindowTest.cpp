@@ -16,6 +16,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/kit/TouchButton.h"
 
 namespace tarrow::test {
 namespace {
@@ -160,6 +161,56 @@ TEST_F(WidgetWindow, ControlsActThroughTheWidgetCallsAndRichTextIsRendered) {
   Rgb empty = pixel(picture, static_cast<int>(rect->min.x + (rect->max.x - rect->min.x) * 0.9f), y - 4);
   EXPECT_GT(filled.g, 200);
   EXPECT_LT(empty.g, 120) << "the bar is drawn to its fill amount";
+}
+
+TEST_F(WidgetWindow, OnScreenControlsAreDrawnAtTheirRectanglesAndTakeTheMouseLikeAFinger) {
+  GameObject* hud = app->createObject("HUD");
+  hud->addComponent<Canvas>()->setReferenceResolution(Vec2(kWidth * 2, kHeight * 2), 0.5f);  // scale 0.5
+  auto* jump = placed<TouchButton>(*app, "btn_Jump", hud, Vec2(1, 0), Vec2(-100, 100), Vec2(120, 120));
+  jump->buttonName = "Jump";
+  auto* play = placed<Button>(*app, "btn_play", hud, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(300, 100));
+  int clicks = 0;
+  play->onClick.addListener([&] { ++clicks; });
+  auto* bar = placed<Image>(*app, "fill", hud, Vec2(0, 1), Vec2(200, -40), Vec2(400, 40));
+  bar->setColor({1, 0, 1, 1});
+  bar->setFillAmount(0.5f);
+  frames(2);
+
+  auto rect = shell->painter().drawnRect(play);
+  ASSERT_TRUE(rect);
+  EXPECT_NEAR(rect->max.x - rect->min.x, 150, 1) << "canvas units times the scale factor the window gives";
+  EXPECT_NEAR(rect->centre().x, kWidth / 2, 1);
+  EXPECT_NEAR(rect->centre().y, kHeight / 2, 1);
+
+  GLFWwindow* w = shell->window().handle();
+  auto press = [&](const Component* widget, bool down) {
+    auto r = shell->painter().drawnRect(widget);
+    render::Window::cursorCallback(w, r->centre().x, r->centre().y);
+    render::Window::mouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, down ? GLFW_PRESS : GLFW_RELEASE, 0);
+  };
+  press(play, true);
+  frames(1);
+  press(play, false);
+  frames(1);
+  EXPECT_EQ(clicks, 1) << "pressed and released on the button";
+  EXPECT_FALSE(app->shared<TouchInput>().button("attack")) << "a click on a widget is not an attack";
+
+  press(jump, true);
+  frames(1);
+  EXPECT_TRUE(jump->isPressed());
+  EXPECT_TRUE(app->shared<TouchInput>().buttonDown("Jump"));
+  press(jump, false);
+  frames(1);
+  EXPECT_FALSE(app->shared<TouchInput>().button("Jump"));
+
+  const render::Picture& picture = photograph();
+  auto fill = shell->painter().drawnRect(bar);
+  ASSERT_TRUE(fill);
+  int y = static_cast<int>(fill->centre().y);
+  Rgb filled = pixel(picture, static_cast<int>(fill->min.x + (fill->max.x - fill->min.x) * 0.2f), y);
+  Rgb empty = pixel(picture, static_cast<int>(fill->min.x + (fill->max.x - fill->min.x) * 0.8f), y);
+  EXPECT_TRUE(filled.r > 200 && filled.g < 60 && filled.b > 200) << filled.r << "," << filled.g << "," << filled.b;
+  EXPECT_TRUE(isClearColour(empty)) << "beyond its fill the picture shows what is behind it";
 }
 
 }  // namespace
