@@ -382,6 +382,11 @@ bool WidgetPainter::paintComponents(GameObject& o, const Style& style) {
       drew = true;
     } else if (auto* text = dynamic_cast<Text*>(c)) {
       if (labels_.count(text) || text->text().empty()) continue;
+      // Without a layout a bare value ("Bia", "0/100") says what it is by its object's name.
+      if (o.name() != "Text") {
+        ImGui::TextDisabled("%s", o.name().c_str());
+        ImGui::SameLine();
+      }
       drawRichText(parseRichText(text->text(), text->color(), static_cast<float>(text->fontSize())),
                    kPanelMaxWidth - 24.0f);
       drew = true;
