@@ -72,10 +72,9 @@ WidgetPainter::ScreenRect fromScreen(const Rect& r, const Vec2& windowSize) {
 
 }  // namespace
 
-void drawRichText(const std::vector<TextRun>& runs, float wrapWidth, float alpha) {
+Vec2 drawRichText(ImDrawList* draw, const Vec2& origin, const std::vector<TextRun>& runs, float wrapWidth,
+                  float alpha) {
   ImFont* font = ImGui::GetFont();
-  ImDrawList* draw = ImGui::GetWindowDrawList();
-  ImVec2 origin = ImGui::GetCursorScreenPos();
   float x = 0.0f, y = 0.0f, lineHeight = 0.0f, widest = 0.0f;
   auto newLine = [&] {
     y += lineHeight > 0.0f ? lineHeight : ImGui::GetFontSize();
@@ -110,8 +109,13 @@ void drawRichText(const std::vector<TextRun>& runs, float wrapWidth, float alpha
       i = end;
     }
   }
-  float height = y + (lineHeight > 0.0f ? lineHeight : 0.0f);
-  ImGui::Dummy(ImVec2(std::max(widest, 1.0f), std::max(height, 1.0f)));
+  return Vec2(widest, y + (lineHeight > 0.0f ? lineHeight : 0.0f));
+}
+
+void drawRichText(const std::vector<TextRun>& runs, float wrapWidth, float alpha) {
+  ImVec2 at = ImGui::GetCursorScreenPos();
+  Vec2 size = drawRichText(ImGui::GetWindowDrawList(), Vec2(at.x, at.y), runs, wrapWidth, alpha);
+  ImGui::Dummy(ImVec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f)));
 }
 
 void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& windowSize, const Vec3& eye) {
@@ -183,16 +187,10 @@ void WidgetPainter::paintPlaced(GameObject& o, ScreenRect area, float alpha, con
       drawn_[image] = area;
     } else if (auto* text = dynamic_cast<Text*>(c)) {
       if (text->text().empty()) continue;
-      ImGui::SetNextWindowPos(lo);
-      ImGui::SetNextWindowSize(ImVec2(std::max(w, 4.0f), std::max(h, 4.0f)));
-      ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2.0f, 1.0f));
-      ImGui::Begin(("##text" + std::to_string(reinterpret_cast<uintptr_t>(text))).c_str(), nullptr,
-                   ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoInputs |
-                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
-                       ImGuiWindowFlags_NoBringToFrontOnFocus);
-      drawRichText(parseRichText(text->text(), text->color(), static_cast<float>(text->fontSize())), w - 4.0f, alpha);
-      ImGui::End();
-      ImGui::PopStyleVar();
+      draw->PushClipRect(lo, hi, true);
+      drawRichText(draw, Vec2(lo.x + 2.0f, lo.y + 1.0f),
+                   parseRichText(text->text(), text->color(), static_cast<float>(text->fontSize())), w - 4.0f, alpha);
+      draw->PopClipRect();
       drawn_[text] = area;
     } else if (auto* sel = dynamic_cast<Selectable*>(c)) {
       bool live = sel->canOperate();
@@ -436,11 +434,7 @@ void WidgetPainter::paintNameplates(const std::vector<GameObject*>& worldObjects
         }
         float x = at->x - width * 0.5f, y = at->y - height;
         draw->AddRectFilled(ImVec2(x - 4, y - 2), ImVec2(x + width + 4, y + height + 2), IM_COL32(0, 0, 0, 120), 4.0f);
-        for (auto& run : runs) {
-          draw->AddText(font, run.size, ImVec2(x, y), toImColor(run.color), run.text.c_str());
-          if (run.bold) draw->AddText(font, run.size, ImVec2(x + 1, y), toImColor(run.color), run.text.c_str());
-          x += font->CalcTextSizeA(run.size, 1e9f, 0.0f, run.text.c_str()).x;
-        }
+        drawRichText(draw, Vec2(x, y), runs, 0.0f);
       } else if (auto* image = dynamic_cast<Image*>(g)) {
         draw->AddRectFilled(ImVec2(at->x - 8, at->y - 8), ImVec2(at->x + 8, at->y + 8), toImColor(image->color()), 3.0f);
       }

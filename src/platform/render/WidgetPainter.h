@@ -27,7 +27,7 @@
 #include "platform/render/RichText.h"
 #include "platform/render/SceneView.h"
 
-struct ImFont;
+struct ImDrawList;
 
 namespace tarrow {
 class App;
@@ -82,8 +82,11 @@ class WidgetPainter {
   float columnWidth_ = 0.0f;
 };
 
-/// Draws rich text at the cursor, wrapping words at the given width (pixels; 0: no wrap), and
-/// moves the cursor below it.
+/// Draws rich text with its top-left corner at `origin` (window pixels), wrapping words at the
+/// given width (pixels; 0: no wrap); returns the size it took.
+Vec2 drawRichText(ImDrawList* draw, const Vec2& origin, const std::vector<TextRun>& runs, float wrapWidth,
+                  float alpha = 1.0f);
+/// The same at the ImGui cursor, which then moves below it.
 void drawRichText(const std::vector<TextRun>& runs, float wrapWidth, float alpha = 1.0f);
 
 }  // namespace tarrow::render
