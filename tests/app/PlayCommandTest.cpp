@@ -26,15 +26,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Runs the client program and returns its exit code (-1 when it had to be stopped).
-int runClient(const std::vector<std::string>& args) {
+pid_t spawnClient(const std::vector<std::string>& args) {
   std::vector<std::string> all{TARROW_CLIENT_PROGRAM};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
+/// The program's exit code (-1 when it was killed or had to be stopped).
+int waitForClient(pid_t pid) {
+  if (pid <= 0) return -1;
   // A guard against a hung program, not a measurement.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
   int status = 0;
@@ -48,6 +52,8 @@ int runClient(const std::vector<std::string>& args) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+int runClient(const std::vector<std::string>& args) { return waitForClient(spawnClient(args)); }
 
 struct Png {
   int width = 0, height = 0;
@@ -158,6 +164,18 @@ TEST_F(PlayWindow, WithoutADeploymentItRunsItsOwnBackendUnderTheStateFolder) {
   EXPECT_EQ(runClient({"play", "--state", state.path.string(), "--screenshot", shot.string(), "--after", "1"}), 0);
   EXPECT_TRUE(fs::exists(state.path / "backend.db"));
   EXPECT_GT(loadPng(shot).colours(), 20u);
+}
+
+TEST_F(PlayWindow, AStopSignalClosesTheWindowAndStopsCleanly) {
+  pid_t pid = spawnClient({"play", "--state", state.path.string()});
+  ASSERT_GT(pid, 0);
+  // The local backend's file appears once the stop signals are already being caught.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(state.path / "backend.db") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(fs::exists(state.path / "backend.db"));
+  kill(pid, SIGTERM);
+  EXPECT_EQ(waitForClient(pid), 0);
 }
 
 }  // namespace
