@@ -26,14 +26,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-pid_t spawnClient(const std::vector<std::string>& args) {
+/// Starts the client program with this process's environment, less the variables named.
+pid_t spawnClient(const std::vector<std::string>& args, const std::set<std::string>& unset = {}) {
   std::vector<std::string> all{TARROW_CLIENT_PROGRAM};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) {
+    std::string_view entry(*e);
+    if (!unset.count(std::string(entry.substr(0, entry.find('='))))) env.push_back(*e);
+  }
+  env.push_back(nullptr);
   pid_t pid = 0;
-  return posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+  return posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), env.data()) == 0 ? pid : -1;
 }
 
 /// The program's exit code (-1 when it was killed or had to be stopped).
@@ -106,6 +113,11 @@ void keepForReadme(const fs::path& shot) {
   const char* dir = std::getenv("TARROW_SCREENSHOT_DIR");
   std::error_code ec;
   if (dir && *dir) fs::copy_file(shot, fs::path(dir) / shot.filename(), fs::copy_options::overwrite_existing, ec);
+}
+
+TEST(PlayCommand, WithoutADisplayItFailsWithOne) {
+  Folder state;
+  EXPECT_EQ(waitForClient(spawnClient({"play", "--state", state.path.string()}, {"DISPLAY", "WAYLAND_DISPLAY"})), 1);
 }
 
 struct PlayWindow : ::testing::Test {
