@@ -14,6 +14,7 @@
 #include "fixtures/TemporaryDatabase.h"
 #include "fixtures/VirtualDisplay.h"
 #include "platform/engine/Log.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/store/SettingsStore.h"
 #include "profile/StoredKeys.h"
 #include "server/backend/BackendServer.h"
@@ -164,6 +165,16 @@ TEST_F(PlayWindow, TheMenuAfterLoginIsPhotographedAndTheProfileIsSavedOnClose) {
   ASSERT_EQ(png.width, 1024);
   ASSERT_EQ(png.height, 640);
   EXPECT_GT(png.colours(), 40u) << "panels, texts and buttons over the sky";
+  // The character preview stands in the middle of the view: no sky there.
+  const Color sky = render::SceneRenderer::kClearColor;
+  for (int dy = -8; dy <= 8; dy += 4)
+    for (int dx = -8; dx <= 8; dx += 4) {
+      const uint8_t* px = &png.rgb[(static_cast<size_t>(png.height / 2 + dy) * png.width + png.width / 2 + dx) * 3];
+      bool isSky = std::abs(px[0] - static_cast<int>(sky.r * 255 + 0.5f)) <= 2 &&
+                   std::abs(px[1] - static_cast<int>(sky.g * 255 + 0.5f)) <= 2 &&
+                   std::abs(px[2] - static_cast<int>(sky.b * 255 + 0.5f)) <= 2;
+      EXPECT_FALSE(isSky) << "sky where the character stands, at offset " << dx << "," << dy;
+    }
 
   Log log("check");
   SettingsStore saved(settingsFile, log);

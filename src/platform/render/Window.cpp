@@ -6,7 +6,9 @@ namespace tarrow::render {
 
 namespace {
 
-int openWindows = 0;  // GLFW is initialised while at least one window is open
+// GLFW itself is one per process: it is initialised while at least one window is open, and
+// its error callback has no user pointer, so the last error is kept here for open() to report.
+int openWindows = 0;
 std::string lastError;
 
 void recordError(int code, const char* text) { lastError = text ? text : "unknown GLFW error"; }
