@@ -53,7 +53,7 @@ bool isWorldObject(const GameObject& o) {
 }
 
 // The text a control shows: its first text below it (marked as used), else its object's name.
-std::string labelOf(GameObject& o, std::unordered_set<const Text*>& labels) {
+std::string labelOf(GameObject& o, std::unordered_set<const Graphic*>& labels) {
   if (auto* t = o.getComponentInChildren<Text>()) {
     labels.insert(t);
     std::string plain = t->plainText();
@@ -119,7 +119,7 @@ void drawRichText(const std::vector<TextRun>& runs, float wrapWidth, float alpha
 }
 
 void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& windowSize, const Vec3& eye) {
-  labels_.clear();
+  ownedParts_.clear();
   drawn_.clear();
   flowCursor_ = Vec2(kPanelGap);
   columnWidth_ = 0.0f;
@@ -175,6 +175,7 @@ void WidgetPainter::paintPlaced(GameObject& o, ScreenRect area, float alpha, con
     Component* c = owned.get();
     if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
     if (auto* image = dynamic_cast<Image*>(c)) {
+      if (ownedParts_.count(image)) continue;
       Color colour = image->color();
       draw->AddRectFilled(lo, ImVec2(lo.x + w * image->fillAmount(), hi.y), toImColor(colour, alpha), 4.0f);
       if (!image->sprite().empty() && w >= 40.0f && h >= 14.0f) {
@@ -285,26 +286,45 @@ void WidgetPainter::paintNode(GameObject& o, Style style, int depth) {
 }
 
 void WidgetPainter::paintControl(Selectable* sel, GameObject& o, float width) {
-  ImGui::BeginDisabled(!sel->canOperate());
+  auto* asSlider = dynamic_cast<Slider*>(sel);
+  bool gauge = asSlider && !asSlider->interactable();  // shown at full strength: it is meant to be read
+  ImGui::BeginDisabled(!sel->canOperate() && !gauge);
   Ref<Selectable> ref(sel);
   if (dynamic_cast<Button*>(sel)) {
-    if (ImGui::Button(labelOf(o, labels_).c_str()))
+    if (ImGui::Button(labelOf(o, ownedParts_).c_str()))
       queue([ref] {
         if (auto* b = dynamic_cast<Button*>(ref.get())) b->click();
       });
   } else if (auto* toggle = dynamic_cast<Toggle*>(sel)) {
     bool on = toggle->isOn();
-    if (ImGui::Checkbox(labelOf(o, labels_).c_str(), &on))
+    if (ImGui::Checkbox(labelOf(o, ownedParts_).c_str(), &on))
       queue([ref] {
         if (auto* t = dynamic_cast<Toggle*>(ref.get())) t->tap();
       });
   } else if (auto* slider = dynamic_cast<Slider*>(sel)) {
+    // The picture below a slider is its fill, drawn here in its colour up to the value.
+    Image* fill = nullptr;
+    for (auto* image : o.getComponentsInChildren<Image>())
+      if (&image->gameObject() != &o) {
+        fill = image;
+        ownedParts_.insert(image);
+        break;
+      }
     float v = slider->value();
-    ImGui::SetNextItemWidth(width > 0.0f ? width : 200.0f);
-    if (ImGui::SliderFloat(o.name().c_str(), &v, slider->minValue(), slider->maxValue()))
-      queue([ref, v] {
-        if (auto* s = dynamic_cast<Slider*>(ref.get())) s->drag(v);
-      });
+    float span = slider->maxValue() - slider->minValue();
+    float fraction = span > 0.0f ? (v - slider->minValue()) / span : 0.0f;
+    if (fill) ImGui::PushStyleColor(ImGuiCol_PlotHistogram, ImGui::ColorConvertU32ToFloat4(toImColor(fill->color())));
+    if (gauge) {
+      // A slider the player cannot move is a gauge (a notice's countdown, the experience bar).
+      ImGui::ProgressBar(fraction, ImVec2(width > 0.0f ? width : 200.0f, 0.0f), "");
+    } else {
+      ImGui::SetNextItemWidth(width > 0.0f ? width : 200.0f);
+      if (ImGui::SliderFloat(o.name().c_str(), &v, slider->minValue(), slider->maxValue()))
+        queue([ref, v] {
+          if (auto* s = dynamic_cast<Slider*>(ref.get())) s->drag(v);
+        });
+    }
+    if (fill) ImGui::PopStyleColor();
   } else if (auto* dropdown = dynamic_cast<Dropdown*>(sel)) {
     const auto& options = dropdown->options();
     int chosen = dropdown->value();
@@ -335,7 +355,7 @@ void WidgetPainter::paintControl(Selectable* sel, GameObject& o, float width) {
         if (auto* f = dynamic_cast<InputField*>(ref.get())) f->type(buffer);
       });
   } else if (dynamic_cast<TouchButton*>(sel)) {
-    ImGui::Button(labelOf(o, labels_).c_str(), ImVec2(72.0f, 40.0f));
+    ImGui::Button(labelOf(o, ownedParts_).c_str(), ImVec2(72.0f, 40.0f));
     if (ImGui::IsItemActivated())
       queue([ref] {
         if (auto* t = dynamic_cast<TouchButton*>(ref.get())) t->pointerDown();
@@ -379,7 +399,7 @@ bool WidgetPainter::paintComponents(GameObject& o, const Style& style) {
       paintControl(sel, o, 0.0f);
       drew = true;
     } else if (auto* text = dynamic_cast<Text*>(c)) {
-      if (labels_.count(text) || text->text().empty()) continue;
+      if (ownedParts_.count(text) || text->text().empty()) continue;
       // Without a layout a bare value ("Bia", "0/100") says what it is by its object's name.
       if (o.name() != "Text") {
         ImGui::TextDisabled("%s", o.name().c_str());
@@ -389,6 +409,7 @@ bool WidgetPainter::paintComponents(GameObject& o, const Style& style) {
                    kPanelMaxWidth - 24.0f);
       drew = true;
     } else if (auto* image = dynamic_cast<Image*>(c)) {
+      if (ownedParts_.count(image)) continue;
       ImVec2 at = ImGui::GetCursorScreenPos();
       ImDrawList* draw = ImGui::GetWindowDrawList();
       Color colour = image->color();

@@ -33,6 +33,7 @@ namespace tarrow {
 class App;
 class Component;
 class GameObject;
+class Graphic;
 class InputField;
 class Selectable;
 class Text;
@@ -77,7 +78,7 @@ class WidgetPainter {
   const InputField* typingIn_ = nullptr;  // the field with the keyboard, compared only
   std::string typed_;                     // what has been typed into it so far
   std::unordered_map<const Component*, ScreenRect> drawn_;
-  std::unordered_set<const Text*> labels_;                     // texts drawn as a control's label this frame
+  std::unordered_set<const Graphic*> ownedParts_;  // drawn by their control this frame (labels, fills)
   Vec2 flowCursor_{0.0f};
   float columnWidth_ = 0.0f;
 };

@@ -14,6 +14,7 @@
 #include "platform/render/WidgetPainter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/kit/TouchButton.h"
@@ -136,6 +137,12 @@ TEST_F(WidgetWindow, ControlsActThroughTheWidgetCallsAndRichTextIsRendered) {
   auto* bar = app->createObject("fill", panel)->addComponent<Image>();
   bar->setColor({0, 1, 0, 1});
   bar->setFillAmount(0.5f);
+  // A notice's countdown: a slider the player cannot move, its fill in the notice's colour.
+  GameObject* countdown = app->createObject("sliderBar", panel);
+  auto* gauge = countdown->addComponent<Slider>();
+  gauge->setInteractable(false);
+  gauge->setValue(0.25f);
+  app->createObject("fill", countdown)->addComponent<Image>()->setColor({0, 1, 1, 1});
   frames(2);
 
   clickAt(*shell, button);
@@ -161,6 +168,15 @@ TEST_F(WidgetWindow, ControlsActThroughTheWidgetCallsAndRichTextIsRendered) {
   Rgb empty = pixel(picture, static_cast<int>(rect->min.x + (rect->max.x - rect->min.x) * 0.9f), y - 4);
   EXPECT_GT(filled.g, 200);
   EXPECT_LT(empty.g, 120) << "the bar is drawn to its fill amount";
+
+  auto gaugeRect = shell->painter().drawnRect(gauge);
+  ASSERT_TRUE(gaugeRect);
+  int gy = static_cast<int>(gaugeRect->centre().y);
+  float gw = gaugeRect->max.x - gaugeRect->min.x;
+  Rgb left = pixel(picture, static_cast<int>(gaugeRect->min.x + gw * 0.1f), gy);
+  Rgb right = pixel(picture, static_cast<int>(gaugeRect->min.x + gw * 0.6f), gy);
+  EXPECT_TRUE(left.g > 200 && left.b > 200 && left.r < 60) << "the countdown shows its time left in the notice's colour";
+  EXPECT_FALSE(right.g > 200 && right.b > 200) << "and no more";
 }
 
 TEST_F(WidgetWindow, OnScreenControlsAreDrawnAtTheirRectanglesAndTakeTheMouseLikeAFinger) {
