@@ -14,6 +14,7 @@
 #include "platform/render/WidgetPainter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -177,6 +178,31 @@ TEST_F(WidgetWindow, ControlsActThroughTheWidgetCallsAndRichTextIsRendered) {
   Rgb right = pixel(picture, static_cast<int>(gaugeRect->min.x + gw * 0.6f), gy);
   EXPECT_TRUE(left.g > 200 && left.b > 200 && left.r < 60) << "the countdown shows its time left in the notice's colour";
   EXPECT_FALSE(right.g > 200 && right.b > 200) << "and no more";
+}
+
+TEST_F(WidgetWindow, TextTypedIntoAFieldReachesItWhenEditingEndsAndMovesNobody) {
+  GameObject* canvas = app->createObject("CanvasLogin");
+  GameObject* panel = app->createObject("Panel", canvas);
+  auto* field = app->createObject("InputName", panel)->addComponent<InputField>();
+  field->setCharacterLimit(5);
+  std::vector<std::string> ended;
+  field->onEndEdit.addListener([&](const std::string& t) { ended.push_back(t); });
+  frames(2);
+  clickAt(*shell, field);
+  GLFWwindow* w = shell->window().handle();
+  for (char c : std::string("Awesome")) {
+    ImGui_ImplGlfw_CharCallback(w, static_cast<unsigned>(c));
+    render::Window::keyCallback(w, GLFW_KEY_A, 0, GLFW_PRESS, 0);  // what GLFW also reports for the key
+    shell->frame();
+  }
+  EXPECT_EQ(app->shared<TouchInput>().axis("Horizontal"), 0.0f) << "keys typed into a field drive nothing else";
+  EXPECT_TRUE(ended.empty()) << "the field hears of the text when editing ends";
+  ImGui_ImplGlfw_KeyCallback(w, GLFW_KEY_ENTER, 0, GLFW_PRESS, 0);
+  shell->frame();
+  ImGui_ImplGlfw_KeyCallback(w, GLFW_KEY_ENTER, 0, GLFW_RELEASE, 0);
+  frames(2);
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_EQ(field->text(), "Aweso") << "typing goes through type(), so the character limit holds";
 }
 
 TEST_F(WidgetWindow, OnScreenControlsAreDrawnAtTheirRectanglesAndTakeTheMouseLikeAFinger) {
