@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "platform/engine/App.h"
 #include "platform/kit/TouchInput.h"
@@ -33,6 +34,7 @@ std::string DesktopShell::open(const WindowOptions& options) {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;  // panel places come from the layout, not from a file
+  RichFonts fonts = loadFonts();
   ImGui::StyleColorsDark();
   ImGui::GetStyle().WindowRounding = 6.0f;
   ImGui::GetStyle().FrameRounding = 4.0f;
@@ -42,11 +44,39 @@ std::string DesktopShell::open(const WindowOptions& options) {
   imgui_ = true;
   scene_ = std::make_unique<SceneRenderer>();
   painter_ = std::make_unique<WidgetPainter>();
+  painter_->setFonts(fonts);
   window_.onFocus = [this](bool focused) { app_.setFocus(focused); };
   renderHook_ = app_.addHook(FramePhase::Render, [this] { render(); });
   app_.log().infof("window open: {}x{}, {}", options.width, options.height,
                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   return {};
+}
+
+RichFonts DesktopShell::loadFonts() {
+  // Faces from the settings ("window.font", "window.boldFont"), each rasterised at a reading
+  // size and a headline size; ImGui's own font stands in for a face that cannot be read.
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  auto load = [&](const std::string& key, float pixels) -> ImFont* {
+    std::string file = app_.config().get(key);
+    if (file.empty()) return nullptr;
+    if (!std::filesystem::exists(file)) {
+      app_.log().warningf("font '{}' ({}) is missing; using the built-in one", file, key);
+      return nullptr;
+    }
+    return atlas.AddFontFromFileTTF(file.c_str(), pixels);
+  };
+  RichFonts fonts;
+  fonts.regular = load("window.font", kReadingPixels);
+  if (!fonts.regular) {
+    atlas.AddFontDefault();
+    return fonts;
+  }
+  fonts.bold = load("window.boldFont", kReadingPixels);
+  fonts.large = load("window.font", kHeadlinePixels);
+  fonts.largeBold = load("window.boldFont", kHeadlinePixels);
+  fonts.largeFrom = (kReadingPixels + kHeadlinePixels) * 0.5f;
+  ImGui::GetIO().FontDefault = fonts.regular;
+  return fonts;
 }
 
 void DesktopShell::frame() {

@@ -14,6 +14,7 @@
 
 #include "platform/input/KeyboardMouseInput.h"
 #include "platform/render/Screenshot.h"
+#include "platform/render/WidgetPainter.h"
 #include "platform/render/Window.h"
 
 namespace tarrow {
@@ -23,7 +24,6 @@ class App;
 namespace tarrow::render {
 
 class SceneRenderer;
-class WidgetPainter;
 
 struct FrameStats {
   int sceneDrawCalls = 0;      ///< shapes drawn in the 3-D view
@@ -65,6 +65,8 @@ class DesktopShell {
 
  private:
   void render();
+  RichFonts loadFonts();
+  static constexpr float kReadingPixels = 15.0f, kHeadlinePixels = 44.0f;
   void deliverPointer(const Vec2& windowSize);
 
   static constexpr int kMousePointer = 0;  ///< the EventSystem pointer the left button is

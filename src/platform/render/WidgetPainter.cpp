@@ -72,9 +72,14 @@ WidgetPainter::ScreenRect fromScreen(const Rect& r, const Vec2& windowSize) {
 
 }  // namespace
 
-Vec2 drawRichText(ImDrawList* draw, const Vec2& origin, const std::vector<TextRun>& runs, float wrapWidth,
-                  float alpha) {
-  ImFont* font = ImGui::GetFont();
+ImFont* WidgetPainter::fontFor(const TextRun& run) const {
+  bool large = run.size >= fonts_.largeFrom;
+  ImFont* f = run.bold ? (large ? fonts_.largeBold : fonts_.bold) : (large ? fonts_.large : fonts_.regular);
+  return f ? f : ImGui::GetFont();
+}
+
+Vec2 WidgetPainter::layoutRichText(ImDrawList* draw, const Vec2& origin, const std::vector<TextRun>& runs,
+                                   float wrapWidth, float alpha) const {
   float x = 0.0f, y = 0.0f, lineHeight = 0.0f, widest = 0.0f;
   auto newLine = [&] {
     y += lineHeight > 0.0f ? lineHeight : ImGui::GetFontSize();
@@ -83,6 +88,9 @@ Vec2 drawRichText(ImDrawList* draw, const Vec2& origin, const std::vector<TextRu
   };
   for (const TextRun& run : runs) {
     float size = std::clamp(run.size, 6.0f, 96.0f);
+    ImFont* font = fontFor(run);
+    // Without a bold face, bold is drawn twice a pixel apart.
+    bool fakeBold = run.bold && !(run.size >= fonts_.largeFrom ? fonts_.largeBold : fonts_.bold);
     ImU32 colour = toImColor(run.color, alpha);
     const std::string& s = run.text;
     size_t i = 0;
@@ -101,8 +109,10 @@ Vec2 drawRichText(ImDrawList* draw, const Vec2& origin, const std::vector<TextRu
       ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0.0f, begin, stop);
       if (wrapWidth > 0.0f && x > 0.0f && x + extent.x > wrapWidth) newLine();
       ImVec2 at(origin.x + x, origin.y + y);
-      draw->AddText(font, size, at, colour, begin, stop);
-      if (run.bold) draw->AddText(font, size, ImVec2(at.x + 1.0f, at.y), colour, begin, stop);
+      if (draw) {
+        draw->AddText(font, size, at, colour, begin, stop);
+        if (fakeBold) draw->AddText(font, size, ImVec2(at.x + 1.0f, at.y), colour, begin, stop);
+      }
       x += extent.x;
       widest = std::max(widest, x);
       lineHeight = std::max(lineHeight, size + 2.0f);
@@ -112,9 +122,9 @@ Vec2 drawRichText(ImDrawList* draw, const Vec2& origin, const std::vector<TextRu
   return Vec2(widest, y + (lineHeight > 0.0f ? lineHeight : 0.0f));
 }
 
-void drawRichText(const std::vector<TextRun>& runs, float wrapWidth, float alpha) {
+void WidgetPainter::drawRichTextHere(const std::vector<TextRun>& runs, float wrapWidth) {
   ImVec2 at = ImGui::GetCursorScreenPos();
-  Vec2 size = drawRichText(ImGui::GetWindowDrawList(), Vec2(at.x, at.y), runs, wrapWidth, alpha);
+  Vec2 size = layoutRichText(ImGui::GetWindowDrawList(), Vec2(at.x, at.y), runs, wrapWidth, 1.0f);
   ImGui::Dummy(ImVec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f)));
 }
 
@@ -189,7 +199,7 @@ void WidgetPainter::paintPlaced(GameObject& o, ScreenRect area, float alpha, con
     } else if (auto* text = dynamic_cast<Text*>(c)) {
       if (text->text().empty()) continue;
       draw->PushClipRect(lo, hi, true);
-      drawRichText(draw, Vec2(lo.x + 2.0f, lo.y + 1.0f),
+      layoutRichText(draw, Vec2(lo.x + 2.0f, lo.y + 1.0f),
                    parseRichText(text->text(), text->color(), static_cast<float>(text->fontSize())), w - 4.0f, alpha);
       draw->PopClipRect();
       drawn_[text] = area;
@@ -405,7 +415,7 @@ bool WidgetPainter::paintComponents(GameObject& o, const Style& style) {
         ImGui::TextDisabled("%s", o.name().c_str());
         ImGui::SameLine();
       }
-      drawRichText(parseRichText(text->text(), text->color(), static_cast<float>(text->fontSize())),
+      drawRichTextHere(parseRichText(text->text(), text->color(), static_cast<float>(text->fontSize())),
                    kPanelMaxWidth - 24.0f);
       drew = true;
     } else if (auto* image = dynamic_cast<Image*>(c)) {
@@ -432,7 +442,6 @@ bool WidgetPainter::paintComponents(GameObject& o, const Style& style) {
 void WidgetPainter::paintNameplates(const std::vector<GameObject*>& worldObjects, const Mat4& viewProjection,
                                     const Vec2& windowSize, const Vec3& eye) {
   ImDrawList* draw = ImGui::GetBackgroundDrawList();
-  ImFont* font = ImGui::GetFont();
   for (GameObject* root : worldObjects) {
     // Every shown text and picture of the plate, stacked upwards from its object's point.
     for (Graphic* g : root->getComponentsInChildren<Graphic>()) {
@@ -447,15 +456,10 @@ void WidgetPainter::paintNameplates(const std::vector<GameObject*>& worldObjects
       if (auto* text = dynamic_cast<Text*>(g)) {
         if (text->text().empty()) continue;
         auto runs = parseRichText(text->text(), text->color(), 16.0f * scale);
-        float width = 0.0f, height = 16.0f;
-        for (auto& run : runs) {
-          ImVec2 e = font->CalcTextSizeA(run.size, 1e9f, 0.0f, run.text.c_str());
-          width += e.x;
-          height = std::max(height, e.y);
-        }
-        float x = at->x - width * 0.5f, y = at->y - height;
-        draw->AddRectFilled(ImVec2(x - 4, y - 2), ImVec2(x + width + 4, y + height + 2), IM_COL32(0, 0, 0, 120), 4.0f);
-        drawRichText(draw, Vec2(x, y), runs, 0.0f);
+        Vec2 extent = layoutRichText(nullptr, Vec2(0.0f), runs, 0.0f, 1.0f);
+        float x = at->x - extent.x * 0.5f, y = at->y - extent.y;
+        draw->AddRectFilled(ImVec2(x - 4, y - 2), ImVec2(x + extent.x + 4, y + extent.y + 2), IM_COL32(0, 0, 0, 120), 4.0f);
+        layoutRichText(draw, Vec2(x, y), runs, 0.0f, 1.0f);
       } else if (auto* image = dynamic_cast<Image*>(g)) {
         draw->AddRectFilled(ImVec2(at->x - 8, at->y - 8), ImVec2(at->x + 8, at->y + 8), toImColor(image->color()), 3.0f);
       }

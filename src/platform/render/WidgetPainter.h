@@ -28,6 +28,7 @@
 #include "platform/render/SceneView.h"
 
 struct ImDrawList;
+struct ImFont;
 
 namespace tarrow {
 class App;
@@ -41,8 +42,19 @@ class Text;
 
 namespace tarrow::render {
 
+/// The faces rich text is drawn in; any left empty falls back to ImGui's own font.
+struct RichFonts {
+  ImFont* regular = nullptr;
+  ImFont* bold = nullptr;
+  ImFont* large = nullptr;  ///< rasterised big, for texts from `largeFrom` pixels up
+  ImFont* largeBold = nullptr;
+  float largeFrom = 26.0f;
+};
+
 class WidgetPainter {
  public:
+  void setFonts(const RichFonts& fonts) { fonts_ = fonts; }
+
   static constexpr float kPanelMaxWidth = 440.0f;  ///< pixels
 
   static constexpr float kNameplateReach = 45.0f;  ///< world units: plates farther from the eye are not drawn
@@ -73,7 +85,15 @@ class WidgetPainter {
   void paintNameplates(const std::vector<GameObject*>& worldObjects, const Mat4& viewProjection,
                        const Vec2& windowSize, const Vec3& eye);
   void queue(std::function<void()> action) { queued_.push_back(std::move(action)); }
+  ImFont* fontFor(const TextRun& run) const;
+  /// Lays out rich text from `origin` (window pixels, top-left), wrapping words at the width
+  /// (0: no wrap), and draws it when `draw` is given; returns the size it takes.
+  Vec2 layoutRichText(ImDrawList* draw, const Vec2& origin, const std::vector<TextRun>& runs, float wrapWidth,
+                      float alpha) const;
+  /// The same at the ImGui cursor, which then moves below it.
+  void drawRichTextHere(const std::vector<TextRun>& runs, float wrapWidth);
 
+  RichFonts fonts_;
   std::vector<std::function<void()>> queued_;
   const InputField* typingIn_ = nullptr;  // the field with the keyboard, compared only
   std::string typed_;                     // what has been typed into it so far
@@ -82,12 +102,5 @@ class WidgetPainter {
   Vec2 flowCursor_{0.0f};
   float columnWidth_ = 0.0f;
 };
-
-/// Draws rich text with its top-left corner at `origin` (window pixels), wrapping words at the
-/// given width (pixels; 0: no wrap); returns the size it took.
-Vec2 drawRichText(ImDrawList* draw, const Vec2& origin, const std::vector<TextRun>& runs, float wrapWidth,
-                  float alpha = 1.0f);
-/// The same at the ImGui cursor, which then moves below it.
-void drawRichText(const std::vector<TextRun>& runs, float wrapWidth, float alpha = 1.0f);
 
 }  // namespace tarrow::render
