@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/engine/Log.h"
+#include "server/rooms/ServerStats.h"
 
 namespace tarrow::backend {
 class BackendServer;
@@ -30,6 +31,8 @@ class LocalServers {
 
   std::string backendUrl() const;   ///< base URL the client's "backend.url" is set to
   std::string roomsAddress() const;  ///< HOST:PORT of the region's room server
+  /// The room server's counters (empty before start()).
+  rooms::ServerStats roomsStats() const;
 
  private:
   Log log_{"local-rooms"};
