@@ -159,6 +159,19 @@ int AdminCli::run(const std::vector<std::string>& args, const std::string& datab
     return kDone;
   });
 
+  auto* shared = app.add_subcommand("shared-names", "list nicknames that more than one account holds");
+  shared->callback([&] {
+    command = [&](BackendStore& store) {
+      for (const auto& nickname : store.sharedNicknames()) {
+        nlohmann::ordered_json holders = nlohmann::ordered_json::array();
+        for (const auto& a : nickname.accounts)
+          holders.push_back({{"code", a.code}, {"name", a.name}, {"createdAt", a.createdAt}});
+        out_ << nlohmann::ordered_json{{"name", nickname.name}, {"accounts", holders}}.dump() << "\n";
+      }
+      return kDone;
+    };
+  });
+
   bool pendingOnly = false;
   auto* outbox = app.add_subcommand("outbox", "print the mail the backend sent or has still to send");
   outbox->add_flag("--pending", pendingOnly, "only mail not yet delivered");

@@ -45,7 +45,7 @@ std::string BackendServer::baseUrl() const { return "http://" + host_ + ":" + st
 void BackendServer::route(const BackendApi::Endpoint& endpoint) {
   auto handler = [this, &endpoint](const httplib::Request& req, httplib::Response& res) {
     ApiReply reply;
-    ApiRequest request{req.remote_addr, {}};
+    ApiRequest request{req.remote_addr, {}, req.get_header_value("X-Forwarded-For")};
     if (auto tooLong = collectFields(req, settings_.maxFieldBytes, request.fields)) {
       reply = {413, "field too long: " + *tooLong};
     } else {
@@ -57,6 +57,7 @@ void BackendServer::route(const BackendApi::Endpoint& endpoint) {
       }
     }
     res.status = reply.status;
+    if (reply.retryAfterSeconds > 0) res.set_header("Retry-After", std::to_string(reply.retryAfterSeconds));
     res.set_content(reply.body, reply.contentType.c_str());
   };
   std::string path = settings_.basePath + std::string(endpoint.file);

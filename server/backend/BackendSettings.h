@@ -2,7 +2,9 @@
 // Tuning of the backend server, read from config/backend.json ("backendServer.*", each key
 // overridable from the environment as TARROW_BACKENDSERVER_…) and then from the command line.
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Config.h"
 #include "server/backend/MailSender.h"
@@ -20,6 +22,13 @@ struct BackendSettings {
   size_t maxBodyBytes = 64 * 1024;         ///< larger request bodies get 413
   size_t maxFieldBytes = 4096;             ///< a longer form field gets 400
   RateLimiter::Limits lookups;
+  /// Peers whose X-Forwarded-For names the client (a reverse proxy in front); anyone else's
+  /// header is ignored, so a client cannot pick the address it is limited under.
+  std::vector<std::string> trustedProxies;
+  /// Recovery-mail requests an address may make at once, and one more per this many seconds.
+  RateLimiter::Limits recoveryRequests{5, 60, 0};
+  int64_t recoveryMailIntervalSeconds = 300;  ///< least time between two recovery mails to one address
+  int64_t outboxKeepSeconds = 7 * 86400;      ///< outbox rows older than this are dropped
   SmtpSettings smtp;
 
   /// The defaults above, overridden by the "backendServer.*" keys present in the config.
