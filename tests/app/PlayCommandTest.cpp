@@ -135,7 +135,7 @@ TEST_F(PlayWindow, TheMenuAfterLoginIsPhotographedAndTheProfileIsSavedOnClose) {
   ASSERT_TRUE(opened.store) << opened.error;
   backend::BackendServer backend(opened.store, backend::BackendSettings{});
   ASSERT_TRUE(backend.start("127.0.0.1", 0).port);
-  ASSERT_TRUE(backend.store().createAccount("A1B2C3", "Bia"));
+  ASSERT_EQ(backend.store().createAccount("A1B2C3", "Bia"), backend::CreateResult::Created);
   Log roomsLog("rooms");
   rooms::EnetRoomHost rooms({}, roomsLog);
   ASSERT_TRUE(rooms.start());
