@@ -52,7 +52,8 @@ std::vector<ListFriendUI*> friendRows(Device& device) {
 }
 
 Stored playerSettings(const std::string& name) {
-  return {{"name", name}, {"servidor", "sa"}, {"maxconneciton", "100"}, {"addfriend", "true"}};
+  // A returning player: the first-run terms were confirmed, so no terms panel covers the lobby.
+  return {{"name", name}, {"servidor", "sa"}, {"maxconneciton", "100"}, {"addfriend", "true"}, {"firsterm", "true"}};
 }
 
 void openLobby(App& app, Device& device, const Stored& stored) {
