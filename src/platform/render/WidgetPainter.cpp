@@ -63,6 +63,26 @@ std::string labelOf(GameObject& o, std::unordered_set<const Graphic*>& labels) {
 }
 
 
+// A picture without its art: a plain colour (bars, backgrounds) is drawn solid; a sprite is
+// drawn as its name over a wash of its tint, so the layout reads. Both stop at the fill amount.
+void drawImage(ImDrawList* draw, const Image& image, ImVec2 lo, ImVec2 hi, float alpha) {
+  const Color colour = image.color();
+  float filled = lo.x + (hi.x - lo.x) * image.fillAmount();
+  if (image.sprite().empty()) {
+    draw->AddRectFilled(lo, ImVec2(filled, hi.y), toImColor(colour, alpha), 4.0f);
+    return;
+  }
+  draw->AddRectFilled(lo, ImVec2(filled, hi.y), toImColor(colour, alpha * 0.3f), 6.0f);
+  draw->AddRect(lo, hi, toImColor(colour, alpha * 0.8f), 6.0f, 0, 1.5f);
+  const char* name = image.sprite().c_str();
+  ImVec2 extent = ImGui::CalcTextSize(name);
+  ImVec2 at(std::max(lo.x + 2.0f, (lo.x + hi.x - extent.x) * 0.5f), (lo.y + hi.y - extent.y) * 0.5f);
+  draw->PushClipRect(lo, hi, true);
+  draw->AddText(ImVec2(at.x + 1.0f, at.y + 1.0f), IM_COL32(0, 0, 0, static_cast<int>(160 * alpha)), name);
+  draw->AddText(at, IM_COL32(255, 255, 255, static_cast<int>(230 * alpha)), name);
+  draw->PopClipRect();
+}
+
 ImVec2 toIm(const Vec2& v) { return ImVec2(v.x, v.y); }
 
 // A rectangle in screen pixels (origin bottom-left, y up) in window pixels (origin top-left).
@@ -145,7 +165,7 @@ void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& wind
   }
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
-  for (Canvas* canvas : canvases) paintCanvas(canvas->gameObject(), windowSize);
+  for (Canvas* canvas : canvases) paintCanvas(canvas->gameObject(), canvas->gameObject().name(), windowSize);
 
   for (GameObject* root : app.world().objects()) {
     if (root->isDestroyed() || root->transform().parent() || !holdsWidgets(*root)) continue;
@@ -166,8 +186,15 @@ void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& wind
   paintNameplates(worldObjects, viewProjection, windowSize, eye);
 }
 
-void WidgetPainter::paintCanvas(GameObject& canvas, const Vec2& windowSize) {
-  paintPlaced(canvas, {Vec2(0.0f), windowSize}, 1.0f, windowSize);
+void WidgetPainter::paintCanvas(GameObject& container, const std::string& path, const Vec2& windowSize) {
+  // Under a canvas, what has a rectangle is placed by it; a part with no rectangle anywhere
+  // down to the canvas (a screen not laid out yet) gets a panel window instead.
+  for (GameObject* child : container.transform().children()) {
+    if (child->isDestroyed() || !child->activeInHierarchy()) continue;
+    if (child->getComponent<RectTransform>()) paintPlaced(*child, {Vec2(0.0f), windowSize}, 1.0f, windowSize);
+    else if (child->getComponentInChildren<RectTransform>()) paintCanvas(*child, path + "/" + child->name(), windowSize);
+    else if (holdsWidgets(*child)) paintPanel(*child, path + "/" + child->name(), windowSize, false);
+  }
 }
 
 void WidgetPainter::paintPlaced(GameObject& o, ScreenRect area, float alpha, const Vec2& windowSize) {
@@ -186,15 +213,7 @@ void WidgetPainter::paintPlaced(GameObject& o, ScreenRect area, float alpha, con
     if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
     if (auto* image = dynamic_cast<Image*>(c)) {
       if (ownedParts_.count(image)) continue;
-      Color colour = image->color();
-      draw->AddRectFilled(lo, ImVec2(lo.x + w * image->fillAmount(), hi.y), toImColor(colour, alpha), 4.0f);
-      if (!image->sprite().empty() && w >= 40.0f && h >= 14.0f) {
-        float light = 0.3f * colour.r + 0.59f * colour.g + 0.11f * colour.b;
-        ImU32 ink = light > 0.55f ? IM_COL32(0, 0, 0, 150 * alpha) : IM_COL32(255, 255, 255, 170 * alpha);
-        draw->PushClipRect(lo, hi, true);
-        draw->AddText(ImVec2(lo.x + 3.0f, hi.y - ImGui::GetFontSize() - 1.0f), ink, image->sprite().c_str());
-        draw->PopClipRect();
-      }
+      drawImage(draw, *image, lo, hi, alpha);
       drawn_[image] = area;
     } else if (auto* text = dynamic_cast<Text*>(c)) {
       if (text->text().empty()) continue;
@@ -231,7 +250,9 @@ void WidgetPainter::paintPlaced(GameObject& o, ScreenRect area, float alpha, con
         float radius = std::min(w, h) * 0.5f;
         if (touch->isPressed()) draw->AddCircleFilled(centre, radius, IM_COL32(255, 255, 255, 90 * alpha), 32);
         draw->AddCircle(centre, radius, edge, 32, 2.5f);
-        if (!o.getComponentInChildren<Text>()) {  // unlabelled: show which virtual button it drives
+        auto* art = o.getComponent<Image>();
+        bool named = o.getComponentInChildren<Text>() || (art && !art->sprite().empty());
+        if (!named) {  // unlabelled: show which virtual button it drives
           ImVec2 extent = ImGui::CalcTextSize(touch->buttonName.c_str());
           draw->AddText(ImVec2(centre.x - extent.x * 0.5f, centre.y - extent.y * 0.5f), edge, touch->buttonName.c_str());
         }
@@ -421,16 +442,7 @@ bool WidgetPainter::paintComponents(GameObject& o, const Style& style) {
     } else if (auto* image = dynamic_cast<Image*>(c)) {
       if (ownedParts_.count(image)) continue;
       ImVec2 at = ImGui::GetCursorScreenPos();
-      ImDrawList* draw = ImGui::GetWindowDrawList();
-      Color colour = image->color();
-      draw->AddRect(at, ImVec2(at.x + kImageWidth, at.y + kImageHeight), IM_COL32(255, 255, 255, 60));
-      draw->AddRectFilled(at, ImVec2(at.x + kImageWidth * image->fillAmount(), at.y + kImageHeight),
-                          toImColor(colour, style.alpha));
-      std::string name = image->sprite().empty() ? o.name() : image->sprite();
-      // The name in black or white, whichever reads on the colour.
-      float light = 0.3f * colour.r + 0.59f * colour.g + 0.11f * colour.b;
-      ImU32 ink = light > 0.55f && colour.a > 0.5f ? IM_COL32(0, 0, 0, 255) : IM_COL32(255, 255, 255, 255);
-      draw->AddText(ImVec2(at.x + 4.0f, at.y + 2.0f), ink, name.c_str());
+      drawImage(ImGui::GetWindowDrawList(), *image, at, ImVec2(at.x + kImageWidth, at.y + kImageHeight), style.alpha);
       ImGui::Dummy(ImVec2(kImageWidth, kImageHeight));
       drawn_[image] = {Vec2(at.x, at.y), Vec2(at.x + kImageWidth, at.y + kImageHeight)};
       drew = true;
