@@ -28,6 +28,7 @@ namespace {
 
 constexpr float kImageWidth = 160.0f, kImageHeight = 18.0f;  // pixels, for a picture without a rectangle
 constexpr float kPanelGap = 8.0f;
+constexpr float kPanelMinRoom = 240.0f;  // pixels a column must have left to take another panel
 
 ImU32 toImColor(const Color& c, float alpha = 1.0f) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alpha));
@@ -277,10 +278,12 @@ void WidgetPainter::paintPlaced(GameObject& o, ScreenRect area, float alpha, con
 }
 
 void WidgetPainter::paintPanel(GameObject& panel, const std::string& title, const Vec2& windowSize, bool rootItself) {
-  // Panels flow down in columns; each one keeps the size it had last frame.
+  // Panels flow down in columns, each at most as tall as the room left in its column (it
+  // scrolls beyond that); a column with little room left starts the next one.
+  if (flowCursor_.y > kPanelGap && windowSize.y - flowCursor_.y < kPanelMinRoom) nextColumn();
   ImGui::SetNextWindowPos(ImVec2(flowCursor_.x, flowCursor_.y), ImGuiCond_Always);
   ImGui::SetNextWindowSizeConstraints(ImVec2(120.0f, 0.0f),
-                                      ImVec2(kPanelMaxWidth, std::max(80.0f, windowSize.y - 2.0f * kPanelGap)));
+                                      ImVec2(kPanelMaxWidth, std::max(80.0f, windowSize.y - flowCursor_.y - kPanelGap)));
   ImGui::PushID(&panel);
   ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                            ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove;
@@ -293,11 +296,12 @@ void WidgetPainter::paintPanel(GameObject& panel, const std::string& title, cons
   ImGui::PopID();
   columnWidth_ = std::max(columnWidth_, size.x);
   flowCursor_.y += size.y + kPanelGap;
-  if (flowCursor_.y > windowSize.y * 0.8f) {
-    flowCursor_.x += columnWidth_ + kPanelGap;
-    flowCursor_.y = kPanelGap;
-    columnWidth_ = 0.0f;
-  }
+}
+
+void WidgetPainter::nextColumn() {
+  flowCursor_.x += columnWidth_ + kPanelGap;
+  flowCursor_.y = kPanelGap;
+  columnWidth_ = 0.0f;
 }
 
 void WidgetPainter::paintNode(GameObject& o, Style style, int depth) {

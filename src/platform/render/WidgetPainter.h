@@ -81,6 +81,7 @@ class WidgetPainter {
   void paintPlaced(GameObject& o, ScreenRect area, float alpha, const Vec2& windowSize);
   void paintControl(Selectable* sel, GameObject& o, float width);
   void paintPanel(GameObject& panel, const std::string& title, const Vec2& windowSize, bool rootItself);
+  void nextColumn();
   void paintNode(GameObject& o, Style style, int depth);
   bool paintComponents(GameObject& o, const Style& style);
   void paintNameplates(const std::vector<GameObject*>& worldObjects, const Mat4& viewProjection,
