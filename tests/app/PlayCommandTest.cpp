@@ -97,6 +97,8 @@ TEST(PlayCommand, UsageMistakesExitWithTwoAndHelpWithZero) {
       {{}, 2},
       {{"bogus"}, 2},
       {{"play", "--backend", "http://127.0.0.1:1/seg/cod/"}, 2},  // --rooms missing
+      {{"play", "--backend", "127.0.0.1:8080", "--rooms", "127.0.0.1:5055"}, 2},
+      {{"play", "--backend", "http://127.0.0.1:8080/seg/cod/", "--rooms", "localhost"}, 2},
       {{"play", "--width", "50"}, 2},
       {{"play", "--after", "2"}, 2},  // --after without --screenshot
       {{"play", "--help"}, 0},
