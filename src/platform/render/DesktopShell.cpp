@@ -86,9 +86,11 @@ void DesktopShell::frame() {
   if (imgui_ && ImGui::GetIO().WantTextInput) input_.releaseAll();
   input_.apply(app_.shared<TouchInput>());
   Vec2 size = window_.windowSize();
-  // Screen canvases cover the window, so their layouts follow its size.
-  for (Canvas* canvas : app_.findObjectsOfType<Canvas>())
-    if (!canvas->gameObject().transform().parent()) canvas->setPixelSize(size);
+  // Canvases cover the window (a nested one lies in its outer one), so layouts follow its size.
+  for (Canvas* canvas : app_.findObjectsOfType<Canvas>()) {
+    const GameObject* parent = canvas->gameObject().transform().parent();
+    if (!parent || !parent->getComponentInParent<Canvas>()) canvas->setPixelSize(size);
+  }
   deliverPointer(size);
   painter_->runQueued();
   app_.step();

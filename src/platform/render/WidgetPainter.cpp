@@ -157,12 +157,10 @@ void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& wind
   std::vector<GameObject*> worldObjects;
   // Screen canvases first, lowest sorting order first, so higher ones are drawn over them.
   std::vector<Canvas*> canvases;
+  // A canvas is always on screen, even one a character carries (its on-screen ping).
   for (Canvas* canvas : app.findObjectsOfType<Canvas>()) {
-    GameObject& o = canvas->gameObject();
-    const GameObject* parent = o.transform().parent();
-    if (parent && parent->getComponentInParent<Canvas>()) continue;  // nested: drawn with its outer canvas
-    if (isWorldObject(o)) worldObjects.push_back(&o);
-    else canvases.push_back(canvas);
+    const GameObject* parent = canvas->gameObject().transform().parent();
+    if (!parent || !parent->getComponentInParent<Canvas>()) canvases.push_back(canvas);  // nested: with its outer one
   }
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
@@ -170,16 +168,16 @@ void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& wind
 
   for (GameObject* root : app.world().objects()) {
     if (root->isDestroyed() || root->transform().parent() || !holdsWidgets(*root)) continue;
-    if (root->getComponentInChildren<Canvas>(true)) continue;  // laid out by its rectangles
     if (isWorldObject(*root)) {
       worldObjects.push_back(root);
       continue;
     }
+    if (root->getComponent<Canvas>()) continue;  // laid out by its rectangles
     bool ownWidgets = false;
     for (auto& c : root->components()) ownWidgets = ownWidgets || (!c->isDestroyed() && isWidget(c.get()));
     if (ownWidgets) paintPanel(*root, root->name(), windowSize, true);
     for (GameObject* child : root->transform().children()) {
-      if (child->isDestroyed() || !holdsWidgets(*child)) continue;
+      if (child->isDestroyed() || !holdsWidgets(*child) || child->getComponentInChildren<Canvas>(true)) continue;
       if (isWorldObject(*child)) worldObjects.push_back(child);
       else paintPanel(*child, root->name() + "/" + child->name(), windowSize, false);
     }
@@ -461,7 +459,7 @@ void WidgetPainter::paintNameplates(const std::vector<GameObject*>& worldObjects
   for (GameObject* root : worldObjects) {
     // Every shown text and picture of the plate, stacked upwards from its object's point.
     for (Graphic* g : root->getComponentsInChildren<Graphic>()) {
-      if (!g->isActiveAndEnabled()) continue;
+      if (!g->isActiveAndEnabled() || g->gameObject().getComponentInParent<Canvas>()) continue;
       const GameObject& o = g->gameObject();
       float distance = glm::length(o.transform().position() - eye);
       if (distance > kNameplateReach) continue;
@@ -476,6 +474,7 @@ void WidgetPainter::paintNameplates(const std::vector<GameObject*>& worldObjects
         float x = at->x - extent.x * 0.5f, y = at->y - extent.y;
         draw->AddRectFilled(ImVec2(x - 4, y - 2), ImVec2(x + extent.x + 4, y + extent.y + 2), IM_COL32(0, 0, 0, 120), 4.0f);
         layoutRichText(draw, Vec2(x, y), runs, 0.0f, 1.0f);
+        drawn_[text] = {Vec2(x, y), Vec2(x, y) + extent};
       } else if (auto* image = dynamic_cast<Image*>(g)) {
         draw->AddRectFilled(ImVec2(at->x - 8, at->y - 8), ImVec2(at->x + 8, at->y + 8), toImColor(image->color()), 3.0f);
       }

@@ -16,8 +16,9 @@
 // type(), pointerDown()/pointerUp(), queued and run before the next frame so the game
 // hears of it at the same point as any other input.
 //
-// Widgets under a 3-D object (one that carries a renderer or a collider) live in the world:
-// they are drawn where their object stands on screen, as nameplates.
+// Widgets under a 3-D object (one that carries a renderer or a collider) with no canvas
+// between live in the world: they are drawn where their object stands on screen, as
+// nameplates. A canvas is always on screen, wherever it hangs (a character's ping readout).
 #include <functional>
 #include <string>
 #include <optional>

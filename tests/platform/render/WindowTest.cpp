@@ -19,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/kit/TouchButton.h"
+#include "platform/ui/Canvas.h"
 
 namespace tarrow::test {
 namespace {
@@ -103,6 +104,32 @@ TEST_F(CourseWindow, KeysAndMouseThroughTheWindowsCallbacksDriveThePlayerAndTheC
   render::Window::focusCallback(w, GLFW_FALSE);
   frames(1);
   EXPECT_FALSE(app->shared<TouchInput>().button("attack")) << "losing focus lets go of every key";
+}
+
+TEST_F(CourseWindow, NameplatesFollowTheirCharacterAndACanvasItCarriesStaysOnScreen) {
+  ObstacleCourse course = buildObstacleCourse(*app, 2);
+  GameObject* rival = course.rivals.at(0);
+  auto* name = rival->find("Nameplate")->getComponent<Text>();
+  // The player's own on-screen readout hangs under its character, on a canvas of its own.
+  GameObject* hud = app->createObject("PlayerHud", course.player);
+  hud->addComponent<Canvas>()->setScaleFactor(1.0f);
+  auto* ping = placed<Text>(*app, "PING", hud, Vec2(1, 1), Vec2(-60, -20), Vec2(120, 30));
+  ping->setText("Ping:42");
+  frames(30);
+
+  auto items = render::collectDrawItems(app->world());
+  render::Mat4 vp = render::viewProjection(render::findCamera(*app, items), static_cast<float>(kWidth) / kHeight);
+  auto head = render::projectToWindow(vp, name->gameObject().transform().position(), Vec2(kWidth, kHeight));
+  ASSERT_TRUE(head);
+  auto plate = shell->painter().drawnRect(name);
+  ASSERT_TRUE(plate) << "the rival's name is drawn";
+  EXPECT_NEAR(plate->centre().x, head->x, 2.0f) << "centred over the character";
+  EXPECT_NEAR(plate->max.y, head->y, 2.0f) << "standing on the point above its head";
+
+  auto readout = shell->painter().drawnRect(ping);
+  ASSERT_TRUE(readout) << "the carried canvas is drawn";
+  EXPECT_NEAR(readout->max.x, kWidth, 1.0f) << "at its corner of the screen, not at the character";
+  EXPECT_NEAR(readout->min.y, 5.0f, 1.0f);
 }
 
 using WidgetWindow = WindowFixture;
