@@ -7,7 +7,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-#include "WindowFixture.h"
+#include "fixtures/WindowFixture.h"
 #include "fixtures/ObstacleCourse.h"
 #include "platform/kit/TouchInput.h"
 #include "platform/render/SceneView.h"
@@ -133,20 +133,6 @@ TEST_F(CourseWindow, NameplatesFollowTheirCharacterAndACanvasItCarriesStaysOnScr
 }
 
 using WidgetWindow = WindowFixture;
-
-// Clicks at a widget with the pointer, through the callback GLFW calls for the button.
-void clickAt(render::DesktopShell& shell, const Component* widget) {
-  auto rect = shell.painter().drawnRect(widget);
-  ASSERT_TRUE(rect) << "the widget was not drawn";
-  GLFWwindow* w = shell.window().handle();
-  glfwSetCursorPos(w, rect->centre().x, rect->centre().y);
-  shell.frame();
-  ImGui_ImplGlfw_MouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
-  shell.frame();
-  ImGui_ImplGlfw_MouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
-  shell.frame();
-  shell.frame();  // the queued operation runs before this frame
-}
 
 TEST_F(WidgetWindow, ControlsActThroughTheWidgetCallsAndRichTextIsRendered) {
   GameObject* canvas = app->createObject("Canvas");
