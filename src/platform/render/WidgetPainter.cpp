@@ -155,9 +155,9 @@ void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& wind
   flowCursor_ = Vec2(kPanelGap);
   columnWidth_ = 0.0f;
   std::vector<GameObject*> worldObjects;
-  // Screen canvases first, lowest sorting order first, so higher ones are drawn over them.
+  // Canvases first, lowest sorting order first so higher ones are drawn over them. A canvas
+  // is always on screen, even one a character carries (its on-screen ping).
   std::vector<Canvas*> canvases;
-  // A canvas is always on screen, even one a character carries (its on-screen ping).
   for (Canvas* canvas : app.findObjectsOfType<Canvas>()) {
     const GameObject* parent = canvas->gameObject().transform().parent();
     if (!parent || !parent->getComponentInParent<Canvas>()) canvases.push_back(canvas);  // nested: with its outer one
@@ -218,7 +218,8 @@ void WidgetPainter::paintPlaced(GameObject& o, ScreenRect area, float alpha, con
       if (text->text().empty()) continue;
       draw->PushClipRect(lo, hi, true);
       layoutRichText(draw, Vec2(lo.x + 2.0f, lo.y + 1.0f),
-                   parseRichText(text->text(), text->color(), static_cast<float>(text->fontSize())), w - 4.0f, alpha);
+                     parseRichText(text->text(), text->color(), static_cast<float>(text->fontSize())), w - 4.0f,
+                     alpha);
       draw->PopClipRect();
       drawn_[text] = area;
     } else if (auto* sel = dynamic_cast<Selectable*>(c)) {
