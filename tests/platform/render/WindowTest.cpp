@@ -1,6 +1,8 @@
 #include <backends/imgui_impl_glfw.h>
 #include <stb_image.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -26,10 +28,13 @@ namespace {
 
 using CourseWindow = WindowFixture;
 
-// Where the README's pictures come from: TARROW_SCREENSHOT_DIR=docs/screenshots ctest -R Window
-std::filesystem::path screenshotFile(const std::string& name) {
+// Where the README's pictures come from (TARROW_SCREENSHOT_DIR=$PWD/docs/screenshots), else a
+// file of this test process that is removed afterwards.
+std::filesystem::path screenshotFile(const std::string& name, bool& keep) {
   const char* dir = std::getenv("TARROW_SCREENSHOT_DIR");
-  return std::filesystem::path(dir && *dir ? dir : std::filesystem::temp_directory_path().string()) / name;
+  keep = dir && *dir;
+  if (keep) return std::filesystem::path(dir) / name;
+  return std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + name);
 }
 
 TEST_F(CourseWindow, TheCourseIsDrawnInManyColoursWithThePlayerOnScreen) {
@@ -54,7 +59,8 @@ TEST_F(CourseWindow, TheCourseIsDrawnInManyColoursWithThePlayerOnScreen) {
       EXPECT_GT(c.r, c.g + 40) << "the local player is drawn in its red roster colour";
     }
 
-  auto file = screenshotFile("course.png");
+  bool keep = false;
+  auto file = screenshotFile("course.png", keep);
   ASSERT_EQ(render::writePng(picture, file), "");
   int w = 0, h = 0, channels = 0;
   unsigned char* back = stbi_load(file.c_str(), &w, &h, &channels, 4);
@@ -63,6 +69,7 @@ TEST_F(CourseWindow, TheCourseIsDrawnInManyColoursWithThePlayerOnScreen) {
   EXPECT_EQ(h, kHeight);
   EXPECT_EQ(std::memcmp(back, picture.rgba.data(), picture.rgba.size()), 0) << "the PNG holds the frame as drawn";
   stbi_image_free(back);
+  if (!keep) std::filesystem::remove(file);
 }
 
 TEST_F(CourseWindow, KeysAndMouseThroughTheWindowsCallbacksDriveThePlayerAndTheCamera) {
