@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "app/ClientDevice.h"
+#include "fixtures/TempFolder.h"
 #include "fixtures/VirtualDisplay.h"
 #include "platform/kit/TouchButton.h"
 #include "platform/kit/TouchInput.h"
@@ -26,7 +27,8 @@ namespace fs = std::filesystem;
 TEST(EditorWindow, DraggingAControlWithTheMouseMovesItAndStoresTheLayout) {
   const auto& display = test::VirtualDisplay::shared();
   ASSERT_FALSE(display.name().empty()) << display.error();
-  fs::path state = fs::temp_directory_path() / ("tarrow-editor-" + std::to_string(getpid()));
+  test::TempFolder folder("editor");
+  const fs::path& state = folder.path;
   auto app = makeClientDevice({.device = "phone", .stateFolder = state, .time = TimeMode::Virtual, .echoLog = false});
   {
     render::DesktopShell shell(*app);
@@ -74,8 +76,6 @@ TEST(EditorWindow, DraggingAControlWithTheMouseMovesItAndStoresTheLayout) {
     }
   }
   app.reset();
-  std::error_code ec;
-  fs::remove_all(state, ec);
 }
 
 }  // namespace

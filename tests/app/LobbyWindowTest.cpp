@@ -14,6 +14,7 @@
 #include "fixtures/FindObject.h"
 #include "fixtures/VirtualDisplay.h"
 #include "fixtures/WindowFixture.h"
+#include "fixtures/TempFolder.h"
 #include "platform/net/RoomClient.h"
 #include "platform/ui/Button.h"
 #include "profile/StoredKeys.h"
@@ -28,7 +29,8 @@ namespace fs = std::filesystem;
 TEST(LobbyWindow, AReturningPlayerReachesTheLocalRoomServerAndTheLobbyScreenOpensOnAClick) {
   const auto& display = test::VirtualDisplay::shared();
   ASSERT_FALSE(display.name().empty()) << display.error();
-  fs::path state = fs::temp_directory_path() / ("tarrow-lobby-window-" + std::to_string(getpid()));
+  test::TempFolder folder("lobby-window");
+  const fs::path& state = folder.path;
   LocalServers servers;
   ASSERT_EQ(servers.start(state), "");
   ASSERT_EQ(servers.accounts().createAccount("A1B2C3", "Bia"), backend::CreateResult::Created);
@@ -79,8 +81,6 @@ TEST(LobbyWindow, AReturningPlayerReachesTheLocalRoomServerAndTheLobbyScreenOpen
   EXPECT_EQ(servers.roomsStats().connections, 0) << "the device left the room server";
   app.reset();
   servers.stop();
-  std::error_code ec;
-  fs::remove_all(state, ec);
 }
 
 }  // namespace
