@@ -3,6 +3,7 @@
 #include "match/Player_NetConfig.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/App.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/kit/CharacterActor.h"
@@ -31,6 +32,10 @@ GameObject* buildPlayer(App& app) {
   auto* actor = root->addComponent<CharacterActor>();
   auto* audio = root->addComponent<AudioSource>();
   auto* player = root->addComponent<Player_NetConfig>();
+  // Drawn as the actor's capsule until cosmetics dress the model.
+  auto* look = root->addComponent<Renderer>();
+  look->setMesh("capsule");
+  look->material().color = {1.0f, 0.45f, 0.1f, 1.0f};
   player->pv = view;
   player->characterActor = actor;
   player->playerAudio = audio;

@@ -80,7 +80,13 @@ RichFonts DesktopShell::loadFonts() {
 }
 
 void DesktopShell::frame() {
-  auto began = std::chrono::steady_clock::now();
+  beginFrame();
+  app_.step();
+  endFrame();
+}
+
+void DesktopShell::beginFrame() {
+  began_ = std::chrono::steady_clock::now();
   window_.pollEvents();
   // Keys typed into a text field belong to the field.
   if (imgui_ && ImGui::GetIO().WantTextInput) input_.releaseAll();
@@ -93,8 +99,10 @@ void DesktopShell::frame() {
   }
   deliverPointer(size);
   painter_->runQueued();
-  app_.step();
-  stats_.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+}
+
+void DesktopShell::endFrame() {
+  stats_.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began_).count();
   window_.swapBuffers();
 }
 

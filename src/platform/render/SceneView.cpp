@@ -27,7 +27,9 @@ Mat4 objectMatrix(const GameObject& o) {
 }
 
 // The shape of an object: its renderer's mesh when it names one, else its collider, else a
-// unit cube. Sizes are local units scaled by the object's scale.
+// unit cube. A named mesh of the collider's own shape takes the collider's dimensions (a
+// course file's "cube" over a box collider of 16×1×16 is that box); a mesh of another shape
+// is the unit one. Sizes are local units scaled by the object's scale.
 void shapeObject(const GameObject& o, const Renderer& renderer, DrawItem& item) {
   Vec3 scale = o.transform().lossyScale();
   Mat4 base = objectMatrix(o);
@@ -35,8 +37,9 @@ void shapeObject(const GameObject& o, const Renderer& renderer, DrawItem& item) 
   auto* box = o.getComponent<BoxCollider>();
   auto* sphere = o.getComponent<SphereCollider>();
   auto* capsule = o.getComponent<CapsuleCollider>();
-  bool named = mesh == "cube" || mesh == "box" || mesh == "sphere" || mesh == "capsule";
-  if ((named && mesh == "sphere") || (!named && sphere)) {
+  bool wantsSphere = mesh == "sphere" || (mesh.empty() && sphere);
+  bool wantsCapsule = mesh == "capsule" || (mesh.empty() && !sphere && capsule);
+  if (wantsSphere) {
     float radius = sphere ? sphere->radius() : 0.5f;
     Vec3 center = sphere ? sphere->center() : Vec3(0.0f);
     float s = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
@@ -44,7 +47,7 @@ void shapeObject(const GameObject& o, const Renderer& renderer, DrawItem& item) 
     item.model = glm::scale(glm::translate(base, center * scale), Vec3(2.0f * radius * s));
     return;
   }
-  if ((named && mesh == "capsule") || (!named && capsule)) {
+  if (wantsCapsule) {
     float radius = capsule ? capsule->radius() : 0.5f;
     float height = capsule ? std::max(capsule->height(), 2.0f * radius) : 2.0f;
     Vec3 center = capsule ? capsule->center() : Vec3(0.0f);
@@ -55,8 +58,9 @@ void shapeObject(const GameObject& o, const Renderer& renderer, DrawItem& item) 
     item.model = glm::scale(glm::translate(base, center * scale), Vec3(width));
     return;
   }
-  Vec3 size = box && !named ? box->size() : Vec3(1.0f);
-  Vec3 center = box && !named ? box->center() : Vec3(0.0f);
+  bool boxShape = mesh.empty() || mesh == "cube" || mesh == "box";
+  Vec3 size = box && boxShape ? box->size() : Vec3(1.0f);
+  Vec3 center = box && boxShape ? box->center() : Vec3(0.0f);
   item.shape = Shape::Box;
   item.model = glm::scale(glm::translate(base, center * scale), size * scale);
 }

@@ -39,9 +39,10 @@ TEST_F(SceneViewTest, ShapesComeFromTheMeshNameElseTheColliderAtTheObjectsScale)
   drawn("Runner", Vec3(-5, 0, 0))->gameObject().addComponent<CapsuleCollider>(0.5f, 3.0f);
   drawn("Named", Vec3(0, 0, 9), "Sphere")->gameObject().addComponent<BoxCollider>(Vec3(3));
   drawn("Bare", Vec3(0, 0, -9));
+  drawn("Pad", Vec3(0, -0.5f, 6), "cube")->gameObject().addComponent<BoxCollider>(Vec3(16, 1, 16));
 
   auto items = collectDrawItems(app.world());
-  ASSERT_EQ(items.size(), 5u);
+  ASSERT_EQ(items.size(), 6u);
   const DrawItem* c = item(items, "Crate");
   EXPECT_EQ(c->shape, Shape::Box);
   EXPECT_EQ(c->color, Color::red());
@@ -55,6 +56,8 @@ TEST_F(SceneViewTest, ShapesComeFromTheMeshNameElseTheColliderAtTheObjectsScale)
   EXPECT_FLOAT_EQ(r->capsuleAspect, 3.0f);
   EXPECT_EQ(item(items, "Named")->shape, Shape::Sphere) << "a named mesh wins over the collider";
   EXPECT_NEAR(at(*item(items, "Named"), Vec3(0.5f, 0, 0)).x, 0.5f, 1e-4f) << "and keeps its unit size";
+  EXPECT_NEAR(at(*item(items, "Pad"), Vec3(0.5f, 0.5f, 0.5f)).x, 8.0f, 1e-4f)
+      << "a mesh of the collider's own shape takes the collider's size";
   EXPECT_EQ(item(items, "Bare")->shape, Shape::Box);
 }
 

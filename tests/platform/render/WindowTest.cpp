@@ -28,15 +28,6 @@ namespace {
 
 using CourseWindow = WindowFixture;
 
-// Where the README's pictures come from (TARROW_SCREENSHOT_DIR=$PWD/docs/screenshots), else a
-// file of this test process that is removed afterwards.
-std::filesystem::path screenshotFile(const std::string& name, bool& keep) {
-  const char* dir = std::getenv("TARROW_SCREENSHOT_DIR");
-  keep = dir && *dir;
-  if (keep) return std::filesystem::path(dir) / name;
-  return std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + name);
-}
-
 TEST_F(CourseWindow, TheCourseIsDrawnInManyColoursWithThePlayerOnScreen) {
   ObstacleCourse course = buildObstacleCourse(*app);
   frames(90);  // the player lands, rivals stride, the sweeper turns
@@ -59,8 +50,7 @@ TEST_F(CourseWindow, TheCourseIsDrawnInManyColoursWithThePlayerOnScreen) {
       EXPECT_GT(c.r, c.g + 40) << "the local player is drawn in its red roster colour";
     }
 
-  bool keep = false;
-  auto file = screenshotFile("course.png", keep);
+  auto file = std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-course.png");
   ASSERT_EQ(render::writePng(picture, file), "");
   int w = 0, h = 0, channels = 0;
   unsigned char* back = stbi_load(file.c_str(), &w, &h, &channels, 4);
@@ -69,7 +59,7 @@ TEST_F(CourseWindow, TheCourseIsDrawnInManyColoursWithThePlayerOnScreen) {
   EXPECT_EQ(h, kHeight);
   EXPECT_EQ(std::memcmp(back, picture.rgba.data(), picture.rgba.size()), 0) << "the PNG holds the frame as drawn";
   stbi_image_free(back);
-  if (!keep) std::filesystem::remove(file);
+  std::filesystem::remove(file);
 }
 
 TEST_F(CourseWindow, KeysAndMouseThroughTheWindowsCallbacksDriveThePlayerAndTheCamera) {
