@@ -1,6 +1,7 @@
 #include "app/ClientDevice.h"
 
 #include "platform/net/RoomClient.h"
+#include "scenes/CourseScenes.h"
 #include "scenes/EditarHudScene.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/LobyScene.h"
@@ -23,6 +24,7 @@ std::unique_ptr<App> makeClientDevice(const DeviceOptions& options) {
   registerLobyScene(*app);
   registerLoadingScene(*app);
   registerEditarHudScene(*app);
+  registerCourseScenes(*app);
   return app;
 }
 

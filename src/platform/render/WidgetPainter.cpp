@@ -458,7 +458,9 @@ void WidgetPainter::paintNameplates(const std::vector<GameObject*>& worldObjects
                                     const Vec2& windowSize, const Vec3& eye) {
   ImDrawList* draw = ImGui::GetBackgroundDrawList();
   for (GameObject* root : worldObjects) {
-    // Every shown text and picture of the plate, stacked upwards from its object's point.
+    // Every shown text and picture of the plate, each at its object's point; parts that meet
+    // at one point (a name and a ping on the same plate) stack upwards in tree order.
+    std::vector<std::pair<Vec2, float>> stacks;  // a point on screen, and how high its stack is
     for (Graphic* g : root->getComponentsInChildren<Graphic>()) {
       if (!g->isActiveAndEnabled() || g->gameObject().getComponentInParent<Canvas>()) continue;
       const GameObject& o = g->gameObject();
@@ -468,17 +470,25 @@ void WidgetPainter::paintNameplates(const std::vector<GameObject*>& worldObjects
       if (!at) continue;
       // Plates shrink with distance, as they would in the world, but stay readable.
       float scale = std::clamp(10.0f / std::max(distance, 0.1f), 0.65f, 1.2f);
+      std::vector<TextRun> runs;
+      Vec2 extent(16.0f * scale);
       if (auto* text = dynamic_cast<Text*>(g)) {
         if (text->text().empty()) continue;
-        auto runs = parseRichText(text->text(), text->color(), 16.0f * scale);
-        Vec2 extent = layoutRichText(nullptr, Vec2(0.0f), runs, 0.0f, 1.0f);
-        float x = at->x - extent.x * 0.5f, y = at->y - extent.y;
+        runs = parseRichText(text->text(), text->color(), 16.0f * scale);
+        extent = layoutRichText(nullptr, Vec2(0.0f), runs, 0.0f, 1.0f);
+      }
+      auto stack = std::find_if(stacks.begin(), stacks.end(),
+                                [&](const auto& s) { return glm::length(s.first - *at) < 3.0f; });
+      if (stack == stacks.end()) stack = stacks.insert(stacks.end(), {*at, 0.0f});
+      float x = at->x - extent.x * 0.5f, y = at->y - stack->second - extent.y;
+      stack->second += extent.y + 6.0f;
+      if (!runs.empty()) {
         draw->AddRectFilled(ImVec2(x - 4, y - 2), ImVec2(x + extent.x + 4, y + extent.y + 2), IM_COL32(0, 0, 0, 120), 4.0f);
         layoutRichText(draw, Vec2(x, y), runs, 0.0f, 1.0f);
-        drawn_[text] = {Vec2(x, y), Vec2(x, y) + extent};
       } else if (auto* image = dynamic_cast<Image*>(g)) {
-        draw->AddRectFilled(ImVec2(at->x - 8, at->y - 8), ImVec2(at->x + 8, at->y + 8), toImColor(image->color()), 3.0f);
+        draw->AddRectFilled(ImVec2(x, y), ImVec2(x + extent.x, y + extent.y), toImColor(image->color()), 3.0f);
       }
+      drawn_[g] = {Vec2(x, y), Vec2(x, y) + extent};
     }
   }
 }
