@@ -39,9 +39,6 @@ void main() {
 }
 )";
 
-// The sun: from above, slightly behind and to the left.
-const Vec3 kLightDirection = glm::normalize(Vec3(0.35f, -1.0f, 0.45f));
-
 unsigned compile(GLenum kind, const char* source) {
   GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &source, nullptr);
@@ -121,8 +118,8 @@ const SceneRenderer::Mesh& SceneRenderer::capsule(float aspect) {
   return it->second;
 }
 
-int SceneRenderer::draw(const std::vector<DrawItem>& items, const Mat4& viewProjection, int framebufferWidth,
-                        int framebufferHeight) {
+int SceneRenderer::draw(const std::vector<DrawItem>& items, const Mat4& viewProjection, const Vec3& sunDirection,
+                        int framebufferWidth, int framebufferHeight) {
   glViewport(0, 0, framebufferWidth, framebufferHeight);
   glClearColor(kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -132,7 +129,7 @@ int SceneRenderer::draw(const std::vector<DrawItem>& items, const Mat4& viewProj
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(program_);
   glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3f(uLight_, kLightDirection.x, kLightDirection.y, kLightDirection.z);
+  glUniform3f(uLight_, sunDirection.x, sunDirection.y, sunDirection.z);
   int calls = 0;
   for (const DrawItem& item : items) {
     if (item.color.a <= 0.0f) continue;

@@ -20,8 +20,10 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  /// Clears the frame and draws every item; returns the draw calls it made.
-  int draw(const std::vector<DrawItem>& items, const Mat4& viewProjection, int framebufferWidth, int framebufferHeight);
+  /// Clears the frame and draws every item lit by the sun (the direction its light travels);
+  /// returns the draw calls it made.
+  int draw(const std::vector<DrawItem>& items, const Mat4& viewProjection, const Vec3& sunDirection,
+           int framebufferWidth, int framebufferHeight);
 
  private:
   struct Mesh {

@@ -81,6 +81,12 @@ std::vector<DrawItem> collectDrawItems(const World& world) {
   return items;
 }
 
+Vec3 findSunDirection(const App& app) {
+  if (const GameObject* sun = app.find(kSunObjectName); sun && sun->activeInHierarchy() && !sun->isDestroyed())
+    return glm::normalize(sun->transform().forward());
+  return glm::normalize(Vec3(0.35f, -1.0f, 0.45f));
+}
+
 CameraPose findCamera(const App& app, const std::vector<DrawItem>& items) {
   CameraPose pose;
   const GameObject* eye = nullptr;

@@ -1,9 +1,9 @@
 #pragma once
 // What the 3-D view shows, worked out from the objects alone (no GL): one draw item per
 // active object that has an enabled Renderer, shaped by its mesh name ("Cube", "Sphere",
-// "Capsule") or else by the collider it carries, in its material colour; and the camera
-// pose: the active follow camera, else an object tagged "MainCamera", else a view of the
-// whole scene from above and behind.
+// "Capsule") or else by the collider it carries, in its material colour; the camera pose:
+// the active follow camera, else an object tagged "MainCamera", else a view of the whole
+// scene from above and behind; and the direction of the sun.
 #include <optional>
 #include <vector>
 
@@ -37,6 +37,11 @@ struct CameraPose {
   float nearPlane = 0.1f;            ///< world units
   float farPlane = 1000.0f;
 };
+
+/// The sun's direction (where its light travels): the forward axis of the active object named
+/// "Directional Light", as the course files place it; from above and behind without one.
+constexpr const char* kSunObjectName = "Directional Light";
+Vec3 findSunDirection(const App& app);
 
 std::vector<DrawItem> collectDrawItems(const World& world);
 CameraPose findCamera(const App& app, const std::vector<DrawItem>& items);

@@ -97,6 +97,17 @@ TEST_F(SceneViewTest, TheFollowCameraDrivesTheViewAndPointsBehindItAreNotProject
   EXPECT_FALSE(projectToWindow(vp, pose.position - Vec3(0, 0, 5), size)) << "behind the camera";
 }
 
+TEST_F(SceneViewTest, TheSunShinesAlongTheDirectionalLightObjectWhileItIsShown) {
+  GameObject* sun = app.createObject(kSunObjectName);
+  sun->transform().setEulerAngles(Vec3(90, 0, 0));  // pitched straight down
+  Vec3 down = findSunDirection(app);
+  EXPECT_NEAR(down.y, -1.0f, 1e-4f);
+  sun->setActive(false);
+  Vec3 fallback = findSunDirection(app);
+  EXPECT_LT(fallback.y, -0.5f) << "without it, still from above";
+  EXPECT_GT(glm::length(fallback - down), 0.1f);
+}
+
 TEST_F(SceneViewTest, WithoutACameraTheViewTakesInTheWholeScene) {
   drawn("A", Vec3(-10, 0, 0));
   drawn("B", Vec3(10, 0, 30));
