@@ -114,7 +114,8 @@ void DesktopShell::render() {
   auto items = collectDrawItems(app_.world());
   CameraPose camera = findCamera(app_, items);
   Mat4 view = viewProjection(camera, static_cast<float>(width) / static_cast<float>(height));
-  stats_.sceneDrawCalls = scene_->draw(items, view, findSunDirection(app_), width, height);
+  stats_.sceneDrawCalls =
+      scene_->draw(items, view, findSun(app_), camera.background.value_or(SceneRenderer::kClearColor), width, height);
 
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplGlfw_NewFrame();

@@ -5,6 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/App.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Light.h"
 #include "platform/engine/Renderer.h"
 #include "platform/kit/FollowCamera.h"
 #include "platform/physics/BoxCollider.h"
@@ -81,14 +83,25 @@ std::vector<DrawItem> collectDrawItems(const World& world) {
   return items;
 }
 
-Vec3 findSunDirection(const App& app) {
+Sun findSun(const App& app) {
+  if (const Light* light = app.findObjectOfType<Light>())
+    return {glm::normalize(light->direction()), light->color * light->intensity};
   if (const GameObject* sun = app.find(kSunObjectName); sun && sun->activeInHierarchy() && !sun->isDestroyed())
-    return glm::normalize(sun->transform().forward());
-  return glm::normalize(Vec3(0.35f, -1.0f, 0.45f));
+    return {glm::normalize(sun->transform().forward())};
+  return {glm::normalize(Vec3(0.35f, -1.0f, 0.45f))};
 }
 
 CameraPose findCamera(const App& app, const std::vector<DrawItem>& items) {
   CameraPose pose;
+  if (const Camera* camera = Camera::current(app)) {
+    pose.position = camera->transform().position();
+    pose.rotation = camera->transform().rotation();
+    pose.fieldOfViewDegrees = camera->fieldOfView;
+    pose.nearPlane = camera->nearClip;
+    pose.farPlane = camera->farClip;
+    pose.background = Color{camera->background.x, camera->background.y, camera->background.z, 1.0f};
+    return pose;
+  }
   const GameObject* eye = nullptr;
   if (auto* follow = app.findObjectOfType<FollowCamera>()) eye = &follow->gameObject();
   if (!eye) eye = app.findWithTag("MainCamera");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/App.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Light.h"
 #include "platform/engine/Renderer.h"
 #include "platform/kit/FollowCamera.h"
 #include "platform/physics/BoxCollider.h"
@@ -100,12 +102,34 @@ TEST_F(SceneViewTest, TheFollowCameraDrivesTheViewAndPointsBehindItAreNotProject
 TEST_F(SceneViewTest, TheSunShinesAlongTheDirectionalLightObjectWhileItIsShown) {
   GameObject* sun = app.createObject(kSunObjectName);
   sun->transform().setEulerAngles(Vec3(90, 0, 0));  // pitched straight down
-  Vec3 down = findSunDirection(app);
+  Vec3 down = findSun(app).direction;
   EXPECT_NEAR(down.y, -1.0f, 1e-4f);
   sun->setActive(false);
-  Vec3 fallback = findSunDirection(app);
+  Vec3 fallback = findSun(app).direction;
   EXPECT_LT(fallback.y, -0.5f) << "without it, still from above";
   EXPECT_GT(glm::length(fallback - down), 0.1f);
+
+  GameObject* lamp = app.createObject("Lamp");  // a Light component wins, with its colour and strength
+  lamp->transform().setEulerAngles(Vec3(0, 90, 0));
+  auto* light = lamp->addComponent<Light>();
+  light->intensity = 0.5f;
+  light->color = Vec3(1, 0.5f, 0);
+  Sun lit = findSun(app);
+  EXPECT_NEAR(lit.direction.x, 1.0f, 1e-4f);
+  EXPECT_EQ(lit.color, Vec3(0.5f, 0.25f, 0));
+}
+
+TEST_F(SceneViewTest, TheScenesCurrentCameraWinsOverTheFollowCamera) {
+  app.createObject("Main Camera")->addComponent<FollowCamera>();
+  GameObject* eye = app.createObject("Start_Cam");
+  eye->transform().setPosition(Vec3(0, 12, -14));
+  auto* camera = eye->addComponent<Camera>();
+  camera->fieldOfView = 40.0f;
+  CameraPose pose = findCamera(app, {});
+  EXPECT_EQ(pose.position, Vec3(0, 12, -14));
+  EXPECT_EQ(pose.fieldOfViewDegrees, 40.0f);
+  ASSERT_TRUE(pose.background);
+  EXPECT_FLOAT_EQ(pose.background->b, camera->background.z);
 }
 
 TEST_F(SceneViewTest, WithoutACameraTheViewTakesInTheWholeScene) {
