@@ -61,14 +61,19 @@ class LobbyWindow : public ::testing::Test {
     servers.stop();
   }
 
-  /// Frames until the condition holds (false after `limit` frames); the room server runs on
-  /// its own thread, so each frame also gives it a moment.
-  bool framesUntil(const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit && !done(); ++i) {
+  /// Frames until the condition holds. The room server keeps its own clock on its own thread
+  /// (the match countdown runs on server time), so the bound is real seconds, not frames: a
+  /// guard against a hang, not a measurement.
+  bool framesUntil(const std::function<bool()>& done, double realSeconds = 30.0) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!done() && std::chrono::steady_clock::now() < end) {
       shell->frame();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return done();
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) shell->frame();
   }
   GameObject* object(const std::string& path) {
     GameObject* o = test::findAnywhere(*app, path);
@@ -78,13 +83,13 @@ class LobbyWindow : public ::testing::Test {
   /// Logged in, the lobby screen opened with a click and connected to the room service.
   void reachTheLobby() {
     GameObject* menu = object("Canvas/Menu");
-    ASSERT_TRUE(menu && framesUntil([&] { return menu->activeInHierarchy(); }, 600)) << "logged in";
+    ASSERT_TRUE(menu && framesUntil([&] { return menu->activeInHierarchy(); })) << "logged in";
     GameObject* lobby = object("Canvas/Lobby");
     ASSERT_TRUE(lobby);
     EXPECT_FALSE(lobby->activeInHierarchy());
     test::clickAt(*shell, object("Canvas/Menu/btn_lobby")->getComponent<Button>());
     EXPECT_TRUE(lobby->activeInHierarchy()) << "the click reached the button";
-    ASSERT_TRUE(framesUntil([&] { return rooms().inLobby() && servers.roomsStats().connections == 1; }, 3000))
+    ASSERT_TRUE(framesUntil([&] { return rooms().inLobby() && servers.roomsStats().connections == 1; }))
         << "state " << rooms().stateName();
   }
   net::RoomClient& rooms() { return app->shared<net::RoomClient>(); }
@@ -111,19 +116,19 @@ TEST_F(LobbyWindow, AReturningPlayerReachesTheLocalRoomServerAndTheLobbyScreenOp
 TEST_F(LobbyWindow, TrainingIsClickedOpenAndThePlayerRunsOnTheKeys) {
   reachTheLobby();
   test::clickAt(*shell, object("Canvas/Lobby/btn_treino")->getComponent<Button>());
-  ASSERT_TRUE(framesUntil([&] { return app->scenes().activeName() == "__treino"; }, 1200)) << "the training course loads";
+  ASSERT_TRUE(framesUntil([&] { return app->scenes().activeName() == "__treino"; })) << "the training course loads";
   Player_NetConfig* mine = nullptr;
   ASSERT_TRUE(framesUntil([&] {
     for (auto* p : app->findObjectsOfType<Player_NetConfig>())
       if (p->pv && p->pv->isMine()) mine = p;
     return mine != nullptr;
-  }, 1200)) << "the player spawns";
-  framesUntil([] { return false; }, 120);  // it lands
+  })) << "the player spawns";
+  frames(120);  // it lands
 
   GLFWwindow* w = shell->window().handle();
   Vec3 before = mine->transform().position();
   render::Window::keyCallback(w, GLFW_KEY_W, 0, GLFW_PRESS, 0);
-  framesUntil([] { return false; }, 45);
+  frames(45);
   render::Window::keyCallback(w, GLFW_KEY_W, 0, GLFW_RELEASE, 0);
   Vec3 after = mine->transform().position();
   EXPECT_GT(glm::length(Vec2(after.x - before.x, after.z - before.z)), 1.5f) << "W runs the player on";
