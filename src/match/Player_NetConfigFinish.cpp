@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "economy/EconomyKeys.h"
+#include "economy/emojis_Network.h"
 #include "lobby/LobbyKeys.h"
 #include "lobby/ModGame.h"
 #include "match/FinishInformative.h"
@@ -144,6 +145,7 @@ void Player_NetConfig::disableMovement() {
 
 void Player_NetConfig::Finish() {
   setShown(net.btn_bandeirao, false);
+  if (auto* emotes = emojis_net.get()) setShown(emotes->canvasGeral, false);  // the emoji picker
   if (net.finishGame) return;
   finishpos = transform().position();
   if (auto* s = characterState.get()) s->setAnimationSet(net.runtimeAnimatorController);
