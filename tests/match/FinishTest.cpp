@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "MatchGame.h"
+#include "economy/emojis_Network.h"
 #include "match/FinishInformative.h"
 #include "match/FirstFinisherClaim.h"
 #include "platform/engine/Animator.h"
@@ -196,6 +197,19 @@ TEST_F(FinishTest, EliminationLastOneOutWinsAndEndsTheMatchForEveryone) {
   }
 }
 
+TEST_F(FinishTest, IceCoursesDissolveInIce) {
+  App& ana = addPlayer("Ana");
+  App& bia = addPlayer("Bia");
+  ASSERT_TRUE(startMatch(roomkinds::custom, "BattleIce"));
+  own(ana)->characterActor->teleport(Vec3(30.0f, -14.0f, 33.0f));  // fallen out, far below the arena
+  sim.runFor(0.5);
+  EXPECT_TRUE(shown(own(ana)->net.Mesh_EffectIce));
+  EXPECT_FALSE(shown(own(ana)->net.Mesh_effectFire));
+  ASSERT_TRUE(sim.runUntil([&] { return own(ana)->net.activeEffectDead; }, 1.0)) << "through in about a second";
+  ASSERT_TRUE(sim.runUntil([&] { return effects(bia, "ShatterEffect") == 1; }, 1.0));
+  EXPECT_FALSE(own(bia)->net.activeEffectDead) << "the survivor keeps her body";
+}
+
 TEST_F(FinishTest, DeathVolumeRespawnsAtTheLastCheckpointElseEndsTheRaceWhereThePlayerIs) {
   App& ana = addPlayer("Ana");
   App& bia = addPlayer("Bia");
@@ -214,6 +228,8 @@ TEST_F(FinishTest, DeathVolumeRespawnsAtTheLastCheckpointElseEndsTheRaceWhereThe
   EXPECT_FALSE(own(bia)->net.alive);
   EXPECT_TRUE(own(bia)->net.finishGame);
   EXPECT_NEAR(own(bia)->transform().position().y, -14.0f, 0.3f) << "ended where she was, height unchanged";
+  EXPECT_FALSE(shown(own(bia)->emojis_net->canvasGeral)) << "no more emojis once out";
+  EXPECT_TRUE(shown(own(ana)->emojis_net->canvasGeral));
   EXPECT_EQ(result(bia), "win@custom") << "nobody was through first";
   sim.runFor(0.3);
   EXPECT_FALSE(copyOf(ana, bia)->net.alive);
@@ -368,6 +384,18 @@ TEST_F(FinishTest, RankedRaceOverALossyDelayedLinkStillEndsWithOneWinner) {
   }
   for (App* d : devices) sceneOf(*d)->VoltarAoLoby();
   ASSERT_TRUE(everyoneInLobby(10.0));
+}
+
+TEST_F(FinishTest, LeavingUnfinishedRecordsALossAndAnyDepartingCopyDropsTheSpectatorKey) {
+  App& ana = addPlayer("Ana");
+  App& bia = addPlayer("Bia");
+  ASSERT_TRUE(startMatch(roomkinds::custom, kRun));
+  ana.settings().setInt("Espectador", 1);  // pressed in the menu for the next match
+  EXPECT_FALSE(ana.settings().hasKey("finishGameMod"));
+  sceneOf(bia)->VoltarAoLoby();
+  ASSERT_TRUE(sim.runUntil([&] { return bia.scenes().activeName() == "__Loby"; }, 10.0));
+  EXPECT_EQ(result(bia), "loser@custom") << "her controller went with the scene while she was still racing";
+  EXPECT_FALSE(ana.settings().hasKey("Espectador")) << "Bia's copy leaving Ana's scene deleted it there";
 }
 
 /// Two members a round trip apart from each other on the wire.
