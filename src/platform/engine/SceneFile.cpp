@@ -395,7 +395,11 @@ void buildObject(const json& entry, GameObject* parent, SceneFileBuild& build) {
         FieldReader cr(c, build, cwhere);
         std::string ignoredType;
         cr("type", ignoredType);
-        (*maker)(*o, cr);
+        Component* made = (*maker)(*o, cr);
+        // Any component may start switched off (an animator that a rule turns on later).
+        cr.set<bool>("enabled", [&](bool on) {
+          if (made && !on) made->setEnabled(false);
+        });
         cr.finish();
       }
   }
