@@ -12,13 +12,12 @@
 
 #include "server/backend/BackendSettings.h"
 #include "server/backend/BackendStore.h"
+#include "server/backend/FormParser.h"
 #include "server/backend/MailSender.h"
 #include "server/backend/RateLimiter.h"
 #include "server/backend/ServerLog.h"
 
 namespace tarrow::backend {
-
-using FormFields = std::map<std::string, std::string, std::less<>>;
 
 struct ApiRequest {
   std::string address;  ///< the sender's IP address, for the lookup limit

@@ -1,6 +1,8 @@
 #include "server/backend/BackendSettings.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 namespace tarrow::backend {
 
@@ -22,8 +24,20 @@ BackendSettings BackendSettings::fromConfig(const Config& config) {
   number("threads", s.threads);
   number("rankingSize", s.rankingSize);
   number("mailboxSize", s.mailboxSize);
-  number("maxBodyBytes", s.maxBodyBytes);
-  number("maxFieldBytes", s.maxFieldBytes);
+  number("queueDepth", s.queueDepth);
+  number("maxBodyBytes", s.http.bodyBytes);
+  number("maxFieldBytes", s.http.fieldBytes);
+  number("http.headerBytes", s.http.headerBytes);
+  number("http.headerCount", s.http.headerCount);
+  number("http.fieldCount", s.http.fieldCount);
+  number("http.headerSeconds", s.http.headerSeconds);
+  number("http.bodySeconds", s.http.bodySeconds);
+  number("http.idleSeconds", s.http.idleSeconds);
+  number("http.writeSeconds", s.http.writeSeconds);
+  number("http.connections", s.http.connections);
+  number("http.connectionsPerAddress", s.http.connectionsPerAddress);
+  number("http.networkThreads", s.http.networkThreads);
+  number("http.stopSeconds", s.http.stopSeconds);
   number("lookupBurst", s.lookups.burst);
   number("lookupRefillSeconds", s.lookups.refillSeconds);
   text("smtp.url", s.smtp.url);
@@ -31,6 +45,11 @@ BackendSettings BackendSettings::fromConfig(const Config& config) {
   text("smtp.user", s.smtp.user);
   text("smtp.password", s.smtp.password);
   return s;
+}
+
+size_t BackendSettings::workerThreads() const {
+  if (threads > 0) return threads;
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace tarrow::backend
