@@ -51,6 +51,9 @@ int Room::activeCount() const {
 }
 
 bool Room::electMaster() {
+  // The role stays where it is while its holder is an active member: a lower-numbered
+  // player coming back from inactive does not take it over.
+  if (RoomMember* current = member(master_); current && current->active) return false;
   int32_t next = 0;
   for (auto& [actor, m] : members_)
     if (m.active) {

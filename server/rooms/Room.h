@@ -70,7 +70,8 @@ class Room {
   bool listedInLobby() const { return settings_.isVisible && settings_.isOpen; }
 
   int32_t master() const { return master_; }
-  /// Makes the lowest active actor the master; true when that changed the master.
+  /// Keeps the master while it is an active member, else makes the lowest active actor the
+  /// master; true when that changed the master.
   bool electMaster();
 
   std::string& scene() { return scene_; }

@@ -4,11 +4,12 @@
 // (the menu's character preview opens the skin shop on it).
 #include <string>
 
+#include "platform/ui/PointerEvents.h"
 #include "platform/ui/Selectable.h"
 
 namespace tarrow {
 
-class TouchButton : public Selectable {
+class TouchButton : public Selectable, public PointerDownHandler, public PointerUpHandler {
  public:
   static constexpr double kOneTapSeconds = 0.3;     ///< a press counts toward a double tap this long
   static constexpr double kDoubleTapSeconds = 1.0;  ///< a double tap stays raised this long
@@ -23,6 +24,8 @@ class TouchButton : public Selectable {
   void pointerDown();
   void pointerUp();
   bool isPressed() const { return pressed_; }
+  void handlePointerDown(const PointerEventData&) override { pointerDown(); }
+  void handlePointerUp(const PointerEventData&) override { pointerUp(); }
 
   void desactiveOneTap();
   void desactiveDoubleTap();

@@ -2,6 +2,7 @@
 
 #include "platform/engine/App.h"
 #include "platform/kit/TouchInput.h"
+#include "platform/ui/Canvas.h"
 
 namespace tarrow {
 
@@ -23,6 +24,11 @@ void TouchJoystick::pointerUp() {
   if (!held_) return;
   held_ = false;
   apply(Vec2(0.0f));
+}
+
+Vec2 TouchJoystick::toCanvasUnits(const Vec2& screen) const {
+  auto* canvas = gameObject().getComponentInParent<Canvas>();
+  return canvas ? screen / canvas->scaleFactor() : screen;
 }
 
 void TouchJoystick::apply(const Vec2& value) {

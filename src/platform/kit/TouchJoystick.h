@@ -4,11 +4,15 @@
 #include <string>
 
 #include "platform/engine/Maths.h"
+#include "platform/ui/PointerEvents.h"
 #include "platform/ui/Selectable.h"
 
 namespace tarrow {
 
-class TouchJoystick : public Selectable {
+class TouchJoystick : public Selectable,
+                      public PointerDownHandler,
+                      public DragHandler,
+                      public PointerUpHandler {
  public:
   std::string horizontalAxis = "Horizontal";
   std::string verticalAxis = "Vertical";
@@ -17,6 +21,10 @@ class TouchJoystick : public Selectable {
   void pointerDown(const Vec2& position);
   void drag(const Vec2& position);
   void pointerUp();
+  // Pointer events come in screen pixels; the joystick works in canvas units.
+  void handlePointerDown(const PointerEventData& e) override { pointerDown(toCanvasUnits(e.position)); }
+  void handleDrag(const PointerEventData& e) override { drag(toCanvasUnits(e.position)); }
+  void handlePointerUp(const PointerEventData&) override { pointerUp(); }
   /// The axes it sets now, each in [-1, 1], length at most 1.
   Vec2 value() const { return value_; }
 
@@ -25,6 +33,7 @@ class TouchJoystick : public Selectable {
 
  private:
   void apply(const Vec2& value);
+  Vec2 toCanvasUnits(const Vec2& screen) const;
   bool held_ = false;
   Vec2 origin_{0.0f};
   Vec2 value_{0.0f};

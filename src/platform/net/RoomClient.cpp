@@ -283,6 +283,9 @@ GameObject* RoomClient::createForRoom(const std::string& prefab, const Vec3& pos
     app_.log().errorf("cannot create '{}': this player holds 999 networked objects", prefab);
     return nullptr;
   }
+  // The room hears of the object before its Awake/OnEnable run, so a call made there reaches
+  // a server that already knows the view.
+  auto batch = app_.batch();
   GameObject* root = makeNetworked(prefab, position, rotation, id, localActor_, sceneObject);
   if (root) send(up::Instantiate{id, prefab, position, rotation, sceneObject});
   return root;

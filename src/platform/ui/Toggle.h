@@ -1,11 +1,12 @@
 #pragma once
 // An on/off switch.
 #include "platform/engine/Event.h"
+#include "platform/ui/PointerEvents.h"
 #include "platform/ui/Selectable.h"
 
 namespace tarrow {
 
-class Toggle : public Selectable {
+class Toggle : public Selectable, public PointerClickHandler {
  public:
   Event<bool> onValueChanged;
 
@@ -22,6 +23,7 @@ class Toggle : public Selectable {
     setIsOn(!on_);
     return true;
   }
+  void handlePointerClick(const PointerEventData&) override { tap(); }
 
  private:
   bool on_ = false;

@@ -208,6 +208,29 @@ TEST_P(RoomConformance, MasterPassesToTheLowestActivePlayer) {
   ASSERT_TRUE(until([&] { return a.events.has("leftRoom") && a.room.state() == ClientState::ConnectedToMasterServer; }));
 }
 
+TEST_P(RoomConformance, MasterStaysWithItsHolderWhenALowerActorReturns) {
+  RoomOptions options;
+  options.playerTtlMs = 5000;
+  Client a = host("ana", "Stay", options);
+  Client b = connect("bia");
+  join(b, "Stay");
+  Client c = connect("caio");
+  join(c, "Stay");
+  seeCount(a, 3);
+
+  a.room.leaveRoom(/*becomeInactive=*/true);
+  ASSERT_TRUE(until([&] { return b.room.isMasterClient() && c.events.has("masterSwitched 2"); }));
+  ASSERT_TRUE(until([&] { return a.room.state() == ClientState::ConnectedToMasterServer; }));
+  join(a, "Stay");
+  EXPECT_EQ(a.room.localActor(), 1);
+  c.room.leaveRoom();
+  ASSERT_TRUE(until([&] { return a.room.room()->playerCount() == 2 && b.room.room()->playerCount() == 2; }));
+  net_->runFor(0.2);
+  EXPECT_TRUE(b.room.isMasterClient());
+  EXPECT_EQ(a.room.masterClient()->actorNumber, 2);
+  EXPECT_FALSE(b.events.has("masterSwitched 1"));
+}
+
 TEST_P(RoomConformance, MasterExpelsAPlayer) {
   auto all = threeIn("Kick");
   Client &a = all[0], &b = all[1], &c = all[2];
@@ -257,6 +280,28 @@ TEST_P(RoomConformance, LateJoinerGetsObjectsAndOnlyBufferedCalls) {
   // The creator's objects leave with it.
   a.room.leaveRoom();
   ASSERT_TRUE(until([&] { return runners(b.app).empty() && runners(c.app).empty(); }));
+}
+
+TEST_P(RoomConformance, CallsMadeWhileAnObjectIsCreatedReachMembersAndLateJoiners) {
+  Client a = host("ana", "Hooks");
+  Client b = connect("bia");
+  join(b, "Hooks");
+  seeCount(a, 2);
+  ASSERT_NE(a.room.instantiate("Announcer", Vec3(0), maths::identity()), nullptr);
+  const std::vector<std::string> all{"Awake", "OnEnable", "Start"};
+  auto heard = [](Client& c) {
+    auto found = c.app.findObjectsOfType<Announcer>();
+    return found.size() == 1 ? found[0]->heard : std::vector<std::string>{};
+  };
+  ASSERT_TRUE(until([&] { return heard(b) == all; }));
+  EXPECT_EQ(heard(a), all);
+
+  Client c = connect("caio");
+  join(c, "Hooks");
+  ASSERT_TRUE(until([&] { return heard(c) == all; }));
+  net_->runFor(0.2);
+  EXPECT_EQ(heard(b), all);
+  EXPECT_EQ(heard(c), all);
 }
 
 TEST_P(RoomConformance, StreamCarriesOrderedTypedValues) {

@@ -73,6 +73,17 @@ void Runner::onDeserialize(net::StreamReader& s, const net::StreamInfo& info) {
   lastSender = info.sender;
 }
 
+void Announcer::Awake() {
+  auto* view = getComponent<net::NetworkView>();
+  view->onCall("Hello", [this](std::string hook) { heard.push_back(hook); });
+  announce("Awake");
+}
+
+void Announcer::announce(const char* hook) {
+  auto* view = getComponent<net::NetworkView>();
+  if (view->isMine()) view->call("Hello", net::CallTarget::AllBuffered, std::string(hook));
+}
+
 void MatchClock::Update() {
   auto* view = getComponent<net::NetworkView>();
   if (view && view->isMine()) clock += app().deltaTime();
@@ -84,6 +95,12 @@ void registerKit(App& app) {
     o->setTag("Player");
     o->addComponent<net::NetworkView>();
     o->addComponent<Runner>();
+    return o;
+  });
+  app.prefabs().add("Announcer", [](App& a) {
+    GameObject* o = a.createObject("Announcer");
+    o->addComponent<net::NetworkView>();
+    o->addComponent<Announcer>();
     return o;
   });
   app.scenes().add("Menu", [](App& a) { a.createObject("MenuRoot"); });

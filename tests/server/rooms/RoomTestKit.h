@@ -84,6 +84,19 @@ class Runner : public Component, public net::NetworkObserver {
   net::NetworkView* view() const { return getComponent<net::NetworkView>(); }
 };
 
+/// Announces itself to the room, buffered, from each creation hook: what a player's
+/// nameplate does. Copies record every announcement they hear.
+class Announcer : public Component {
+ public:
+  std::vector<std::string> heard;
+  void Awake() override;
+  void OnEnable() override { announce("OnEnable"); }
+  void Start() override { announce("Start"); }
+
+ private:
+  void announce(const char* hook);
+};
+
 /// The master's clock on the "Course" scene object with view id 1.
 class MatchClock : public Component, public net::NetworkObserver {
  public:
