@@ -108,7 +108,7 @@ ApiReply BackendApi::fault(bool asText) {
 
 BackendApi::BackendApi(BackendStore& store, const BackendSettings& settings, ServerLog& log, SteadyClock clock)
     : store_(store), settings_(settings), log_(log), clock_(std::move(clock)), limiter_(settings.lookups),
-      mail_(settings.smtp) {}
+      mail_(settings.smtp), ranking_(settings.rankingCacheSeconds) {}
 
 std::optional<ApiReply> BackendApi::limited(const ApiRequest& request) {
   if (limiter_.allowed(request.address, clock_())) return std::nullopt;
@@ -207,10 +207,13 @@ ApiReply BackendApi::correio(const ApiRequest& request) {
 }
 
 ApiReply BackendApi::getRank(const ApiRequest&) {
-  std::string body = "[";
-  auto rows = store_.ranking(settings_.rankingSize);
-  for (size_t i = 0; i < rows.size(); ++i) body += (i ? "," : "") + rankRowJson(rows[i]);
-  return {200, body + "]", "application/json; charset=UTF-8"};
+  auto body = ranking_.answer(store_.writeCount(), clock_(), [&] {
+    std::string out = "[";
+    auto rows = store_.ranking(settings_.rankingSize);
+    for (size_t i = 0; i < rows.size(); ++i) out += (i ? "," : "") + rankRowJson(rows[i]);
+    return out + "]";
+  });
+  return {200, *body, "application/json; charset=UTF-8"};
 }
 
 ApiReply BackendApi::rank(const ApiRequest& request) {

@@ -14,6 +14,7 @@
 #include "server/backend/BackendStore.h"
 #include "server/backend/FormParser.h"
 #include "server/backend/MailSender.h"
+#include "server/backend/RankingCache.h"
 #include "server/backend/RateLimiter.h"
 #include "server/backend/ServerLog.h"
 
@@ -73,6 +74,7 @@ class BackendApi {
   SteadyClock clock_;
   RateLimiter limiter_;
   MailSender mail_;
+  RankingCache ranking_;
 };
 
 }  // namespace tarrow::backend

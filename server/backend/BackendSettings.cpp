@@ -23,6 +23,8 @@ BackendSettings BackendSettings::fromConfig(const Config& config) {
   text("basePath", s.basePath);
   number("threads", s.threads);
   number("rankingSize", s.rankingSize);
+  number("rankingCacheSeconds", s.rankingCacheSeconds);
+  text("sqliteSynchronous", s.databaseOptions.sqliteSynchronous);
   number("mailboxSize", s.mailboxSize);
   number("queueDepth", s.queueDepth);
   number("maxBodyBytes", s.http.bodyBytes);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine/Config.h"
+#include "server/backend/Database.h"
 #include "server/backend/HttpServer.h"
 #include "server/backend/MailSender.h"
 #include "server/backend/RateLimiter.h"
@@ -18,6 +19,8 @@ struct BackendSettings {
   size_t threads = 0;                      ///< request threads and database connections; 0: one per core
   size_t queueDepth = 1024;                ///< requests waiting for a request thread; more get 503
   int rankingSize = 100;                   ///< rows answered by the ranking
+  double rankingCacheSeconds = 1;          ///< longest a cached ranking answer is kept
+  DatabaseOptions databaseOptions;         ///< SQLite durability
   int mailboxSize = 50;                    ///< newest messages answered by the mailbox
   HttpLimits http;                         ///< what one client may make the server hold or wait for
   RateLimiter::Limits lookups;

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
-  auto opened = BackendStore::open(settings.database, settings.workerThreads());
+  auto opened = BackendStore::open(settings.database, settings.workerThreads(), {}, settings.databaseOptions);
   if (!opened.store) {
     std::cerr << "tarrow-backend: " << opened.error << "\n";
     return kFailure;
