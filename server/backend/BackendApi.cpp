@@ -108,7 +108,7 @@ ApiReply BackendApi::fault(bool asText) {
 
 BackendApi::BackendApi(BackendStore& store, const BackendSettings& settings, ServerLog& log, SteadyClock clock)
     : store_(store), settings_(settings), log_(log), clock_(std::move(clock)), limiter_(settings.lookups),
-      mail_(settings.smtp), ranking_(settings.rankingCacheSeconds) {}
+      mail_(settings.smtp, store, log), ranking_(settings.rankingCacheSeconds) {}
 
 std::optional<ApiReply> BackendApi::limited(const ApiRequest& request) {
   if (limiter_.allowed(request.address, clock_())) return std::nullopt;
@@ -239,11 +239,7 @@ ApiReply BackendApi::sendEmail(const ApiRequest& request) {
                        "\r\n\r\nDigite-o no jogo, na tela de recuperação de conta.\r\n";
     OutboxMail mail{0, *account->email, "Tarrow - código de recuperação", body, 0, std::nullopt};
     mail.id = store_.queueMail(mail.to, mail.subject, mail.body);
-    if (mail_.configured()) {
-      std::string error = mail_.send(mail);
-      if (error.empty()) store_.markSent(mail.id);
-      else log_.warning("recovery mail " + std::to_string(mail.id) + " kept in the outbox: " + error);
-    }
+    mail_.deliver(std::move(mail));
   }
   return text("1");
 }

@@ -13,7 +13,7 @@
 #include "server/backend/BackendSettings.h"
 #include "server/backend/BackendStore.h"
 #include "server/backend/FormParser.h"
-#include "server/backend/MailSender.h"
+#include "server/backend/MailCourier.h"
 #include "server/backend/RankingCache.h"
 #include "server/backend/RateLimiter.h"
 #include "server/backend/ServerLog.h"
@@ -73,7 +73,7 @@ class BackendApi {
   ServerLog& log_;
   SteadyClock clock_;
   RateLimiter limiter_;
-  MailSender mail_;
+  MailCourier mail_;
   RankingCache ranking_;
 };
 

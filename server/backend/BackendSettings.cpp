@@ -46,6 +46,7 @@ BackendSettings BackendSettings::fromConfig(const Config& config) {
   text("smtp.from", s.smtp.from);
   text("smtp.user", s.smtp.user);
   text("smtp.password", s.smtp.password);
+  if (auto v = config.find("backendServer.smtp.allowPlainText")) s.smtp.allowPlainText = *v == "true" || *v == "1";
   return s;
 }
 

@@ -9,12 +9,14 @@ WorkQueue::WorkQueue(size_t threads, size_t maxQueued) : maxQueued_(maxQueued) {
 WorkQueue::~WorkQueue() { stop(); }
 
 bool WorkQueue::tryPush(Job job) {
+  bool wake;
   {
     std::lock_guard lock(mutex_);
     if (stopping_ || jobs_.size() >= maxQueued_) return false;
     jobs_.push_back(std::move(job));
+    wake = sleeping_ > 0;  // a busy worker takes it without a wake-up
   }
-  changed_.notify_one();
+  if (wake) changed_.notify_one();
   return true;
 }
 
@@ -34,7 +36,11 @@ void WorkQueue::run() {
     Job job;
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+      if (jobs_.empty() && !stopping_) {
+        ++sleeping_;
+        changed_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+        --sleeping_;
+      }
       if (jobs_.empty()) return;  // stopping, and nothing is left
       job = std::move(jobs_.front());
       jobs_.pop_front();

@@ -32,6 +32,7 @@ class WorkQueue {
   std::condition_variable changed_;
   std::deque<Job> jobs_;
   bool stopping_ = false;
+  size_t sleeping_ = 0;               ///< workers waiting on `changed_`
   std::vector<std::thread> threads_;
 };
 
