@@ -1,6 +1,7 @@
 #include "server/backend/BackendServer.h"
 
 #include <chrono>
+#include <thread>
 
 namespace tarrow::backend {
 
@@ -26,6 +27,19 @@ BackendServer::BackendServer(std::shared_ptr<BackendStore> store, BackendSetting
 BackendServer::~BackendServer() { stop(); }
 
 std::string BackendServer::baseUrl() const { return "http://" + host_ + ":" + std::to_string(port_) + settings_.basePath; }
+
+bool BackendServer::splitListen(const std::string& listen, std::string& host, int& port) {
+  auto colon = listen.rfind(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  host = listen.substr(0, colon);
+  try {
+    size_t used = 0;
+    port = std::stoi(listen.substr(colon + 1), &used);
+    return used == listen.size() - colon - 1 && port >= 0 && port <= 65535;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 bool BackendServer::validBasePath(const std::string& path) {
   return !path.empty() && path[0] == '/' && endsWith(path, "/seg/cod/");
@@ -61,15 +75,26 @@ BackendServer::Started BackendServer::start(const std::string& host, int port) {
   routes_.clear();
   for (const auto& endpoint : BackendApi::endpoints()) routes_.emplace(settings_.basePath + std::string(endpoint.file), &endpoint);
   workers_ = std::make_unique<WorkQueue>(settings_.workerThreads(), settings_.queueDepth);
-  http_ = std::make_unique<HttpServer>(settings_.http, log_,
-                                       [this](HttpRequest&& request, HttpServer::Respond respond) {
-                                         handle(std::move(request), std::move(respond));
-                                       });
+  auto handler = [this](HttpRequest&& request, HttpServer::Respond respond) {
+    handle(std::move(request), std::move(respond));
+  };
   std::string error;
+  http_ = std::make_unique<HttpServer>(settings_.http, log_, handler);
   int bound = http_->start(host, port, error);
+  if (bound > 0 && !settings_.httpsListen.empty()) {
+    std::string tlsHost;
+    int tlsPort = 0;
+    https_ = std::make_unique<HttpServer>(settings_.http, log_, handler);
+    if (!splitListen(settings_.httpsListen, tlsHost, tlsPort)) error = "https.listen wants HOST:PORT";
+    else if ((httpsPort_ = https_->start(tlsHost, tlsPort, error, &settings_.https)) > 0)
+      log_.info("serving HTTPS on " + tlsHost + ":" + std::to_string(httpsPort_));
+    if (httpsPort_ <= 0) bound = 0;
+  }
   if (bound <= 0) {
+    https_.reset();
     http_.reset();
     workers_.reset();
+    httpsPort_ = 0;
     return {0, error};
   }
   host_ = host;
@@ -80,8 +105,14 @@ BackendServer::Started BackendServer::start(const std::string& host, int port) {
 
 void BackendServer::stop() {
   if (!http_) return;
-  http_->stop();     // no new requests; those in flight are answered or timed out
+  // No new requests; those in flight are answered or time out. Both listeners drain at once.
+  std::thread tls([this] {
+    if (https_) https_->stop();
+  });
+  http_->stop();
+  tls.join();
   workers_->stop();  // what was queued still runs: its answers go nowhere now
+  https_.reset();
   http_.reset();
   workers_.reset();
   log_.info("stopped");

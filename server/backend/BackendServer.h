@@ -31,7 +31,8 @@ class BackendServer {
   BackendServer(const BackendServer&) = delete;
   BackendServer& operator=(const BackendServer&) = delete;
 
-  /// Binds and starts serving; returns once requests are accepted.
+  /// Binds and starts serving (and the HTTPS listener when `httpsListen` is set); returns once
+  /// requests are accepted.
   Started start(const std::string& host = "127.0.0.1", int port = 0);
   /// Stops accepting, finishes the requests in flight (waiting at most http.stopSeconds) and
   /// joins the threads. Idempotent.
@@ -40,7 +41,12 @@ class BackendServer {
   /// A base path starts with "/" and ends in "/seg/cod/".
   static bool validBasePath(const std::string& path);
 
+  /// "HOST:PORT" split in two; false when it is not of that form.
+  static bool splitListen(const std::string& listen, std::string& host, int& port);
+
   int port() const { return port_; }
+  /// The HTTPS listener's bound port; 0 without one.
+  int httpsPort() const { return httpsPort_; }
   /// "http://HOST:PORT" followed by the base path: what the client's base URL is set to.
   std::string baseUrl() const;
   BackendStore& store() { return *store_; }
@@ -56,9 +62,9 @@ class BackendServer {
   BackendApi api_;
   std::map<std::string, const BackendApi::Endpoint*, std::less<>> routes_;  ///< by full path
   std::unique_ptr<WorkQueue> workers_;
-  std::unique_ptr<HttpServer> http_;
+  std::unique_ptr<HttpServer> http_, https_;
   std::string host_;
-  int port_ = 0;
+  int port_ = 0, httpsPort_ = 0;
 };
 
 }  // namespace tarrow::backend

@@ -42,6 +42,9 @@ BackendSettings BackendSettings::fromConfig(const Config& config) {
   number("http.stopSeconds", s.http.stopSeconds);
   number("lookupBurst", s.lookups.burst);
   number("lookupRefillSeconds", s.lookups.refillSeconds);
+  text("https.listen", s.httpsListen);
+  text("https.certificate", s.https.certificate);
+  text("https.privateKey", s.https.privateKey);
   text("smtp.url", s.smtp.url);
   text("smtp.from", s.smtp.from);
   text("smtp.user", s.smtp.user);

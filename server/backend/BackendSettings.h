@@ -23,6 +23,8 @@ struct BackendSettings {
   DatabaseOptions databaseOptions;         ///< SQLite durability
   int mailboxSize = 50;                    ///< newest messages answered by the mailbox
   HttpLimits http;                         ///< what one client may make the server hold or wait for
+  std::string httpsListen;                 ///< HOST:PORT of an HTTPS listener as well; empty: none
+  TlsFiles https;                          ///< its certificate chain and private key (PEM)
   RateLimiter::Limits lookups;
   SmtpSettings smtp;
 

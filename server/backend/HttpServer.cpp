@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -118,7 +119,19 @@ std::string_view trim(std::string_view s) {
 
 }  // namespace
 
-class Connection;
+/// What the server keeps of a connection of either kind (plain or TLS).
+class ConnectionBase {
+ public:
+  virtual ~ConnectionBase() = default;
+  /// On a stop: a connection without a complete request closes now, a busy one after its answer.
+  virtual void closeIfIdle() = 0;
+  virtual void close() = 0;
+  virtual asio::any_io_executor executor() = 0;
+};
+
+using TlsStream = asio::ssl::stream<tcp::socket>;
+tcp::socket& lowest(tcp::socket& s) { return s; }
+tcp::socket& lowest(TlsStream& s) { return s.next_layer(); }
 
 struct HttpServer::State {
   HttpLimits limits;
@@ -127,7 +140,7 @@ struct HttpServer::State {
   // Declared before the contexts: a connection still queued in a context at destruction
   // checks itself out of these when the context drops it.
   mutable std::mutex mutex;  // guards the two below
-  std::unordered_map<Connection*, std::weak_ptr<Connection>> open;
+  std::unordered_map<ConnectionBase*, std::weak_ptr<ConnectionBase>> open;
   std::unordered_map<std::string, size_t> perAddress;
   std::atomic<bool> draining{false};
   std::atomic<size_t> nextContext{0};
@@ -135,11 +148,12 @@ struct HttpServer::State {
   std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
   std::vector<std::thread> threads;
   std::optional<tcp::acceptor> acceptor;
+  std::optional<asio::ssl::context> tls;  ///< set for an HTTPS listener
 
   State(HttpLimits l, ServerLog& g, Handler h) : limits(l), log(g), handler(std::move(h)) {}
 
   /// Counts the connection in; false when a limit says no.
-  bool admit(Connection* c, const std::weak_ptr<Connection>& weak, const std::string& address) {
+  bool admit(ConnectionBase* c, const std::weak_ptr<ConnectionBase>& weak, const std::string& address) {
     std::lock_guard lock(mutex);
     size_t& mine = perAddress[address];
     if (open.size() >= limits.connections || mine >= limits.connectionsPerAddress) {
@@ -150,14 +164,14 @@ struct HttpServer::State {
     open.emplace(c, weak);
     return true;
   }
-  void release(Connection* c, const std::string& address) {
+  void release(ConnectionBase* c, const std::string& address) {
     std::lock_guard lock(mutex);
     if (open.erase(c) == 0) return;
     if (auto it = perAddress.find(address); it != perAddress.end() && --it->second == 0) perAddress.erase(it);
   }
-  std::vector<std::shared_ptr<Connection>> connections() {
+  std::vector<std::shared_ptr<ConnectionBase>> connections() {
     std::lock_guard lock(mutex);
-    std::vector<std::shared_ptr<Connection>> out;
+    std::vector<std::shared_ptr<ConnectionBase>> out;
     for (auto& [raw, weak] : open)
       if (auto c = weak.lock()) out.push_back(std::move(c));
     return out;
@@ -166,42 +180,58 @@ struct HttpServer::State {
 };
 
 /// One client connection, served on one network thread: read one request, hand it over, write
-/// its answer, and again while the client keeps the connection.
-class Connection : public std::enable_shared_from_this<Connection> {
+/// its answer, and again while the client keeps the connection. `Stream` is a TCP socket or a
+/// TLS stream over one.
+template <class Stream>
+class Connection : public ConnectionBase, public std::enable_shared_from_this<Connection<Stream>> {
+  static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+  using std::enable_shared_from_this<Connection<Stream>>::shared_from_this;
+
  public:
-  Connection(HttpServer::State& server, tcp::socket socket)
-      : server_(server), socket_(std::move(socket)), timer_(socket_.get_executor()),
+  template <class... TlsContext>
+  Connection(HttpServer::State& server, tcp::socket socket, TlsContext&... tls)
+      : server_(server), socket_(std::move(socket), tls...), timer_(socket_.get_executor()),
         buffer_(server.limits.headerBytes + kReadChunk) {}
-  ~Connection() {
+  ~Connection() override {
     if (admitted_) server_.release(this, address_);
   }
 
   void start() {
     error_code ec;
-    auto peer = socket_.remote_endpoint(ec);
+    auto peer = lowest(socket_).remote_endpoint(ec);
     if (ec) return;
     address_ = peer.address().to_string();
-    socket_.set_option(tcp::no_delay(true), ec);
-    if (!server_.admit(this, weak_from_this(), address_)) {
+    lowest(socket_).set_option(tcp::no_delay(true), ec);
+    if (!server_.admit(this, std::weak_ptr<ConnectionBase>(this->weak_from_this()), address_)) {
       server_.log.warning("refused a connection from " + address_ + ": too many connections");
-      return answerAndClose({503, "too many connections\n", "text/plain; charset=UTF-8", 1});
+      if constexpr (kTls) return close();  // no handshake for a connection that is not served
+      else return answerAndClose({503, "too many connections\n", "text/plain; charset=UTF-8", 1});
     }
     admitted_ = true;
-    awaitRequest();
+    if constexpr (kTls) {
+      phase_ = Phase::Header;  // the handshake counts as part of the first request's header
+      arm(server_.limits.headerSeconds);
+      socket_.async_handshake(asio::ssl::stream_base::server, [self = shared_from_this()](error_code ec) {
+        if (self->phase_ == Phase::Closed) return;
+        if (ec) return self->close();
+        self->awaitRequest();
+      });
+    } else {
+      awaitRequest();
+    }
   }
 
-  /// On a stop: an idle connection closes now, a busy one after its answer.
-  void closeIfIdle() {
+  void closeIfIdle() override {
     if (phase_ == Phase::Idle || phase_ == Phase::Header) close();
   }
-  void close() {
+  void close() override {
     phase_ = Phase::Closed;
     error_code ec;
     timer_.cancel();
-    socket_.shutdown(tcp::socket::shutdown_both, ec);
-    socket_.close(ec);
+    lowest(socket_).shutdown(tcp::socket::shutdown_both, ec);
+    lowest(socket_).close(ec);
   }
-  asio::any_io_executor executor() { return socket_.get_executor(); }
+  asio::any_io_executor executor() override { return socket_.get_executor(); }
 
  private:
   enum class Phase { Idle, Header, Body, Handling, Writing, Closing, Closed };
@@ -419,7 +449,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void finishClose() {
     phase_ = Phase::Closing;
     error_code ec;
-    socket_.shutdown(tcp::socket::shutdown_send, ec);
+    lowest(socket_).shutdown(tcp::socket::shutdown_send, ec);
     buffer_.clear();
     drained_ = 0;
     arm(1.0);
@@ -427,7 +457,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void drain() {
-    socket_.async_read_some(buffer_.prepare(kReadChunk), [self = shared_from_this()](error_code ec, size_t n) {
+    lowest(socket_).async_read_some(buffer_.prepare(kReadChunk), [self = shared_from_this()](error_code ec, size_t n) {
       if (ec || self->phase_ == Phase::Closed) return self->close();
       self->drained_ += n;
       if (self->drained_ > self->server_.limits.bodyBytes) return self->close();
@@ -436,7 +466,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   HttpServer::State& server_;
-  tcp::socket socket_;
+  Stream socket_;
   asio::steady_timer timer_;
   beast::flat_buffer buffer_;
   std::optional<Parser> parser_;
@@ -462,7 +492,8 @@ void HttpServer::State::accept() {
     }
     auto executor = socket.get_executor();
     asio::post(executor, [this, socket = std::move(socket)]() mutable {
-      std::make_shared<Connection>(*this, std::move(socket))->start();
+      if (tls) std::make_shared<Connection<TlsStream>>(*this, std::move(socket), *tls)->start();
+      else std::make_shared<Connection<tcp::socket>>(*this, std::move(socket))->start();
     });
     accept();
   });
@@ -473,11 +504,24 @@ HttpServer::HttpServer(HttpLimits limits, ServerLog& log, Handler handler)
 
 HttpServer::~HttpServer() { stop(); }
 
-int HttpServer::start(const std::string& host, int port, std::string& error) {
+int HttpServer::start(const std::string& host, int port, std::string& error, const TlsFiles* tls) {
   auto& s = *state_;
   if (s.acceptor) {
     error = "already started";
     return 0;
+  }
+  if (tls) {
+    error_code ec;
+    s.tls.emplace(asio::ssl::context::tls_server);
+    s.tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                       asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1);
+    s.tls->use_certificate_chain_file(tls->certificate, ec);
+    if (!ec) s.tls->use_private_key_file(tls->privateKey, asio::ssl::context::pem, ec);
+    if (ec) {
+      error = "cannot load the TLS certificate or key: " + ec.message();
+      s.tls.reset();
+      return 0;
+    }
   }
   size_t threads = s.limits.networkThreads;
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());

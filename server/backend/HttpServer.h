@@ -46,6 +46,12 @@ struct HttpAnswer {
   int retryAfterSeconds = 0;  ///< sent as Retry-After when positive
 };
 
+/// PEM files of an HTTPS listener.
+struct TlsFiles {
+  std::string certificate;  ///< the certificate chain, server certificate first
+  std::string privateKey;
+};
+
 class HttpServer {
  public:
   using Respond = std::function<void(HttpAnswer)>;
@@ -56,8 +62,9 @@ class HttpServer {
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
-  /// Binds and starts the network threads; the bound port, or 0 with `error` set.
-  int start(const std::string& host, int port, std::string& error);
+  /// Binds and starts the network threads; the bound port, or 0 with `error` set. With `tls`
+  /// the listener speaks HTTPS (TLS 1.2 or later) with that certificate.
+  int start(const std::string& host, int port, std::string& error, const TlsFiles* tls = nullptr);
   /// Stops accepting, closes idle connections, waits (at most stopSeconds) for the answers in
   /// flight, then closes the rest and joins the threads. The handler must still answer what it
   /// was given until this returns. Idempotent.
