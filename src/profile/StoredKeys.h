@@ -1,5 +1,5 @@
 #pragma once
-// Keys of the device's stored settings used by the profile, accounts and start-up screens.
+// Keys of the device's stored settings used by the profile, accounts, start-up and settings screens.
 namespace tarrow::keys {
 
 inline constexpr const char* cod = "cod";                  ///< the account code
@@ -15,6 +15,13 @@ inline constexpr const char* firsterm = "firsterm";        ///< the first-run te
 inline constexpr const char* term = "term";                ///< state of the terms toggle
 inline constexpr const char* maxconneciton = "maxconneciton";  ///< capacity of the realtime service
 inline constexpr const char* qualidade = "qualidade";      ///< graphics quality level
+inline constexpr const char* volumeAudio = "volumeAudio";  ///< music volume (float)
+inline constexpr const char* tamanhoBtn = "tamanhoBtn";    ///< on-screen controls: divisor of their design scale
+inline constexpr const char* opacidadeBtn = "opacidadeBtn";  ///< on-screen controls: opacity of moved ones
+inline constexpr const char* controlX = "x_";              ///< + a control's object name: its saved position
+inline constexpr const char* controlY = "y_";
+inline constexpr const char* timeColdownsx = "timeColdownsx";  ///< cool-down seconds carried across scenes
+inline constexpr const char* language = "language";        ///< 1 = English interface, else Portuguese
 inline constexpr const char* Desconectou = "Desconectou";  ///< the last match ended by a disconnection
 
 }  // namespace tarrow::keys

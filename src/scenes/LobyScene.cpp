@@ -19,6 +19,7 @@ void buildLobyScene(App& app) {
   addAccountPanels(scene);
   addRankPanel(scene);
   addMailPanel(scene);
+  addSettingsPanel(scene);
 }
 
 }  // namespace tarrow

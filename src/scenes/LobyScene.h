@@ -49,5 +49,6 @@ void addHeaderPanel(LobyScene& scene);
 void addAccountPanels(LobyScene& scene);
 void addRankPanel(LobyScene& scene);
 void addMailPanel(LobyScene& scene);
+void addSettingsPanel(LobyScene& scene);
 
 }  // namespace tarrow

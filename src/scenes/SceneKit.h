@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 
@@ -36,6 +37,14 @@ inline InputField* input(App& app, const std::string& name, GameObject* parent, 
 
 inline Toggle* toggle(App& app, const std::string& name, GameObject* parent) {
   return app.createObject(name, parent)->addComponent<Toggle>();
+}
+
+/// A slider over [min, max], starting at max.
+inline Slider* slider(App& app, const std::string& name, GameObject* parent, float min, float max) {
+  auto* s = app.createObject(name, parent)->addComponent<Slider>();
+  s->setRange(min, max);
+  s->setValue(max, false);
+  return s;
 }
 
 /// A button with no action yet.

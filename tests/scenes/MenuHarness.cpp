@@ -5,6 +5,7 @@
 #include <random>
 
 #include "profile/StoredKeys.h"
+#include "scenes/EditarHudScene.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/LobyScene.h"
 #include "ui/TypeMsgSystem.h"
@@ -46,6 +47,7 @@ Device::Device(LiveBackend& backend, const std::string& name, const std::filesys
   app_ = std::make_unique<App>(AppOptions{.device = name, .settingsFile = settingsFile, .config = config});
   registerLobyScene(*app_);
   registerLoadingScene(*app_);
+  registerEditarHudScene(*app_);
 }
 
 void Device::openMenu() {

@@ -43,11 +43,12 @@ bool letsPointerThrough(const GameObject& o) {
   return false;
 }
 
-/// Depth-first in drawing order; the last hit found is the topmost.
-void collectHit(GameObject& o, const Vec2& position, GameObject*& hit) {
+/// Depth-first in drawing order, carrying each object's frame down; the last hit found is
+/// the topmost. `point` is in canvas units.
+void collectHit(GameObject& o, const CanvasFrame& frame, const Vec2& point, GameObject*& hit) {
   if (!o.activeInHierarchy() || letsPointerThrough(o)) return;
-  if (hittable(o) && o.getComponent<RectTransform>()->screenRect().contains(position)) hit = &o;
-  for (auto* child : o.transform().children()) collectHit(*child, position, hit);
+  if (hittable(o) && frame.placed().contains(point)) hit = &o;
+  for (auto* child : o.transform().children()) collectHit(*child, frame.child(*child), point, hit);
 }
 
 /// The first object from `from` up through its parents with a live handler of kind H.
@@ -59,12 +60,15 @@ GameObject* handlerObject(GameObject* from) {
   return nullptr;
 }
 
-/// Runs fn on every live handler of kind H on the object.
+/// Runs fn on every live handler of kind H on the object. A handler may load a scene or
+/// destroy the object, so each one is checked again just before it runs.
 template <class H, class F>
 void deliver(GameObject* o, F&& fn) {
   if (!o) return;
-  for (auto* h : o->getComponents<H>())
-    if (live(h)) fn(*h);
+  std::vector<Ref<Component>> handlers;
+  for (auto* h : o->getComponents<H>()) handlers.emplace_back(dynamic_cast<Component*>(h));
+  for (auto& ref : handlers)
+    if (Component* c = ref.get(); c && c->isActiveAndEnabled()) fn(*dynamic_cast<H*>(c));
 }
 
 }  // namespace
@@ -79,16 +83,24 @@ GameObject* EventSystem::raycast(const Vec2& position) const {
     const GameObject* parent = canvas->gameObject().transform().parent();
     if (parent && parent->getComponentInParent<Canvas>()) continue;
     GameObject* hit = nullptr;
-    collectHit(canvas->gameObject(), position, hit);
+    collectHit(canvas->gameObject(), CanvasFrame{}.child(canvas->gameObject()), position / canvas->scaleFactor(), hit);
     if (hit) top = hit;
   }
   return top;
+}
+
+PointerEventData EventSystem::deliverable(Pointer& p) {
+  PointerEventData data = p.data;
+  data.delta = data.position - p.reported;
+  p.reported = data.position;
+  return data;
 }
 
 void EventSystem::pointerDown(int pointerId, const Vec2& position) {
   if (isPointerDown(pointerId)) pointerUp(pointerId, position);
   Pointer& p = pointers_[pointerId];
   p.data = PointerEventData{pointerId, position, Vec2(0.0f), position, false};
+  p.reported = position;
   GameObject* hit = raycast(position);
   p.pressed = handlerObject<PointerDownHandler>(hit);
   p.clickable = handlerObject<PointerClickHandler>(hit);
@@ -102,18 +114,20 @@ void EventSystem::pointerMove(int pointerId, const Vec2& position) {
   auto it = pointers_.find(pointerId);
   if (it == pointers_.end()) return;
   Pointer& p = it->second;
-  p.data.delta = position - p.data.position;
   p.data.position = position;
   GameObject* dragged = p.dragged.get();
   if (!dragged) return;
   if (!p.data.dragging && glm::length(position - p.data.pressPosition) >= dragThreshold) {
     p.data.dragging = true;
-    PointerEventData data = p.data;
+    PointerEventData data = deliverable(p);
     deliver<BeginDragHandler>(dragged, [&](BeginDragHandler& h) { h.handleBeginDrag(data); });
+    it = pointers_.find(pointerId);  // a handler may have released the pointer
+    if (it == pointers_.end()) return;
   }
-  if (p.data.dragging) {
-    PointerEventData data = p.data;
-    deliver<DragHandler>(p.dragged.get(), [&](DragHandler& h) { h.handleDrag(data); });
+  Pointer& q = it->second;
+  if (q.data.dragging) {
+    PointerEventData data = deliverable(q);
+    deliver<DragHandler>(q.dragged.get(), [&](DragHandler& h) { h.handleDrag(data); });
   }
 }
 
@@ -124,8 +138,7 @@ void EventSystem::pointerUp(int pointerId, const Vec2& position) {
   // Handlers may press again or reload the scene; work on a copy taken off the table.
   Pointer p = std::move(pointers_.at(pointerId));
   pointers_.erase(pointerId);
-  PointerEventData data = p.data;
-  data.delta = Vec2(0.0f);
+  PointerEventData data = deliverable(p);
   deliver<PointerUpHandler>(p.pressed.get(), [&](PointerUpHandler& h) { h.handlePointerUp(data); });
   GameObject* clickable = p.clickable.get();
   if (clickable && !data.dragging && handlerObject<PointerClickHandler>(raycast(position)) == clickable)

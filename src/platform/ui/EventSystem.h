@@ -39,7 +39,10 @@ class EventSystem {
     Ref<GameObject> pressed;  // took the press (down and up handlers)
     Ref<GameObject> clickable;
     Ref<GameObject> dragged;
+    Vec2 reported{0.0f};  // position of the last event delivered
   };
+  /// The pointer's event now, its delta counted from the last one delivered.
+  static PointerEventData deliverable(Pointer& p);
 
   App& app_;
   std::map<int, Pointer> pointers_;

@@ -12,7 +12,9 @@ class GameObject;
 struct PointerEventData {
   int pointerId = 0;         ///< the finger (or mouse button) this event belongs to
   Vec2 position{0.0f};       ///< screen pixels, origin bottom-left, y up
-  Vec2 delta{0.0f};          ///< screen pixels moved since the previous event of this pointer
+  /// Screen pixels moved since the previous event delivered for this pointer, so a handler
+  /// that adds up the deltas of every event it gets follows the pointer exactly.
+  Vec2 delta{0.0f};
   Vec2 pressPosition{0.0f};  ///< screen pixels where the pointer went down
   bool dragging = false;     ///< a drag has begun since the press
 };
@@ -47,7 +49,8 @@ class BeginDragHandler {
 class DragHandler {
  public:
   virtual ~DragHandler() = default;
-  /// Every move while dragging, the move that began the drag included.
+  /// Every move while dragging, the move that began the drag included (after the begin-drag
+  /// event, which carries that move's travel).
   virtual void handleDrag(const PointerEventData& event) = 0;
 };
 

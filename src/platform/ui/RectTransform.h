@@ -12,6 +12,23 @@
 namespace tarrow {
 
 class Canvas;
+class GameObject;
+
+/// An object's coordinate frame on its canvas: canvas point = origin + scale × local point.
+/// `local` is the object's rectangle in its own units, the one its children anchor to.
+struct CanvasFrame {
+  Vec2 origin{0.0f};
+  Vec2 scale{1.0f};
+  Rect local;
+
+  /// The rectangle in canvas units.
+  Rect placed() const;
+  /// The frame of a child object inside this one (a child without a RectTransform shares it;
+  /// a Canvas starts a frame of its own).
+  CanvasFrame child(const GameObject& object) const;
+  /// The frame of any object, found from the root down.
+  static CanvasFrame of(const GameObject& object);
+};
 
 class RectTransform : public Component {
  public:
@@ -32,10 +49,13 @@ class RectTransform : public Component {
   void setPivot(const Vec2& p) { pivot_ = p; }
 
   /// Its rectangle in its own units, relative to the pivot (scale not applied).
-  Rect rect() const;
+  Rect rect() const { return CanvasFrame::of(gameObject()).local; }
+  /// Its rectangle for a parent rectangle of the given size.
+  Rect rectIn(const Vec2& parentSize) const;
   /// Where it lies on its canvas, in canvas units, with its own and its parents' scale.
   Rect canvasRect() const;
   /// Where it lies on screen, in pixels (the canvas rectangle times the canvas scale factor).
+  /// Drawing or hit-testing a whole tree is cheaper walking CanvasFrame::child down it.
   Rect screenRect() const;
   /// The canvas it is drawn on: the nearest Canvas on it or above it, or nullptr.
   Canvas* canvas() const;

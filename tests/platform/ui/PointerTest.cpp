@@ -92,16 +92,17 @@ TEST_F(UiFixture, ScaleFactorTurnsCanvasUnitsIntoPixels) {
 struct Recorder : Component, PointerDownHandler, PointerUpHandler, PointerClickHandler, BeginDragHandler,
                   DragHandler, EndDragHandler {
   std::vector<std::string> events;
-  Vec2 dragged{0.0f};
-  void handlePointerDown(const PointerEventData&) override { events.push_back("down"); }
-  void handlePointerUp(const PointerEventData&) override { events.push_back("up"); }
-  void handlePointerClick(const PointerEventData&) override { events.push_back("click"); }
-  void handleBeginDrag(const PointerEventData&) override { events.push_back("begin"); }
-  void handleDrag(const PointerEventData& e) override {
-    events.push_back("drag");
-    dragged += e.delta;
+  Vec2 travelled{0.0f};  // deltas of every event
+  void note(const char* what, const PointerEventData& e) {
+    events.push_back(what);
+    travelled += e.delta;
   }
-  void handleEndDrag(const PointerEventData&) override { events.push_back("end"); }
+  void handlePointerDown(const PointerEventData& e) override { note("down", e); }
+  void handlePointerUp(const PointerEventData& e) override { note("up", e); }
+  void handlePointerClick(const PointerEventData& e) override { note("click", e); }
+  void handleBeginDrag(const PointerEventData& e) override { note("begin", e); }
+  void handleDrag(const PointerEventData& e) override { note("drag", e); }
+  void handleEndDrag(const PointerEventData& e) override { note("end", e); }
 };
 
 using Events = std::vector<std::string>;
@@ -114,7 +115,7 @@ TEST_F(UiFixture, PressDragAndReleaseReachTheWidgetUnderThePointer) {
   events().pointerMove(0, {300, 130});  // off the widget: the drag goes on
   events().pointerUp(0, {300, 130});
   EXPECT_EQ(rec->events, (Events{"down", "begin", "drag", "drag", "up", "end"}));
-  EXPECT_EQ(rec->dragged, Vec2(196, 30)) << "deltas add up to the pointer's path after the press";
+  EXPECT_EQ(rec->travelled, Vec2(200, 30)) << "every pixel of the pointer's path is reported once";
 
   rec->events.clear();
   events().pointerDown(0, {100, 100});
