@@ -1,5 +1,6 @@
-// Menu costs: reading the ranking answer, raising a hub event, and a whole menu start-up
-// (version check, profile load, header) against the real backend on loopback.
+// Menu costs: reading the ranking answer, raising a hub event, whether a press reaches a
+// button of the whole menu scene (with and without a blocking panel over it), and a whole
+// menu start-up (version check, profile load, header) against the real backend on loopback.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "profile/BackendAnswers.h"
 #include "profile/StoredKeys.h"
 #include "scenes/LobyScene.h"
+#include "platform/ui/Button.h"
 #include "server/backend/BackendServer.h"
 #include "ui/CnCCEvents.h"
 
@@ -41,6 +43,24 @@ void BM_HubRaise(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_HubRaise)->Arg(8);
+
+void BM_MenuPressReachesButton(benchmark::State& state) {
+  Config config = Config::defaults();
+  config.set("backend.url", "http://127.0.0.1:1/seg/cod/");  // nothing answers: the scene stays on the start screen
+  App app(AppOptions{.config = config});
+  for (const char* key : {keys::firsterm, keys::term, keys::terms}) app.settings().setString(key, "true");
+  registerLobyScene(app);
+  app.scenes().load(kLobySceneName);
+  app.runFor(0.1);
+  GameObject* canvas = nullptr;
+  for (GameObject* o : app.world().objects())
+    if (o->name() == "Canvas") canvas = o;
+  auto* play = canvas->find("Start/btn_start")->getComponent<Button>();
+  canvas->find("Canal_Manutenção")->setActive(state.range(0) != 0);
+  for (auto _ : state) benchmark::DoNotOptimize(play->canOperate());
+  state.SetLabel(state.range(0) ? "under a notice panel" : "no panel shown");
+}
+BENCHMARK(BM_MenuPressReachesButton)->Arg(0)->Arg(1);
 
 void BM_MenuStartUpToLoggedIn(benchmark::State& state) {
   std::random_device seed;

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 #include "server/backend/FieldRules.h"
 #include "server/backend/SecureCodes.h"
 
@@ -75,6 +78,13 @@ std::string joined(const std::vector<MailMessage>& messages, std::string MailMes
   return out;
 }
 
+/// A 429 that tells the client when the limiter will let it in again.
+ApiReply tooMany(std::string body, RateLimiter& limiter, const std::string& address, double now) {
+  ApiReply reply = text(std::move(body), 429);
+  reply.retryAfterSeconds = std::max(1, static_cast<int>(std::ceil(limiter.secondsUntilAllowed(address, now))));
+  return reply;
+}
+
 std::string upperAscii(std::string_view s) {
   std::string out;
   for (char c : s)
@@ -108,15 +118,43 @@ ApiReply BackendApi::fault(bool asText) {
 
 BackendApi::BackendApi(BackendStore& store, const BackendSettings& settings, ServerLog& log, SteadyClock clock)
     : store_(store), settings_(settings), log_(log), clock_(std::move(clock)), limiter_(settings.lookups),
-      mail_(settings.smtp, store, log), ranking_(settings.rankingCacheSeconds) {}
+      recoveryRequests_(settings.recoveryRequests), mail_(settings.smtp, store, log),
+      ranking_(settings.rankingCacheSeconds) {}
 
-std::optional<ApiReply> BackendApi::limited(const ApiRequest& request) {
-  if (limiter_.allowed(request.address, clock_())) return std::nullopt;
-  log_.warning("lookup limit reached for " + request.address);
-  return text("too many failed lookups, try again later", 429);
+std::string BackendApi::clientAddress(const ApiRequest& request) const {
+  auto trusted = [&](std::string_view address) {
+    return std::find(settings_.trustedProxies.begin(), settings_.trustedProxies.end(), address) !=
+           settings_.trustedProxies.end();
+  };
+  if (request.forwardedFor.empty() || !trusted(request.address)) return request.address;
+  // Each proxy appends the address it heard from: read from the right, past our own proxies.
+  std::string_view list = request.forwardedFor;
+  std::string_view hop;
+  while (!list.empty()) {
+    size_t comma = list.rfind(',');
+    hop = list.substr(comma == std::string_view::npos ? 0 : comma + 1);
+    list = list.substr(0, comma == std::string_view::npos ? 0 : comma);
+    while (!hop.empty() && (hop.front() == ' ' || hop.front() == '\t')) hop.remove_prefix(1);
+    while (!hop.empty() && (hop.back() == ' ' || hop.back() == '\t')) hop.remove_suffix(1);
+    if (hop.empty() || hop.size() > 64) return request.address;  // malformed: limit the proxy itself
+    if (!trusted(hop)) break;
+  }
+  return std::string(hop);
 }
 
-void BackendApi::chargeMiss(const ApiRequest& request) { limiter_.charge(request.address, clock_()); }
+std::optional<ApiReply> BackendApi::limited(const ApiRequest& request, std::string_view code) {
+  std::string address = clientAddress(request);
+  double now = clock_();
+  if (limiter_.allowed(address, now, code)) return std::nullopt;
+  log_.warning("lookup limit reached for " + address);
+  return tooMany("too many failed lookups, try again later", limiter_, address, now);
+}
+
+void BackendApi::chargeMiss(const ApiRequest& request) { limiter_.charge(clientAddress(request), clock_()); }
+
+void BackendApi::found(const ApiRequest& request, std::string_view code) {
+  limiter_.succeeded(clientAddress(request), code, clock_());
+}
 
 // ---- endpoints
 
@@ -132,12 +170,14 @@ ApiReply BackendApi::version(const ApiRequest&) {
 
 ApiReply BackendApi::user(const ApiRequest& request) {
   if (auto r = missing(request, {"cod"})) return *r;
-  if (auto r = limited(request)) return *r;
-  auto account = store_.findAccount(field(request, "cod"));
+  const std::string& code = field(request, "cod");
+  if (auto r = limited(request, code)) return *r;
+  auto account = store_.findAccount(code);
   if (!account) {
     chargeMiss(request);
     return json(Json::object());  // no name: the client reads it as "no account answered"
   }
+  found(request, code);
   return json(playerInfo(*account));
 }
 
@@ -148,19 +188,27 @@ ApiReply BackendApi::newUser(const ApiRequest& request) {
   if (!isAccountCode(code)) return text("invalid account code", 400);
   auto name = cleanNickname(field(request, "name"));
   if (!name) return text("invalid nickname", 400);
-  if (!store_.createAccount(code, *name)) {
-    // An error status keeps the device from storing a code that belongs to someone else.
-    chargeMiss(request);
-    return text("account code taken", 409);
+  switch (store_.createAccount(code, *name)) {
+    case CreateResult::Created: break;
+    case CreateResult::CodeTaken:
+      // An error status keeps the device from storing a code that belongs to someone else.
+      chargeMiss(request);
+      return text("account code taken", 409);
+    case CreateResult::NameTaken:
+      // Mail is addressed by nickname, so two accounts may not share one.
+      return text("nickname taken", 409);
   }
+  found(request, code);
   log_.info("account " + maskSecret(code) + " registered");
   return text("1");
 }
 
 ApiReply BackendApi::updateUser(const ApiRequest& request) {
   if (auto r = missing(request, {"cod"})) return *r;
-  if (auto r = limited(request)) return *r;
+  const std::string& code = field(request, "cod");
+  if (auto r = limited(request, code)) return *r;
   ProfileUpload upload;
+  upload.source = request.address;
   const std::pair<std::string_view, std::optional<int32_t>*> numbers[] = {
       {"level", &upload.level}, {"exp", &upload.exp},         {"selected_Avatar", &upload.selectedAvatar},
       {"cash", &upload.cash},   {"money", &upload.money},     {"trofeus", &upload.trophies},
@@ -181,9 +229,9 @@ ApiReply BackendApi::updateUser(const ApiRequest& request) {
     *into = it->second;
   }
   // "status" is uploaded too, but roles are granted by operators, never by the device.
-  switch (store_.uploadProfile(field(request, "cod"), upload)) {
-    case UploadResult::Updated: return text("1");
-    case UploadResult::Suspended: return text("account suspended", 403);
+  switch (store_.uploadProfile(code, upload)) {
+    case UploadResult::Updated: found(request, code); return text("1");
+    case UploadResult::Suspended: found(request, code); return text("account suspended", 403);
     case UploadResult::UnknownAccount: break;
   }
   chargeMiss(request);
@@ -192,9 +240,13 @@ ApiReply BackendApi::updateUser(const ApiRequest& request) {
 
 ApiReply BackendApi::recoveryAcc(const ApiRequest& request) {
   if (auto r = missing(request, {"cod", "email"})) return *r;
-  if (auto r = limited(request)) return *r;
+  const std::string& code = field(request, "cod");
+  if (auto r = limited(request, code)) return *r;
   auto email = cleanEmail(field(request, "email"));
-  if (email && store_.emailMatches(field(request, "cod"), *email)) return text("1");
+  if (email && store_.emailMatches(code, *email)) {
+    found(request, code);
+    return text("1");
+  }
   chargeMiss(request);
   return text("0");
 }
@@ -218,12 +270,14 @@ ApiReply BackendApi::getRank(const ApiRequest&) {
 
 ApiReply BackendApi::rank(const ApiRequest& request) {
   if (auto r = missing(request, {"cod"})) return *r;
-  if (auto r = limited(request)) return *r;
-  auto position = store_.rankPosition(field(request, "cod"));
+  const std::string& code = field(request, "cod");
+  if (auto r = limited(request, code)) return *r;
+  auto position = store_.rankPosition(code);
   if (!position) {
     chargeMiss(request);
     return json(Json::object(), 404);
   }
+  found(request, code);
   Json j;
   j["posicao"] = std::to_string(*position);  // the client reads the first string value
   return json(j);
@@ -231,27 +285,36 @@ ApiReply BackendApi::rank(const ApiRequest& request) {
 
 ApiReply BackendApi::sendEmail(const ApiRequest& request) {
   if (auto r = missing(request, {"email"})) return *r;
+  std::string address = clientAddress(request);
+  double now = clock_();
+  if (!recoveryRequests_.allowed(address, now)) {
+    log_.warning("recovery mail limit reached for " + address);
+    return tooMany("too many recovery requests, try again later", recoveryRequests_, address, now);
+  }
+  recoveryRequests_.charge(address, now);
   auto email = cleanEmail(field(request, "email"));
   if (!email) return text("invalid e-mail address", 400);
-  // The answer is the same whether or not the address is linked, so addresses cannot be probed.
+  // The answer is the same whether or not the address is linked, and whether or not a mail
+  // went to it a moment ago, so addresses cannot be probed.
   if (auto account = store_.findByEmail(*email)) {
     std::string body = "Olá " + account->name + ",\r\n\r\nO código da sua conta Tarrow é: " + account->code +
                        "\r\n\r\nDigite-o no jogo, na tela de recuperação de conta.\r\n";
-    OutboxMail mail{0, *account->email, "Tarrow - código de recuperação", body, 0, std::nullopt};
-    mail.id = store_.queueMail(mail.to, mail.subject, mail.body);
-    mail_.deliver(std::move(mail));
+    auto mail = store_.queueRecoveryMail(*account, "Tarrow - código de recuperação", body,
+                                         settings_.recoveryMailIntervalSeconds, settings_.outboxKeepSeconds);
+    if (mail) mail_.deliver(std::move(*mail));
   }
   return text("1");
 }
 
 ApiReply BackendApi::updateEmail(const ApiRequest& request) {
   if (auto r = missing(request, {"cod", "email"})) return *r;
-  if (auto r = limited(request)) return *r;
+  const std::string& code = field(request, "cod");
+  if (auto r = limited(request, code)) return *r;
   auto email = cleanEmail(field(request, "email"));
   if (!email) return text("false");
-  switch (store_.linkEmail(field(request, "cod"), *email)) {
-    case LinkResult::Linked: return text("true");
-    case LinkResult::Refused: return text("false");
+  switch (store_.linkEmail(code, *email)) {
+    case LinkResult::Linked: found(request, code); return text("true");
+    case LinkResult::Refused: found(request, code); return text("false");
     case LinkResult::UnknownAccount: break;
   }
   chargeMiss(request);
@@ -260,12 +323,13 @@ ApiReply BackendApi::updateEmail(const ApiRequest& request) {
 
 ApiReply BackendApi::tradeNick(const ApiRequest& request) {
   if (auto r = missing(request, {"cod", "name"})) return *r;
-  if (auto r = limited(request)) return *r;
+  const std::string& code = field(request, "cod");
+  if (auto r = limited(request, code)) return *r;
   auto name = cleanNickname(field(request, "name"));
   if (!name) return text("false");
-  switch (store_.changeNickname(field(request, "cod"), *name)) {
-    case NicknameResult::Changed: return text("true");
-    case NicknameResult::Refused: return text("false");
+  switch (store_.changeNickname(code, *name)) {
+    case NicknameResult::Changed: found(request, code); return text("true");
+    case NicknameResult::Refused: found(request, code); return text("false");
     case NicknameResult::UnknownAccount: break;
   }
   chargeMiss(request);

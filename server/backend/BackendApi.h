@@ -21,14 +21,18 @@
 namespace tarrow::backend {
 
 struct ApiRequest {
-  std::string address;  ///< the sender's IP address, for the lookup limit
+  std::string address;  ///< the peer's IP address
   FormFields fields;    ///< form fields of a POST, query parameters of a GET
+  /// The X-Forwarded-For header as received (empty when absent); it names the client only
+  /// when the peer is a trusted proxy.
+  std::string forwardedFor;
 };
 
 struct ApiReply {
   int status = 200;
   std::string body;
   std::string contentType = "text/plain; charset=UTF-8";
+  int retryAfterSeconds = 0;  ///< sent as Retry-After when above 0 (with a 429)
 };
 
 class BackendApi {
@@ -64,15 +68,21 @@ class BackendApi {
   ApiReply getCod(const ApiRequest& request);
 
  private:
-  /// A 429 when the sender has no failed lookups left.
-  std::optional<ApiReply> limited(const ApiRequest& request);
+  /// The address a request is limited under: the peer's, or, from a trusted proxy, the
+  /// nearest untrusted address its X-Forwarded-For names.
+  std::string clientAddress(const ApiRequest& request) const;
+  /// A 429 when the client has no failed lookups left and has not used `code` successfully lately.
+  std::optional<ApiReply> limited(const ApiRequest& request, std::string_view code = {});
   void chargeMiss(const ApiRequest& request);
+  /// Remembers a lookup of `code` that found what it looked for.
+  void found(const ApiRequest& request, std::string_view code);
 
   BackendStore& store_;
   BackendSettings settings_;
   ServerLog& log_;
   SteadyClock clock_;
   RateLimiter limiter_;
+  RateLimiter recoveryRequests_;  ///< every sendEmail.php request is charged
   MailCourier mail_;
   RankingCache ranking_;
 };

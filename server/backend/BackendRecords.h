@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarrow::backend {
 
@@ -24,6 +25,17 @@ struct MailMessage {
   std::string sender, title, body;
 };
 
+/// Accounts that share one nickname (compared without ASCII case): left from before
+/// registration refused a taken nickname; mail by nickname reaches all of them.
+struct SharedNickname {
+  std::string name;  ///< as the oldest of the accounts spells it
+  struct Holder {
+    std::string code, name;
+    int64_t createdAt = 0;
+  };
+  std::vector<Holder> accounts;  ///< oldest first
+};
+
 /// A mail waiting in (or sent from) the outbox.
 struct OutboxMail {
   int64_t id = 0;
@@ -34,6 +46,7 @@ struct OutboxMail {
 
 enum class UploadResult { Updated, UnknownAccount, Suspended };
 enum class LinkResult { Linked, UnknownAccount, Refused };
+enum class CreateResult { Created, CodeTaken, NameTaken };
 enum class NicknameResult { Changed, UnknownAccount, Refused };  // Refused: taken, or the account is suspended
 
 }  // namespace tarrow::backend

@@ -15,7 +15,9 @@ bool endsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-HttpAnswer toAnswer(ApiReply reply) { return {reply.status, std::move(reply.body), std::move(reply.contentType), 0}; }
+HttpAnswer toAnswer(ApiReply reply) {
+  return {reply.status, std::move(reply.body), std::move(reply.contentType), reply.retryAfterSeconds};
+}
 
 }  // namespace
 
@@ -61,7 +63,7 @@ void BackendServer::handle(HttpRequest&& request, HttpServer::Respond respond) {
                                                                           : request.method == HttpRequest::Method::Post);
   if (!methodMatches) return respond({404, "not found\n"});
   const BackendApi::Endpoint& endpoint = *found->second;
-  auto job = [this, &endpoint, respond, api = ApiRequest{std::move(request.address), std::move(request.fields)}] {
+  auto job = [this, &endpoint, respond, api = ApiRequest{std::move(request.address), std::move(request.fields), std::move(request.forwardedFor)}] {
     respond(toAnswer(run(endpoint, api)));
   };
   if (!workers_->tryPush(std::move(job)))

@@ -6,6 +6,25 @@
 
 namespace tarrow::backend {
 
+namespace {
+
+/// Addresses from a JSON array text or a comma- or space-separated list.
+std::vector<std::string> addressList(const std::string& text) {
+  std::vector<std::string> out;
+  std::string current;
+  for (char c : text + ",") {
+    if (c == ',' || c == ' ' || c == '\t' || c == '[' || c == ']' || c == '"') {
+      if (!current.empty()) out.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 BackendSettings BackendSettings::fromConfig(const Config& config) {
   BackendSettings s;
   auto text = [&](const char* key, std::string& into) {
@@ -45,6 +64,12 @@ BackendSettings BackendSettings::fromConfig(const Config& config) {
   text("https.listen", s.httpsListen);
   text("https.certificate", s.https.certificate);
   text("https.privateKey", s.https.privateKey);
+  number("lookupKnownCodeSeconds", s.lookups.knownCodeSeconds);
+  number("recoveryRequestBurst", s.recoveryRequests.burst);
+  number("recoveryRequestRefillSeconds", s.recoveryRequests.refillSeconds);
+  number("recoveryMailIntervalSeconds", s.recoveryMailIntervalSeconds);
+  number("outboxKeepSeconds", s.outboxKeepSeconds);
+  if (auto v = config.find("backendServer.trustedProxies")) s.trustedProxies = addressList(*v);
   text("smtp.url", s.smtp.url);
   text("smtp.from", s.smtp.from);
   text("smtp.user", s.smtp.user);

@@ -2,7 +2,9 @@
 // Tuning of the backend server, read from config/backend.json ("backendServer.*", each key
 // overridable from the environment as TARROW_BACKENDSERVER_…) and then from the command line.
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Config.h"
 #include "server/backend/Database.h"
@@ -26,6 +28,13 @@ struct BackendSettings {
   std::string httpsListen;                 ///< HOST:PORT of an HTTPS listener as well; empty: none
   TlsFiles https;                          ///< its certificate chain and private key (PEM)
   RateLimiter::Limits lookups;
+  /// Peers whose X-Forwarded-For names the client (a reverse proxy in front); anyone else's
+  /// header is ignored, so a client cannot pick the address it is limited under.
+  std::vector<std::string> trustedProxies;
+  /// Recovery-mail requests an address may make at once, and one more per this many seconds.
+  RateLimiter::Limits recoveryRequests{5, 60, 0};
+  int64_t recoveryMailIntervalSeconds = 300;  ///< least time between two recovery mails to one address
+  int64_t outboxKeepSeconds = 7 * 86400;      ///< outbox rows older than this are dropped
   SmtpSettings smtp;
 
   /// `threads` with 0 resolved to the number of cores.

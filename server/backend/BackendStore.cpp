@@ -5,6 +5,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "server/backend/Ledger.h"
+
 namespace tarrow::backend {
 
 namespace {
@@ -72,6 +74,7 @@ class BackendStore::Transaction {
     }
   }
   Database* operator->() { return &*lease_; }
+  Database& operator*() { return *lease_; }
   void commit() {
     lease_->commit();
     done_ = true;
@@ -142,10 +145,22 @@ void BackendStore::createSchema(Database& db) {
         "CREATE INDEX IF NOT EXISTS mail_account ON mail (account_id);"
         "CREATE TABLE IF NOT EXISTS reward_codes (code TEXT PRIMARY KEY, prize INTEGER NOT NULL,"
         " uses_left INTEGER NOT NULL, created_at BIGINT NOT NULL);"
-        "CREATE TABLE IF NOT EXISTS redemptions (code TEXT NOT NULL REFERENCES reward_codes (code),"
-        " name TEXT NOT NULL, redeemed_at BIGINT NOT NULL, PRIMARY KEY (code, name));"
+        "CREATE TABLE IF NOT EXISTS account_redemptions (code TEXT NOT NULL REFERENCES reward_codes (code),"
+        " account_id BIGINT NOT NULL REFERENCES accounts (id), redeemed_at BIGINT NOT NULL,"
+        " PRIMARY KEY (code, account_id));"
+        // Databases made before redemptions were kept per account hold them by nickname: each
+        // moves to every account of that nickname, so none can redeem the code a second time.
+        "CREATE TABLE IF NOT EXISTS redemptions (code TEXT NOT NULL, name TEXT NOT NULL,"
+        " redeemed_at BIGINT NOT NULL, PRIMARY KEY (code, name));"
+        "INSERT INTO account_redemptions (code, account_id, redeemed_at)"
+        " SELECT r.code, a.id, r.redeemed_at FROM redemptions r JOIN accounts a ON a.name = r.name"
+        " WHERE r.code IN (SELECT code FROM reward_codes) ON CONFLICT (code, account_id) DO NOTHING;"
+        "DROP TABLE redemptions;"
         "CREATE TABLE IF NOT EXISTS outbox (id " + id + ", to_address TEXT NOT NULL, subject TEXT NOT NULL,"
-        " body TEXT NOT NULL, created_at BIGINT NOT NULL, sent_at BIGINT)");
+        " body TEXT NOT NULL, created_at BIGINT NOT NULL, sent_at BIGINT);"
+        "CREATE INDEX IF NOT EXISTS outbox_to ON outbox (to_address, created_at);"
+        "CREATE INDEX IF NOT EXISTS outbox_created ON outbox (created_at)");
+    Ledger::createSchema(db);
     db.commit();
   } catch (const StoreError&) {
     db.rollback();
@@ -186,22 +201,25 @@ std::optional<Account> BackendStore::findAccount(const std::string& code) {
   return readAccount(rows[0]);
 }
 
-bool BackendStore::createAccount(const std::string& code, const std::string& name) {
+CreateResult BackendStore::createAccount(const std::string& code, const std::string& name) {
   const Account start;
   int64_t now = clock_();
+  std::string key = foldCase(name);
   auto tx = write();
+  tx->lockAccounts();
+  if (!tx->query("SELECT 1 FROM accounts WHERE name_key = ?", {key}).empty()) return CreateResult::NameTaken;
   auto rows = tx->query(
       "INSERT INTO accounts (code, name, name_key, level, exp, trophies, money, cash, selected_avatar, card_room,"
       " avatars, effects, accessories, skins, emotes, status, verified, guild, suspended, created_at, updated_at)"
       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)"
       " ON CONFLICT (code) DO NOTHING RETURNING id",
-      {code, name, foldCase(name), int64_t{start.level}, int64_t{start.exp}, int64_t{start.trophies},
+      {code, name, key, int64_t{start.level}, int64_t{start.exp}, int64_t{start.trophies},
        int64_t{start.money}, int64_t{start.cash}, int64_t{start.selectedAvatar}, int64_t{start.cardRoom},
        start.avatars, start.effects, start.accessories, start.skins, start.emotes, start.status, start.verified,
        start.guild, now, now});
-  if (rows.empty()) return false;
+  if (rows.empty()) return CreateResult::CodeTaken;
   tx.commit();
-  return true;
+  return CreateResult::Created;
 }
 
 UploadResult BackendStore::uploadProfile(const std::string& code, const ProfileUpload& upload) {
@@ -213,20 +231,35 @@ UploadResult BackendStore::uploadProfile(const std::string& code, const ProfileU
     else return int64_t{*field};
   };
   auto tx = write();
-  auto updated = tx->query(
+  auto rows = tx->query("SELECT id, suspended FROM accounts WHERE code = ?", {code});
+  if (rows.empty()) return UploadResult::UnknownAccount;
+  if (toInt(rows[0][1]) != 0) return UploadResult::Suspended;
+  int64_t id = toInt(rows[0][0]), now = clock_();
+  Ledger::recordUpload(*tx, id, upload, now);
+  tx->query(
       "UPDATE accounts SET updated_at = ?, level = COALESCE(?, level), exp = COALESCE(?, exp),"
       " accessories = COALESCE(?, accessories), skins = COALESCE(?, skins), avatars = COALESCE(?, avatars),"
       " selected_avatar = COALESCE(?, selected_avatar), cash = COALESCE(?, cash), money = COALESCE(?, money),"
       " trophies = COALESCE(?, trophies), emotes = COALESCE(?, emotes), card_room = COALESCE(?, card_room),"
-      " effects = COALESCE(?, effects) WHERE code = ? AND suspended = 0 RETURNING id",
-      {clock_(), given(upload.level), given(upload.exp), given(upload.accessories), given(upload.skins),
+      " effects = COALESCE(?, effects) WHERE id = ?",
+      {now, given(upload.level), given(upload.exp), given(upload.accessories), given(upload.skins),
        given(upload.avatars), given(upload.selectedAvatar), given(upload.cash), given(upload.money),
-       given(upload.trophies), given(upload.emotes), given(upload.cardRoom), given(upload.effects), code});
-  if (updated.empty())
-    return tx->query("SELECT 1 FROM accounts WHERE code = ?", {code}).empty() ? UploadResult::UnknownAccount
-                                                                               : UploadResult::Suspended;
+       given(upload.trophies), given(upload.emotes), given(upload.cardRoom), given(upload.effects), id});
   tx.commit();
   return UploadResult::Updated;
+}
+
+std::optional<std::vector<LedgerEntry>> BackendStore::ledger(const std::string& code, int limit) {
+  auto lease = pool_.acquire();
+  auto rows = lease->query("SELECT id FROM accounts WHERE code = ?", {code});
+  if (rows.empty()) return std::nullopt;
+  return Ledger::entries(*lease, toInt(rows[0][0]), limit);
+}
+
+std::vector<LedgerGains> BackendStore::gainsAbove(int64_t from, int64_t to,
+                                                  const std::map<std::string, int64_t>& limits) {
+  auto lease = pool_.acquire();
+  return Ledger::gainsAbove(*lease, from, to, limits);
 }
 
 bool BackendStore::setSuspended(const std::string& code, bool suspended) {
@@ -351,30 +384,60 @@ std::vector<std::string> BackendStore::addRewardCodes(const std::vector<std::str
 
 std::optional<int> BackendStore::redeem(const std::string& rewardCode, const std::string& name) {
   auto tx = write();
-  if (tx->query("SELECT 1 FROM accounts WHERE name = ? AND suspended = 0", {name}).empty()) return std::nullopt;
+  auto holder = tx->query("SELECT id FROM accounts WHERE name = ? AND suspended = 0 ORDER BY id LIMIT 1", {name});
+  if (holder.empty()) return std::nullopt;
   // The guarded decrement claims one use atomically, also when two players race for the last one.
   auto claimed = tx->query(
       "UPDATE reward_codes SET uses_left = uses_left - 1 WHERE code = ? AND uses_left > 0 RETURNING prize",
       {rewardCode});
   if (claimed.empty()) return std::nullopt;
   auto first = tx->query(
-      "INSERT INTO redemptions (code, name, redeemed_at) VALUES (?, ?, ?) ON CONFLICT (code, name) DO NOTHING "
-      "RETURNING code",
-      {rewardCode, name, clock_()});
-  if (first.empty()) return std::nullopt;  // already redeemed by this player: the claim rolls back
+      "INSERT INTO account_redemptions (code, account_id, redeemed_at) VALUES (?, ?, ?)"
+      " ON CONFLICT (code, account_id) DO NOTHING RETURNING code",
+      {rewardCode, toInt(holder[0][0]), clock_()});
+  if (first.empty()) return std::nullopt;  // already redeemed by this account: the claim rolls back
   tx.commit();
   return toInt32(claimed[0][0]);
 }
 
+std::vector<SharedNickname> BackendStore::sharedNicknames() {
+  auto lease = pool_.acquire();
+  auto rows = lease->query(
+      "SELECT name_key, code, name, created_at FROM accounts WHERE name_key IN"
+      " (SELECT name_key FROM accounts GROUP BY name_key HAVING COUNT(*) > 1) ORDER BY name_key, id");
+  std::vector<SharedNickname> out;
+  std::string current;
+  for (const auto& r : rows) {
+    std::string key = r[0].value_or("");
+    if (out.empty() || key != current) {
+      current = key;
+      out.push_back({r[2].value_or(""), {}});
+    }
+    out.back().accounts.push_back({r[1].value_or(""), r[2].value_or(""), toInt(r[3])});
+  }
+  return out;
+}
+
 // ---- outbox
 
-int64_t BackendStore::queueMail(const std::string& to, const std::string& subject, const std::string& body) {
+std::optional<OutboxMail> BackendStore::queueRecoveryMail(const Account& account, const std::string& subject,
+                                                         const std::string& body, int64_t minIntervalSeconds,
+                                                         int64_t keepSeconds) {
+  if (!account.email) return std::nullopt;
+  int64_t now = clock_();
   auto tx = write();
+  // Touching the account row holds off a second request for the same account until commit.
+  tx->query("UPDATE accounts SET updated_at = updated_at WHERE id = ?", {account.id});
+  tx->query("DELETE FROM outbox WHERE created_at < ?", {now - keepSeconds});
+  if (!tx->query("SELECT 1 FROM outbox WHERE to_address = ? AND created_at > ?",
+                 {*account.email, now - minIntervalSeconds})
+           .empty())
+    return std::nullopt;
   auto rows = tx->query(
       "INSERT INTO outbox (to_address, subject, body, created_at) VALUES (?, ?, ?, ?) RETURNING id",
-      {to, subject, body, clock_()});
+      {*account.email, subject, body, now});
   tx.commit();
-  return toInt(rows[0][0]);
+  return OutboxMail{toInt(rows[0][0]), *account.email, subject, body, now, std::nullopt};
 }
 
 std::vector<OutboxMail> BackendStore::outbox(bool pendingOnly) {

@@ -5,6 +5,7 @@
 // from many request threads at once. Database faults surface as StoreError.
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "server/backend/Account.h"
 #include "server/backend/BackendRecords.h"
 #include "server/backend/DatabasePool.h"
+#include "server/backend/Ledger.h"
 
 namespace tarrow::backend {
 
@@ -37,9 +39,14 @@ class BackendStore {
   void setVersion(const VersionRow& row);
 
   std::optional<Account> findAccount(const std::string& code);
-  /// False when the code is already taken (nothing is written then).
-  bool createAccount(const std::string& code, const std::string& name);
+  /// Refuses a code already taken and a nickname another account uses (without ASCII case);
+  /// nothing is written then.
+  CreateResult createAccount(const std::string& code, const std::string& name);
   UploadResult uploadProfile(const std::string& code, const ProfileUpload& upload);
+  /// The account's ledger rows, newest first; empty for an unknown code.
+  std::optional<std::vector<LedgerEntry>> ledger(const std::string& code, int limit);
+  /// Accounts that gained more than a limit in [from, to) (unix seconds).
+  std::vector<LedgerGains> gainsAbove(int64_t from, int64_t to, const std::map<std::string, int64_t>& limits);
   /// False when no account has the code.
   bool setSuspended(const std::string& code, bool suspended);
 
@@ -65,11 +72,18 @@ class BackendStore {
   /// Stores new codes worth `prize`, each redeemable `uses` times in all; returns the codes
   /// that were new (a code that already exists is skipped).
   std::vector<std::string> addRewardCodes(const std::vector<std::string>& codes, int prize, int uses);
-  /// Redeems the code for the player with that nickname: the prize, or empty when the code is
-  /// unknown or used up, the nickname has no active account, or it already redeemed the code.
+  /// Redeems the code for the active account with that nickname (the oldest, where an old
+  /// database still holds several): the prize, or empty when the code is unknown or used up,
+  /// no active account has the nickname, or that account already redeemed the code.
   std::optional<int> redeem(const std::string& rewardCode, const std::string& name);
+  /// Nicknames held by more than one account, for operators to sort out.
+  std::vector<SharedNickname> sharedNicknames();
 
-  int64_t queueMail(const std::string& to, const std::string& subject, const std::string& body);
+  /// Queues the account's recovery mail unless one went to its address less than
+  /// `minIntervalSeconds` ago (empty then), and drops outbox rows older than `keepSeconds`.
+  std::optional<OutboxMail> queueRecoveryMail(const Account& account, const std::string& subject,
+                                              const std::string& body, int64_t minIntervalSeconds,
+                                              int64_t keepSeconds);
   std::vector<OutboxMail> outbox(bool pendingOnly);
   void markSent(int64_t id);
 

@@ -15,11 +15,20 @@ RateLimiter::Bucket& RateLimiter::refreshed(const std::string& address, double n
   return b;
 }
 
-bool RateLimiter::allowed(const std::string& address, double now) {
+std::string RateLimiter::pairKey(const std::string& address, std::string_view code) {
+  std::string key = address;
+  key += '\n';  // never part of an address
+  key += code;
+  return key;
+}
+
+bool RateLimiter::allowed(const std::string& address, double now, std::string_view code) {
   std::lock_guard lock(mutex_);
   auto it = buckets_.find(address);
-  if (it == buckets_.end()) return limits_.burst >= 1;
-  return refreshed(address, now).tokens >= 1;
+  if (it == buckets_.end() ? limits_.burst >= 1 : refreshed(address, now).tokens >= 1) return true;
+  if (code.empty()) return false;
+  auto known = known_.find(pairKey(address, code));
+  return known != known_.end() && now - known->second <= limits_.knownCodeSeconds;
 }
 
 void RateLimiter::charge(const std::string& address, double now) {
@@ -27,6 +36,25 @@ void RateLimiter::charge(const std::string& address, double now) {
   if (buckets_.size() >= limits_.maxAddresses && !buckets_.count(address)) prune(now);
   Bucket& b = refreshed(address, now);
   b.tokens = std::max(0.0, b.tokens - 1);
+}
+
+void RateLimiter::succeeded(const std::string& address, std::string_view code, double now) {
+  if (code.empty() || limits_.knownCodeSeconds <= 0) return;
+  std::lock_guard lock(mutex_);
+  std::string key = pairKey(address, code);
+  if (known_.size() >= limits_.maxKnownCodes && !known_.count(key)) {
+    std::erase_if(known_, [&](const auto& entry) { return now - entry.second > limits_.knownCodeSeconds; });
+    // Under a flood of successful codes start over: forgetting costs convenience, never protection.
+    if (known_.size() >= limits_.maxKnownCodes) known_.clear();
+  }
+  known_[key] = now;
+}
+
+double RateLimiter::secondsUntilAllowed(const std::string& address, double now) {
+  std::lock_guard lock(mutex_);
+  if (!buckets_.count(address)) return 0;
+  double tokens = refreshed(address, now).tokens;
+  return tokens >= 1 ? 0 : (1 - tokens) * limits_.refillSeconds;
 }
 
 void RateLimiter::prune(double now) {

@@ -1,12 +1,12 @@
 #include "lobby/RoomKinds.h"
 
 #include "platform/engine/Random.h"
+#include "profile/Conexao.h"
 
 namespace tarrow {
 
 namespace {
 // "M" and "N" are in the table but codes draw only from the first 12 letters.
-constexpr const char* kLetters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "P", "J", "K", "R", "M", "N"};
 constexpr int kCodeLetters = 12;
 constexpr int kCodeDigits = 9;  // 0–8
 constexpr int kRankedChancePercent = 70;
@@ -45,10 +45,8 @@ std::optional<int> customRoomSize(int maxPlayerSelectd) {
   return maxPlayerSelectd < 3 ? 2 : maxPlayerSelectd;
 }
 
-std::string letra(int i) {
-  if (i < 0 || i >= static_cast<int>(std::size(kLetters))) return {};
-  return kLetters[i];
-}
+// Room codes share the account codes' letter table.
+std::string letra(int i) { return Conexao::letra(i); }
 
 std::string roomCode(Random& random) {
   std::string code;

@@ -55,7 +55,7 @@ int duelMapa(Random& random);
 /// Size of a custom room for the card's `maxPlayerSelectd`: 3–8 as is, 0–2 give 2, above 8 none.
 std::optional<int> customRoomSize(int maxPlayerSelectd);
 
-/// Entry i of the room-code letter table ("A" … "N"); empty outside it.
+/// Entry i of the code letter table ("A" … "N", shared with account codes); empty outside it.
 std::string letra(int i);
 /// Letter–digit–letter–digit, upper case; letters from the table's first 12, digits 0–8.
 std::string roomCode(Random& random);

@@ -4,6 +4,7 @@
 
 #include "economy/Network_BasePlayer.h"
 #include "economy/avatar.h"
+#include "lobby/LobbyMainPanel.h"
 #include "platform/ads/Advertising.h"
 #include "platform/crypto/ValueCipher.h"
 #include "platform/engine/App.h"
@@ -20,6 +21,7 @@
 #include "profile/PlayerInfo.h"
 #include "profile/StoredKeys.h"
 #include "profile/teste.h"
+#include "ui/CnCCEvents.h"
 #include "ui/TypeMsgSystem.h"
 
 namespace tarrow {
@@ -297,5 +299,20 @@ Completion<bool> Conexao::GetMSgCorreio() {
 void Conexao::OpenUrl(const std::string& link) { app().openURL(link); }
 
 void Conexao::Quit() { app().quit(); }
+
+// ---- friends ---------------------------------------------------------------------------
+
+void Conexao::OnEnable() {
+  if (auto* hub = eventsmng.get()) hub->friend_.subscribe(this, &Conexao::onFriend);
+}
+
+void Conexao::OnDisable() {
+  if (auto* hub = eventsmng.get()) hub->friend_.unsubscribe(this, &Conexao::onFriend);
+}
+
+/// No account check is made: the lobby stores whatever nickname was typed.
+void Conexao::onFriend(const std::string&) {
+  if (auto* l = lobby.get()) l->FriendExist();
+}
 
 }  // namespace tarrow

@@ -14,6 +14,8 @@ namespace tarrow {
 
 class Button;
 class CanvasGroup;
+class CnCCEvents;
+class LobbyMainPanel;
 class InputField;
 class Network_BasePlayer;
 class Text;
@@ -47,6 +49,13 @@ class Conexao : public Component {
   Ref<Text> desatualizado_manutenção_txt;
   Ref<GameObject> Canal_Manutenção;
   Ref<Text> link_manutencao;  ///< its Button opens the link
+
+  // Friends: a nickname added on the lobby's friend panel is confirmed back to the lobby.
+  Ref<CnCCEvents> eventsmng;
+  Ref<LobbyMainPanel> lobby;
+
+  void OnEnable() override;
+  void OnDisable() override;
 
   void mensagem(const std::string& titulo, const std::string& desc, const Color& color, float time);
 
@@ -83,6 +92,7 @@ class Conexao : public Component {
   void onEmailLinked(const WebResponse& answer, const std::string& email);
   void onRecoveryCodeSent(const WebResponse& answer);
   void onNicknameAnswer(const WebResponse& answer);
+  void onFriend(const std::string& nick);
 };
 
 }  // namespace tarrow

@@ -23,5 +23,12 @@ inline constexpr const char* controlY = "y_";
 inline constexpr const char* timeColdownsx = "timeColdownsx";  ///< cool-down seconds carried across scenes
 inline constexpr const char* language = "language";        ///< 1 = English interface, else Portuguese
 inline constexpr const char* Desconectou = "Desconectou";  ///< the last match ended by a disconnection
+/// The last profile upload not known to have reached the backend (its form as JSON); sent
+/// again before the next profile load.
+inline constexpr const char* perfilPendente = "perfilPendente";
+
+/// Written to the device at once: losing them in a crash orphans the account on the backend
+/// or loses a settled profile.
+inline constexpr const char* writtenThrough[] = {cod, name, perfilPendente};
 
 }  // namespace tarrow::keys

@@ -1,5 +1,9 @@
 #include "profile/teste.h"
 
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
 #include "platform/engine/App.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -12,6 +16,27 @@
 #include "profile/StoredKeys.h"
 
 namespace tarrow {
+
+namespace {
+
+std::string encodeUpload(const FormFields& fields) {
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  for (const auto& [name, value] : fields) j[name] = value;
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<FormFields> decodeUpload(const std::string& text) {
+  auto j = nlohmann::ordered_json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object() || !j.contains("cod")) return std::nullopt;
+  FormFields fields;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (!it->is_string()) return std::nullopt;
+    fields.emplace_back(it.key(), it->get<std::string>());
+  }
+  return fields;
+}
+
+}  // namespace
 
 void teste::Awake() {
   app().setTargetFrameRate(300);
@@ -139,6 +164,11 @@ Routine teste::profileLoad(std::function<void(bool)> callback) {
     if (auto* f = firstLogin.get()) f->Registrar();
     co_return;
   }
+  // A settled profile that never reached the backend goes first, so the load brings it back.
+  if (settings.hasKey(keys::perfilPendente)) {
+    if (auto pending = decodeUpload(settings.getString(keys::perfilPendente))) co_await sendUpload(*pending, false);
+    else settings.deleteKey(keys::perfilPendente);
+  }
   FormFields form{{"cod", settings.getString(keys::cod)}};
   WebResponse r = co_await app().shared<WebClient>().postMultipart(url("user.php"), form);
   if (!r.ok) {
@@ -169,10 +199,38 @@ Routine teste::registration(std::string cod, std::string name) {
 
 Routine teste::upload() {
   verificarString();
-  WebResponse r = co_await app().shared<WebClient>().postMultipart(url("updateUser.php"), uploadFields());
-  if (!r.ok) {
+  co_await sendUpload(uploadFields(), true);
+}
+
+Completion<bool> teste::sendUpload(FormFields fields, bool reportFailure) {
+  Completion<bool> done;
+  startRoutine(uploadAttempts(std::move(fields), reportFailure, done));
+  return done;
+}
+
+Routine teste::uploadAttempts(FormFields fields, bool reportFailure, Completion<bool> done) {
+  // Marked before it is sent, so an app that ends (or crashes) first sends it at the next
+  // start. The upload carries whole values, so sending it twice is harmless.
+  auto& settings = app().settings();
+  const std::string mark = encodeUpload(fields);
+  settings.setString(keys::perfilPendente, mark);
+  auto clearMark = [&] {
+    if (settings.getString(keys::perfilPendente) == mark) settings.deleteKey(keys::perfilPendente);
+  };
+  for (int attempt = 1;; ++attempt) {
+    WebResponse r = co_await app().shared<WebClient>().postMultipart(url("updateUser.php"), fields);
+    if (attempt == 1) done.complete(r.ok);  // later tries after a 429 hold up no one
+    if (r.ok) {
+      clearMark();
+      co_return;
+    }
     app().log().errorf("profile upload failed: {}", r.error);
-    showConnectionError();
+    if (reportFailure && attempt == 1) showConnectionError();
+    bool refused = r.status >= 400 && r.status < 500 && r.status != 429;  // sending again cannot help
+    if (refused) clearMark();
+    if (r.status != 429 || attempt >= kUploadAttempts) co_return;
+    co_await seconds(r.retryAfterSeconds > 0 ? static_cast<double>(r.retryAfterSeconds) : kDefaultRetrySeconds);
+    if (settings.getString(keys::perfilPendente) != mark) co_return;  // a newer upload took over
   }
 }
 

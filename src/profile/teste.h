@@ -67,12 +67,20 @@ class teste : public Component {
   Routine profileLoad(std::function<void(bool)> callback);
   Routine registration(std::string cod, std::string name);
   Routine upload();
+  /// Posts a profile upload and completes with whether the first try arrived. A failed
+  /// transfer, a server fault or a 429 leaves it pending in the stored settings (a 429 is
+  /// tried again once its wait has passed); an answer or any other refusal clears it.
+  Completion<bool> sendUpload(FormFields fields, bool reportFailure);
+  Routine uploadAttempts(FormFields fields, bool reportFailure, Completion<bool> done);
   Routine recovery(std::string email, std::string cod);
   Routine mailbox(Completion<bool> done);
   Routine ranking();
   void applyVersionGate(const versionInfo& answer);
   void showConnectionError();
   std::string url(const std::string& script) const { return local + script; }
+
+  static constexpr int kUploadAttempts = 5;            ///< tries after a 429 before waiting for the next start
+  static constexpr double kDefaultRetrySeconds = 30;  ///< wait after a 429 that names none
 };
 
 }  // namespace tarrow

@@ -1,11 +1,13 @@
 #include "scenes/LobyScene.h"
 
+#include "profile/StoredKeys.h"
 #include "scenes/MenuPrefabs.h"
 
 namespace tarrow {
 
 void registerLobyScene(App& app) {
   registerMenuPrefabs(app);
+  for (const char* key : keys::writtenThrough) app.settings().writeThrough(key);
   app.scenes().add(kLobySceneName, buildLobyScene);
 }
 
@@ -16,10 +18,18 @@ void buildLobyScene(App& app) {
   addStartPanels(scene);
   addLoginPanels(scene);
   addHeaderPanel(scene);
+  addRewardPanels(scene);
   addAccountPanels(scene);
   addRankPanel(scene);
   addMailPanel(scene);
+  addLobbyPanels(scene);
   addSettingsPanel(scene);
+  raiseOverlays(scene);
+}
+
+void raiseOverlays(LobyScene& scene) {
+  for (GameObject* overlay : scene.overlays) overlay->transform().setAsLastSibling();
+  scene.notices->transform().setAsLastSibling();
 }
 
 }  // namespace tarrow

@@ -2,6 +2,8 @@
 // The menu scene "__Loby". Its builder makes the scene's spine (hubs, the account controller
 // and backend client, the notification area, the screens) and then lets each area add its
 // own panels, one function per area, each in its own file.
+#include <vector>
+
 #include "platform/engine/App.h"
 
 namespace tarrow {
@@ -13,6 +15,7 @@ class EventConfig;
 class FirstLogin;
 class InfomartiveMSG;
 class Network_BasePlayer;
+class RewardTarrow;
 class avatar;
 class teste;
 
@@ -34,6 +37,10 @@ struct LobyScene {
   FirstLogin* firstLogin = nullptr;
   Network_BasePlayer* player = nullptr;
   avatar* avatars = nullptr;
+  RewardTarrow* reward = nullptr;  ///< every prize is granted and shown through it
+  /// Touch-blocking panels that lie over every screen, bottom first; raised above all the
+  /// areas once they are built, with the pop-ups above them.
+  std::vector<GameObject*> overlays;
 };
 
 inline constexpr const char* kLobySceneName = "__Loby";
@@ -46,9 +53,13 @@ void addLobySpine(LobyScene& scene);
 void addStartPanels(LobyScene& scene);
 void addLoginPanels(LobyScene& scene);
 void addHeaderPanel(LobyScene& scene);
+void addRewardPanels(LobyScene& scene);
 void addAccountPanels(LobyScene& scene);
 void addRankPanel(LobyScene& scene);
 void addMailPanel(LobyScene& scene);
+void addLobbyPanels(LobyScene& scene);
 void addSettingsPanel(LobyScene& scene);
+/// Last: puts the overlays and then the pop-up area on top of everything.
+void raiseOverlays(LobyScene& scene);
 
 }  // namespace tarrow

@@ -48,7 +48,9 @@ void addStartPanels(LobyScene& s) {
   open->outraconta->onClick.addListener([ref = open->canvas_chave] {
     if (auto* panel = ref.get()) panel->setActive(true);
   });
-  GameObject* firstView = kit::panel(app, "firstViewTerm", start, false);
+  // Over every screen (registration included) until confirmed.
+  GameObject* firstView = kit::blockingPanel(app, "firstViewTerm", s.canvas, false);
+  s.overlays.push_back(firstView);
   kit::button(app, "btn_confirm", firstView, open, &OpenGame::ConfirmTerm);
   open->firstViewTerm = firstView;
   kit::button(app, "btn_privacy", start, open, &OpenGame::OpenURL);
@@ -61,11 +63,13 @@ void addStartPanels(LobyScene& s) {
   starter->canvasLobby = s.lobby;
   starter->Character = s.character;
 
-  // Notice panels over the start screen.
-  GameObject* blocked = kit::panel(app, "desatualizado_manutenção", s.canvas, false);
+  // Notice panels over every screen: nothing behind them can be used.
+  GameObject* blocked = kit::blockingPanel(app, "desatualizado_manutenção", s.canvas, false);
   s.conexao->desatualizado_manutenção = blocked;
   s.conexao->desatualizado_manutenção_txt = kit::text(app, "txt", blocked);
-  GameObject* channel = kit::panel(app, "Canal_Manutenção", s.canvas, false);
+  GameObject* channel = kit::blockingPanel(app, "Canal_Manutenção", s.canvas, false);
+  s.overlays.push_back(blocked);
+  s.overlays.push_back(channel);
   s.conexao->Canal_Manutenção = channel;
   auto* link = kit::text(app, "link_manutencao", channel);
   link->gameObject().addComponent<Button>();  // the gate points it at its link

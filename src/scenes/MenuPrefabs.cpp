@@ -1,5 +1,8 @@
 #include "scenes/MenuPrefabs.h"
 
+#include "lobby/ListFriendUI.h"
+#include "lobby/PlayerListEntry.h"
+#include "lobby/RoomListEntry.h"
 #include "platform/engine/App.h"
 #include "profile/ListRankUI.h"
 #include "profile/correio.h"
@@ -13,6 +16,9 @@ void registerMenuPrefabs(App& app) {
   prefabs.add("ListRankUI", &ListRankUI::buildTemplate);
   prefabs.add("MyRankUI", &ListRankUI::buildTemplate);
   prefabs.add("CorreioRow", &correio::buildTemplate);
+  prefabs.add("PlayerListEntry", &PlayerListEntry::buildTemplate);
+  prefabs.add("ListFriendUI", &ListFriendUI::buildTemplate);
+  prefabs.add("RoomListEntry", &RoomListEntry::buildTemplate);
 }
 
 }  // namespace tarrow

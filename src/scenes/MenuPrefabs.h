@@ -1,5 +1,6 @@
 #pragma once
-// The prefabs the menu screens copy: the pop-up notice, ranking rows and mailbox rows.
+// The prefabs the menu screens copy: the pop-up notice, ranking rows, mailbox rows,
+// roster rows, friend rows and room-list rows.
 namespace tarrow {
 
 class App;

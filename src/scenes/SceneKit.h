@@ -19,6 +19,13 @@ inline GameObject* panel(App& app, const std::string& name, GameObject* parent, 
   return o;
 }
 
+/// A panel that, while shown, stops every widget drawn before it (its own stay usable).
+inline GameObject* blockingPanel(App& app, const std::string& name, GameObject* parent, bool shown = true) {
+  GameObject* o = panel(app, name, parent, shown);
+  o->addComponent<Image>()->setBlocksTouches(true);
+  return o;
+}
+
 inline Text* text(App& app, const std::string& name, GameObject* parent, std::string initial = {}) {
   return app.createObject(name, parent)->addComponent<Text>(std::move(initial));
 }

@@ -132,13 +132,7 @@ TEST_F(Accounts, AWrongRecoveryCodeChangesNothing) {
   Device d(backend, "tablet");
   acceptTermsBefore(d.app());
   d.openMenu();
-  d.click("Canvas/Start/btn_abrirRecuperacao");
-  d.type("Canvas/Start/Recuperacao/EmailRecuepracao", "gabi.souza@example.com");
-  d.click("Canvas/Start/Recuperacao/btn_codigoRecup");
-  d.settle();
-  d.type("Canvas/Start/Recuperacao/codRecuepracao", "H8H8H8");
-  d.click("Canvas/Start/Recuperacao/btn_recuperacao");
-  d.settle();
+  EXPECT_TRUE(d.tryRecoveryByEmail("gabi.souza@example.com", "H8H8H8"));
   EXPECT_FALSE(d.app().settings().hasKey(keys::cod));
   EXPECT_FALSE(d.shown("Canvas/Menu"));
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "MenuHarness.h"
+#include "platform/engine/Log.h"
+#include "platform/store/SettingsStore.h"
 #include "economy/Network_BasePlayer.h"
 #include "platform/ads/Advertising.h"
 #include "platform/ads/LocalAdProvider.h"
@@ -19,14 +23,14 @@ TEST_F(StartUp, FirstRunWalksTermsRegistrationAndLoginThenUploads) {
   Device d(backend, "fresh");
   d.openMenu();
   auto& settings = d.app().settings();
-  EXPECT_TRUE(d.shown("Canvas/Start/firstViewTerm"));
+  EXPECT_TRUE(d.shown("Canvas/firstViewTerm"));
   EXPECT_TRUE(d.shown("Canvas/Start/Terms")) << "the backend client's own terms panel";
   EXPECT_TRUE(d.shown("Canvas/CanvasLogin")) << "no account code: registration opens after the gate";
 
-  d.click("Canvas/Start/firstViewTerm/btn_confirm");
+  d.click("Canvas/firstViewTerm/btn_confirm");
   EXPECT_EQ(settings.getString(keys::firsterm), "true");
   EXPECT_EQ(settings.getString(keys::term), "false");
-  EXPECT_FALSE(d.shown("Canvas/Start/firstViewTerm"));
+  EXPECT_FALSE(d.shown("Canvas/firstViewTerm"));
   d.settle();
   EXPECT_FALSE(d.object("Canvas/Start/btn_start")->getComponent<Button>()->canOperate());
 
@@ -69,6 +73,35 @@ TEST_F(StartUp, FirstRunWalksTermsRegistrationAndLoginThenUploads) {
   EXPECT_TRUE(d.notices().empty()) << "no failure notice";
 }
 
+TEST_F(StartUp, TheNewAccountIsOnTheDeviceAsSoonAsItIsRegistered) {
+  auto file = std::filesystem::temp_directory_path() / ("tarrow-written-through-" + std::to_string(::getpid()));
+  std::filesystem::remove(file);
+  Device d(backend, "crashing", file);
+  acceptTermsBefore(d.app());
+  d.openMenu();
+  d.signUp("Rapida");
+  ASSERT_TRUE(d.waitFor([&] { return d.app().settings().hasKey(keys::cod); }));
+  // Nothing shuts down: the file as it stands is what a crash now would leave.
+  Log quiet;
+  SettingsStore onDisk(file, quiet);
+  EXPECT_EQ(onDisk.getString(keys::cod), d.app().settings().getString(keys::cod));
+  EXPECT_EQ(onDisk.getString(keys::name), "Rapida");
+  EXPECT_TRUE(backend.store().findAccount(onDisk.getString(keys::cod)));
+  std::filesystem::remove(file);
+}
+
+TEST_F(StartUp, ATakenNicknameFailsTheRegistrationLikeAnyOtherFailure) {
+  backend.addAccount("A1B2C3", "Ana");
+  Device d(backend, "second-ana");
+  acceptTermsBefore(d.app());
+  d.openMenu();
+  d.signUp("ANA");
+  d.settle();
+  EXPECT_FALSE(d.app().settings().hasKey(keys::cod)) << "no code the backend refused is kept";
+  EXPECT_TRUE(d.shown("Canvas/CanvasLogin"));
+  EXPECT_FALSE(d.shown("Canvas/Menu"));
+}
+
 TEST_F(StartUp, AReturningDeviceLogsStraightIn) {
   backend.addAccount("A1B2C3", "Bia", 57);
   Device d(backend, "returning");
@@ -77,7 +110,7 @@ TEST_F(StartUp, AReturningDeviceLogsStraightIn) {
   d.openMenu();
   EXPECT_TRUE(d.shown("Canvas/Menu"));
   EXPECT_FALSE(d.shown("Canvas/CanvasLogin"));
-  EXPECT_FALSE(d.shown("Canvas/Start/firstViewTerm"));
+  EXPECT_FALSE(d.shown("Canvas/firstViewTerm"));
   EXPECT_FALSE(d.shown("Canvas/Start/Terms"));
   EXPECT_TRUE(d.object("Canvas/Start/btn_start")->getComponent<Button>()->canOperate());
   EXPECT_EQ(d.text("Canvas/Menu/UI_Config/TXT_Nick"), "Bia");
@@ -166,6 +199,14 @@ TEST_F(StartUp, ASuspendedAccountStopsAtTheSuspensionPanel) {
             "contato: " + d.app().config().get("menu.links.supportEmail"));
   EXPECT_EQ(d.app().settings().getString(keys::status), "banido");
   EXPECT_EQ(d.app().shared<InfoPlayerNetwork>().status, "banido");
+  // The menu opened behind the panel stays out of reach.
+  for (const char* path : {"Canvas/Menu/btn_correio", "Canvas/Menu/SystemRank/btn_rank", "Canvas/Start/btn_start",
+                           "Canvas/Menu/btn_abrirTradeNick", "Canvas/Menu/btn_abrirVincular"})
+    EXPECT_FALSE(d.tryClick(path)) << path;
+  d.settle();
+  EXPECT_FALSE(d.shown("Canvas/canvas_correio"));
+  EXPECT_FALSE(d.shown("Canvas/canvas_rank"));
+  EXPECT_FALSE(d.shown("Canvas/Lobby"));
   auto notices = d.notices();
   EXPECT_NE(std::find(notices.begin(), notices.end(), "Erro!|Você está suspenso do jogo!."), notices.end());
   auto& ads = d.app().shared<Advertising>();
@@ -185,6 +226,7 @@ TEST_F(StartUp, AFailedUploadShowsTheConnectionNotice) {
   d.settle();
   auto notices = d.notices();
   EXPECT_NE(std::find(notices.begin(), notices.end(), "Error|Falha Na Conexão com Servidor!"), notices.end());
+  EXPECT_FALSE(d.app().settings().hasKey(keys::perfilPendente)) << "a refusal is final: nothing to send again";
 }
 
 }  // namespace

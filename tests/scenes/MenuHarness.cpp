@@ -12,28 +12,46 @@
 
 namespace tarrow::test {
 
-LiveBackend::LiveBackend() {
+backend::BackendSettings LiveBackend::defaultSettings() {
+  backend::BackendSettings settings;
+  settings.threads = 4;
+  return settings;
+}
+
+LiveBackend::LiveBackend(backend::BackendSettings settings, backend::BackendApi::SteadyClock clock)
+    : settings_(std::move(settings)), clock_(std::move(clock)) {
   std::random_device seed;
   dir_ = std::filesystem::temp_directory_path() / ("tarrow-menu-" + std::to_string(seed()));
   std::filesystem::create_directories(dir_);
   auto opened = backend::BackendStore::open("sqlite:" + (dir_ / "backend.db").string(), 4);
   if (!opened.store) ADD_FAILURE() << "backend store: " << opened.error;
-  backend::BackendSettings settings;
-  settings.threads = 4;
-  server_ = std::make_unique<backend::BackendServer>(opened.store, settings);
-  auto started = server_->start("127.0.0.1", 0);
-  if (!started.port) ADD_FAILURE() << "backend: " << started.error;
+  store_ = opened.store;
+  restart();
 }
 
 LiveBackend::~LiveBackend() {
-  server_->stop();
-  server_.reset();
+  stop();
+  store_.reset();
   std::error_code ignored;
   std::filesystem::remove_all(dir_, ignored);
 }
 
+void LiveBackend::stop() {
+  if (server_) server_->stop();
+  server_.reset();
+}
+
+void LiveBackend::restart() {
+  stop();
+  server_ = std::make_unique<backend::BackendServer>(store_, settings_, clock_);
+  auto started = server_->start("127.0.0.1", port_);
+  if (!started.port) ADD_FAILURE() << "backend: " << started.error;
+  port_ = started.port;
+  url_ = server_->baseUrl();
+}
+
 void LiveBackend::addAccount(const std::string& code, const std::string& name, int trophies) {
-  ASSERT_TRUE(store().createAccount(code, name));
+  ASSERT_EQ(store().createAccount(code, name), backend::CreateResult::Created);
   backend::ProfileUpload upload;
   upload.trophies = trophies;
   store().uploadProfile(code, upload);
@@ -59,47 +77,39 @@ bool Device::waitFor(const std::function<bool()>& condition, double seconds) {
   return app_->runUntil(condition, seconds);
 }
 
-GameObject* Device::object(const std::string& path) const {
-  GameObject* found = findAnywhere(*app_, path);
-  if (!found) ADD_FAILURE() << "no object at " << path;
-  return found;
+GameObject* Device::object(const std::string& path) const { return Screen{*app_}.object(path); }
+bool Device::shown(const std::string& path) const { return Screen{*app_}.shown(path); }
+std::string Device::text(const std::string& path) const { return Screen{*app_}.text(path); }
+void Device::click(const std::string& path) { Screen{*app_}.click(path); }
+void Device::type(const std::string& path, const std::string& value) { Screen{*app_}.type(path, value); }
+
+void Device::signUp(const std::string& nickname) {
+  click("Canvas/Start/btn_start");
+  type("Canvas/CanvasLogin/InputName", nickname);
+  click("Canvas/CanvasLogin/btn_criar");
 }
 
-bool Device::shown(const std::string& path) const {
-  GameObject* o = object(path);
-  return o && o->activeInHierarchy();
-}
-
-GameObject* findAnywhere(App& app, std::string_view path) {
-  std::string_view head = path.substr(0, path.find('/'));
-  std::string_view rest = head.size() < path.size() ? path.substr(head.size() + 1) : std::string_view();
-  for (GameObject* o : app.world().objects()) {
-    if (o->isDestroyed() || o->transform().parent() || o->name() != head) continue;
-    if (rest.empty()) return o;
-    if (GameObject* hit = o->find(rest); hit && !hit->isDestroyed()) return hit;
-  }
-  return nullptr;
-}
-
-std::string Device::text(const std::string& path) const {
-  GameObject* o = object(path);
-  auto* t = o ? o->getComponent<Text>() : nullptr;
-  if (!t) ADD_FAILURE() << "no text at " << path;
-  return t ? t->text() : std::string();
-}
-
-void Device::click(const std::string& path) {
+bool Device::tryClick(const std::string& path) {
   GameObject* o = object(path);
   auto* b = o ? o->getComponent<Button>() : nullptr;
-  ASSERT_NE(b, nullptr) << "no button at " << path;
-  EXPECT_TRUE(b->click()) << path << " cannot be pressed";
+  return b && b->click();
 }
 
-void Device::type(const std::string& path, const std::string& value) {
+bool Device::tryType(const std::string& path, const std::string& value) {
   GameObject* o = object(path);
   auto* f = o ? o->getComponent<InputField>() : nullptr;
-  ASSERT_NE(f, nullptr) << "no field at " << path;
-  EXPECT_TRUE(f->type(value)) << path << " takes no typing";
+  return f && f->type(value);
+}
+
+bool Device::tryRecoveryByEmail(const std::string& email, const std::string& code) {
+  bool taken = tryClick("Canvas/Start/btn_abrirRecuperacao");
+  taken = tryType("Canvas/Start/Recuperacao/EmailRecuepracao", email) && taken;
+  taken = tryClick("Canvas/Start/Recuperacao/btn_codigoRecup") && taken;
+  settle();
+  taken = tryType("Canvas/Start/Recuperacao/codRecuepracao", code) && taken;
+  taken = tryClick("Canvas/Start/Recuperacao/btn_recuperacao") && taken;
+  settle();
+  return taken;
 }
 
 std::vector<std::string> Device::notices() const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "fixtures/FindObject.h"
 #include "platform/engine/App.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -15,16 +16,26 @@ namespace tarrow::test {
 
 class LiveBackend {
  public:
-  LiveBackend();
+  /// With a clock, the lookup limit runs on it (seconds) instead of the steady clock.
+  explicit LiveBackend(backend::BackendSettings settings = defaultSettings(), backend::BackendApi::SteadyClock clock = {});
   ~LiveBackend();
-  backend::BackendStore& store() { return server_->store(); }
-  std::string url() const { return server_->baseUrl(); }
+  static backend::BackendSettings defaultSettings();
+  backend::BackendStore& store() { return *store_; }
+  std::string url() const { return url_; }
+  /// Takes the server down (its port stops answering) and brings it back on the same port.
+  void stop();
+  void restart();
   /// A registered account with the given code, nickname and trophies.
   void addAccount(const std::string& code, const std::string& name, int trophies = 0);
 
  private:
   std::filesystem::path dir_;
+  backend::BackendSettings settings_;
+  backend::BackendApi::SteadyClock clock_;
+  std::shared_ptr<backend::BackendStore> store_;
   std::unique_ptr<backend::BackendServer> server_;
+  int port_ = 0;
+  std::string url_;
 };
 
 /// One device: its own settings file, so a "restart" is a new Device on the same file.
@@ -46,6 +57,14 @@ class Device {
   /// Presses a button; fails the test when it cannot be pressed.
   void click(const std::string& path);
   void type(const std::string& path, const std::string& value);
+  /// Presses play, types the nickname and presses create; fails the test when one cannot be done.
+  void signUp(const std::string& nickname);
+  /// Presses and types as a player would try to; false when the widget takes nothing.
+  bool tryClick(const std::string& path);
+  bool tryType(const std::string& path, const std::string& value);
+  /// Walks the start screen's recovery by e-mail with the code typed in; true when every
+  /// step could be taken.
+  bool tryRecoveryByEmail(const std::string& email, const std::string& code);
   /// Titles and texts of the pop-ups on screen, as "titulo|msg".
   std::vector<std::string> notices() const;
 
@@ -53,8 +72,6 @@ class Device {
   std::unique_ptr<App> app_;
 };
 
-/// An object by path from a root object, shown or hidden.
-GameObject* findAnywhere(App& app, std::string_view path);
 
 /// Settings stored by a device that has accepted the terms before.
 void acceptTermsBefore(App& app);

@@ -12,6 +12,7 @@ class Recorder : public Component {
  public:
   Ref<CnCCEvents> hub;
   std::vector<std::string> heard;
+  std::vector<std::string>* journal = nullptr;  ///< shared by several recorders, to show order
 
   void OnEnable() override {
     if (hub) hub->infomananger.subscribe(this, &Recorder::onInfo);
@@ -21,7 +22,10 @@ class Recorder : public Component {
   }
   void onInfo(const std::string& msg) { heard.push_back("info:" + msg); }
   void onOther(const std::string& msg) { heard.push_back("other:" + msg); }
-  void onRoom(int cards) { heard.push_back("room:" + std::to_string(cards)); }
+  void onRoom(int cards) {
+    heard.push_back("room:" + std::to_string(cards));
+    if (journal) journal->push_back(gameObject().name());
+  }
   void onSave() { heard.push_back("save"); }
 };
 
@@ -42,13 +46,21 @@ struct HubFixture : ::testing::Test {
 TEST_F(HubFixture, RaisesReachSubscribersInSubscriptionOrder) {
   auto* a = make("a");
   auto* b = make("b");
+  auto* c = make("c");
   std::vector<std::string> order;
+  for (auto* r : {a, b, c}) r->journal = &order;
   hub->upd_room.subscribe(b, &Recorder::onRoom);
+  hub->upd_room.subscribe(c, &Recorder::onRoom);
   hub->upd_room.subscribe(a, &Recorder::onRoom);
   hub->Update_ROOM(1);
+  EXPECT_EQ(order, (std::vector<std::string>{"b", "c", "a"})) << "not creation order, not address order";
   EXPECT_EQ(a->heard, std::vector<std::string>{"room:1"});
-  EXPECT_EQ(b->heard, std::vector<std::string>{"room:1"});
-  EXPECT_EQ(hub->upd_room.subscriberCount(), 2u);
+  // A later subscription of an earlier-heard target goes to the back.
+  hub->upd_room.unsubscribe(b, &Recorder::onRoom);
+  hub->upd_room.subscribe(b, &Recorder::onRoom);
+  order.clear();
+  hub->Update_ROOM(1);
+  EXPECT_EQ(order, (std::vector<std::string>{"c", "a", "b"}));
 }
 
 TEST_F(HubFixture, SubscribingTwiceAndUnsubscribingOnceStillHearsOnce) {

@@ -1,5 +1,7 @@
 #include "platform/store/SettingsStore.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -98,6 +100,7 @@ bool SettingsStore::save() {
 void SettingsStore::set(const std::string& key, Value v) {
   values_[key] = std::move(v);
   dirty_ = true;
+  saveIfWrittenThrough(key);
 }
 
 void SettingsStore::setInt(const std::string& key, int32_t value) { set(key, value); }
@@ -126,12 +129,18 @@ std::string SettingsStore::getString(const std::string& key, const std::string& 
 }
 
 void SettingsStore::deleteKey(const std::string& key) {
-  if (values_.erase(key)) dirty_ = true;
+  if (!values_.erase(key)) return;
+  dirty_ = true;
+  saveIfWrittenThrough(key);
 }
 
 void SettingsStore::deleteAll() {
-  if (!values_.empty()) dirty_ = true;
+  if (values_.empty()) return;
+  bool durable = std::any_of(writeThrough_.begin(), writeThrough_.end(),
+                             [&](const std::string& key) { return values_.count(key) > 0; });
   values_.clear();
+  dirty_ = true;
+  if (durable) save();
 }
 
 }  // namespace tarrow

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -31,6 +32,10 @@ class SettingsStore {
   void deleteAll();
   const std::map<std::string, Value>& values() const { return values_; }
 
+  /// Marks a key whose every change is written to the file at once instead of at the next
+  /// frame-end save: for the few values a crash must not lose (an account's identity).
+  void writeThrough(const std::string& key) { writeThrough_.insert(key); }
+
   static constexpr double kSaveIntervalSeconds = 1.0;  ///< least game time between frame-end saves
 
   /// Writes the file now.
@@ -51,10 +56,14 @@ class SettingsStore {
  private:
   void load();
   void set(const std::string& key, Value v);
+  void saveIfWrittenThrough(const std::string& key) {
+    if (writeThrough_.count(key)) save();
+  }
 
   std::filesystem::path file_;
   Log& log_;
   std::map<std::string, Value> values_;
+  std::set<std::string, std::less<>> writeThrough_;
   bool dirty_ = false;
   double lastSave_ = -kSaveIntervalSeconds;
 };

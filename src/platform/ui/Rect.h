@@ -16,6 +16,8 @@ struct Rect {
   float height() const { return max.y - min.y; }
   /// Edges included.
   bool contains(const Vec2& p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+  /// Whether the two share any point, edges included.
+  bool overlaps(const Rect& o) const { return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y; }
 };
 
 }  // namespace tarrow

@@ -1,6 +1,7 @@
 #pragma once
 // Base of widgets the player can operate. A widget acts only when it is interactable, shown,
-// and no enclosing opacity group forbids interaction.
+// no enclosing opacity group forbids interaction, and no shown touch-blocking panel is drawn
+// over it (Graphic::blocksTouches).
 #include "platform/engine/Component.h"
 
 namespace tarrow {
@@ -11,6 +12,8 @@ class Selectable : public Component {
   void setInteractable(bool v) { interactable_ = v; }
   /// Whether a press would reach it now.
   bool canOperate() const;
+  /// Whether a shown touch-blocking panel lies over it.
+  bool coveredByPanel() const;
 
  private:
   bool interactable_ = true;

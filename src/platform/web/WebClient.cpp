@@ -175,6 +175,9 @@ void WebClient::finish(Transfer& t, int curlCode) {
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
     r.ok = r.status >= 200 && r.status < 300;
     if (!r.ok) r.error = "HTTP " + std::to_string(r.status);
+    curl_off_t retryAfter = 0;
+    if (curl_easy_getinfo(t.easy, CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK && retryAfter > 0)
+      r.retryAfterSeconds = static_cast<long>(retryAfter);
     r.body = std::move(t.body);
   } else if (t.tooLarge || curlCode == CURLE_FILESIZE_EXCEEDED) {
     r.error = "response larger than " + std::to_string(t.maxBytes) + " bytes";

@@ -119,3 +119,29 @@ TEST_F(StoreFixture, TheEngineSavesAtMostOnceASecondAndOnShutdown) {
 
 }  // namespace
 }  // namespace tarrow::test
+
+namespace tarrow::test {
+namespace {
+
+TEST_F(StoreFixture, WrittenThroughKeysReachTheFileAtOnceTheRestWaits) {
+  SettingsStore s(file, log);
+  s.writeThrough("cod");
+  auto onDisk = [&] {
+    Log quiet;
+    SettingsStore reopened(file, quiet);
+    return std::make_pair(reopened.getString("cod"), reopened.getInt("coins"));
+  };
+  s.setInt("coins", 5);
+  EXPECT_FALSE(std::filesystem::exists(file)) << "an ordinary key waits for the frame-end save";
+  s.setString("cod", "A1B2C3");
+  EXPECT_EQ(onDisk(), std::make_pair(std::string("A1B2C3"), 5)) << "and rides along with a durable one";
+  s.setInt("coins", 6);
+  s.deleteKey("cod");
+  EXPECT_EQ(onDisk(), std::make_pair(std::string(), 6));
+  s.setString("cod", "D4E5F6");
+  s.deleteAll();
+  EXPECT_EQ(onDisk(), std::make_pair(std::string(), 0));
+}
+
+}  // namespace
+}  // namespace tarrow::test

@@ -179,5 +179,46 @@ TEST_F(UiFixture, TwoFingersDriveTheJoystickAndAButtonAtOnce) {
   EXPECT_EQ(touch.axis("Horizontal"), 0.0f);
 }
 
+TEST_F(UiFixture, ABlockingPanelStopsTheWidgetsItsRectangleMeets) {
+  auto button = [&](const std::string& name, const Vec2& at) {
+    RectTransform* rt = widget(name, at, {60, 40});
+    rt->gameObject().addComponent<Image>();
+    return rt->gameObject().addComponent<Button>();
+  };
+  Button* under = button("under", {400, 300});
+  Button* corner = button("corner", {50, 50});
+  int clicks = 0;
+  under->onClick.addListener([&] { ++clicks; });
+  RectTransform* dialog = widget("dialog", {400, 300}, {300, 200});
+  dialog->gameObject().addComponent<Image>()->setBlocksTouches(true);
+  EXPECT_FALSE(under->canOperate());
+  EXPECT_TRUE(corner->canOperate()) << "outside the dialog";
+  events().pointerDown(0, {400, 300});
+  events().pointerUp(0, {400, 300});
+  EXPECT_EQ(clicks, 0);
+
+  // A panel with no rectangle of its own stands for the whole screen: the pointer finds the
+  // button (the panel has nothing to hit), and the button still refuses.
+  dialog->gameObject().setActive(false);
+  GameObject* plain = app.createObject("plain");
+  plain->addComponent<Image>()->setBlocksTouches(true);
+  EXPECT_FALSE(corner->canOperate());
+  events().pointerDown(0, {400, 300});
+  events().pointerUp(0, {400, 300});
+  EXPECT_EQ(clicks, 0);
+
+  // A canvas sorted above is drawn over the panel, whenever it was made.
+  plain->setActive(false);
+  dialog->gameObject().setActive(true);
+  canvas->setSortingOrder(1);
+  GameObject* low = app.createObject("low");
+  low->addComponent<Canvas>()->setPixelSize({800.0f, 600.0f});
+  low->addComponent<Image>()->setBlocksTouches(true);
+  dialog->gameObject().setActive(false);
+  EXPECT_TRUE(under->canOperate());
+  canvas->setSortingOrder(-1);
+  EXPECT_FALSE(under->canOperate());
+}
+
 }  // namespace
 }  // namespace tarrow::test

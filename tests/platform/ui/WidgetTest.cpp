@@ -3,6 +3,7 @@
 #include "platform/engine/App.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -42,6 +43,49 @@ TEST_F(WidgetFixture, ClickReachesListenersOnlyWhenOperable) {
   button->onClick.addListener([&] { clicks += 10; });
   button->click();
   EXPECT_EQ(clicks, 14) << "a removed listener no longer runs";
+}
+
+TEST_F(WidgetFixture, AShownBlockingPanelStopsWhatIsDrawnBeforeItButNotItsOwnButtons) {
+  // Drawing order: panel/btn, then the overlay root with its own button, then a later root.
+  GameObject* overlay = app.createObject("overlay");
+  auto* cover = overlay->addComponent<Image>();
+  cover->setBlocksTouches(true);
+  Button* ok = app.createObject("ok", overlay)->addComponent<Button>();
+  Button* later = app.createObject("later")->addComponent<Button>();
+  // The button's own picture (and a picture inside it) is the button: it never covers it.
+  buttonObject->addComponent<Image>()->setBlocksTouches(true);
+  app.createObject("icon", buttonObject)->addComponent<Image>()->setBlocksTouches(true);
+
+  EXPECT_FALSE(button->click()) << "under the overlay";
+  EXPECT_TRUE(ok->click()) << "the overlay's own button";
+  EXPECT_TRUE(later->click()) << "drawn over the overlay";
+  struct Case {
+    const char* what;
+    std::function<void()> lift, restore;
+  } cases[] = {
+      {"overlay hidden", [&] { overlay->setActive(false); }, [&] { overlay->setActive(true); }},
+      {"overlay image disabled", [&] { cover->setEnabled(false); }, [&] { cover->setEnabled(true); }},
+      {"flag off", [&] { cover->setBlocksTouches(false); }, [&] { cover->setBlocksTouches(true); }},
+      {"catches no touches", [&] { cover->setRaycastTarget(false); }, [&] { cover->setRaycastTarget(true); }},
+      {"group lets touches through", [&] { overlay->addComponent<CanvasGroup>()->setBlocksRaycasts(false); },
+       [&] { app.destroy(overlay->getComponent<CanvasGroup>()); app.step(); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.lift();
+    EXPECT_TRUE(button->click());
+    c.restore();
+    EXPECT_FALSE(button->click());
+  }
+
+  // Among siblings the later one lies on top, whatever the creation order.
+  GameObject* notice = app.createObject("notice", panel);
+  notice->addComponent<Image>()->setBlocksTouches(true);
+  overlay->setActive(false);
+  EXPECT_FALSE(button->click());
+  buttonObject->transform().setAsLastSibling();
+  EXPECT_TRUE(button->click());
+  EXPECT_TRUE(later->click());
 }
 
 TEST_F(WidgetFixture, ListenersMayRemoveThemselvesWhileInvoked) {

@@ -48,23 +48,23 @@ namespace {
 
 Answer answer(const httplib::Result& result) {
   if (!result) return {};
-  return {result->status, result->body};
+  return {result->status, result->body, result->get_header_value("Retry-After")};
 }
 
 }  // namespace
 
 Answer BackendTest::get(const std::string& file) { return answer(client_->Get(settings.basePath + file)); }
 
-Answer BackendTest::postMultipart(const std::string& file, const Fields& fields) {
+Answer BackendTest::postMultipart(const std::string& file, const Fields& fields, const httplib::Headers& headers) {
   httplib::MultipartFormDataItems items;
   for (const auto& [name, value] : fields) items.push_back({name, value, "", ""});
-  return answer(client_->Post(settings.basePath + file, items));
+  return answer(client_->Post(settings.basePath + file, headers, items));
 }
 
-Answer BackendTest::postForm(const std::string& file, const Fields& fields) {
+Answer BackendTest::postForm(const std::string& file, const Fields& fields, const httplib::Headers& headers) {
   httplib::Params params;
   for (const auto& [name, value] : fields) params.emplace(name, value);
-  return answer(client_->Post(settings.basePath + file, params));
+  return answer(client_->Post(settings.basePath + file, headers, params));
 }
 
 void BackendTest::registerAccount(const std::string& code, const std::string& name) {

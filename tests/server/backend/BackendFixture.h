@@ -44,6 +44,7 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 struct Answer {
   int status = 0;  ///< 0: the transfer failed
   std::string body;
+  std::string retryAfter;  ///< the Retry-After header, if any
 };
 
 class BackendTest : public ::testing::TestWithParam<StoreKind> {
@@ -56,8 +57,8 @@ class BackendTest : public ::testing::TestWithParam<StoreKind> {
   void restart(const BackendSettings& settings);
 
   Answer get(const std::string& file);
-  Answer postMultipart(const std::string& file, const Fields& fields);
-  Answer postForm(const std::string& file, const Fields& fields);
+  Answer postMultipart(const std::string& file, const Fields& fields, const httplib::Headers& headers = {});
+  Answer postForm(const std::string& file, const Fields& fields, const httplib::Headers& headers = {});
   /// Registers an account through newUser.php; fails the test unless it is accepted.
   void registerAccount(const std::string& code, const std::string& name);
   /// The account through the store, for checks the wire does not show.

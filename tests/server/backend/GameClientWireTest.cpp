@@ -58,7 +58,7 @@ TEST_P(GameClientWire, UrlEncodedFieldsArriveByteForByte) {
 
 TEST_P(GameClientWire, AnUploadThatWasNotStoredIsAFailureToTheGame) {
   registerAccount("ABC123", "Jogador");
-  database().script("DROP TABLE mail; DROP TABLE redemptions; DROP TABLE reward_codes; DROP TABLE accounts");
+  database().script("DROP TABLE mail; DROP TABLE account_redemptions; DROP TABLE reward_codes; DROP TABLE accounts");
   auto upload = await(web().postMultipart(url("updateUser.php"), {{"cod", "ABC123"}, {"money", "1"}}));
   EXPECT_FALSE(upload.ok);
   auto redeem = await(web().postMultipart(url("getCod.php"), {{"cod", "A1A1A1A1A1"}, {"name", "Jogador"}}));

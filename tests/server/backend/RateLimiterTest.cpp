@@ -6,7 +6,7 @@ namespace tarrow::backend {
 namespace {
 
 TEST(RateLimiter, BudgetIsPerAddressAndRefillsOverTime) {
-  RateLimiter limiter({3, 10, 1000});
+  RateLimiter limiter({3, 10, 86400, 1000});
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(limiter.allowed("10.0.0.1", 0));
     limiter.charge("10.0.0.1", 0);
@@ -24,7 +24,7 @@ TEST(RateLimiter, BudgetIsPerAddressAndRefillsOverTime) {
 }
 
 TEST(RateLimiter, AFloodOfAddressesDoesNotFreeAnActiveGuesser) {
-  RateLimiter limiter({2, 100, 10});
+  RateLimiter limiter({2, 100, 86400, 10});
   limiter.charge("guesser", 0);
   limiter.charge("guesser", 0);
   for (int i = 0; i < 8; ++i) limiter.charge("idle" + std::to_string(i), 0);

@@ -72,6 +72,54 @@ TEST_P(RecoveryMail, AServerWithoutTlsGetsNothingUnlessPlainTextIsAllowed) {
   EXPECT_EQ(store().outbox(true).size(), 1u);
 }
 
+TEST_P(RecoveryMail, ABurstOfRequestsQueuesOneMailAndHitsTheRequestLimit) {
+  registerAccount("ABC123", "Ana");
+  ASSERT_EQ(postForm("updateEmail.php", {{"cod", "ABC123"}, {"email", "ana@exemplo.com"}}).body, "true");
+  int answered = 0, refused = 0;
+  for (int i = 0; i < 30; ++i) {
+    auto a = postForm("sendEmail.php", {{"email", i % 2 ? "ANA@exemplo.com" : "ana@exemplo.com"}});
+    if (a.status == 200 && a.body == "1") ++answered;
+    else if (a.status == 429 && !a.retryAfter.empty()) ++refused;
+  }
+  EXPECT_EQ(answered, static_cast<int>(settings.recoveryRequests.burst));
+  EXPECT_EQ(refused, 30 - answered);
+  EXPECT_EQ(store().outbox(false).size(), 1u) << "one mail per address per interval";
+  now += settings.recoveryRequests.refillSeconds;
+  EXPECT_EQ(postForm("sendEmail.php", {{"email", "ana@exemplo.com"}}).status, 200);
+}
+
+TEST_P(RecoveryMail, OneMailPerAddressPerIntervalAndOldRowsArePruned) {
+  registerAccount("ABC123", "Ana");
+  registerAccount("DEF456", "Bia");
+  ASSERT_EQ(store().linkEmail("ABC123", "ana@exemplo.com"), LinkResult::Linked);
+  ASSERT_EQ(store().linkEmail("DEF456", "bia@exemplo.com"), LinkResult::Linked);
+  int64_t t = 1'000'000;
+  auto opened = BackendStore::open(database().url(), 1, [&] { return t; });
+  ASSERT_TRUE(opened.store) << opened.error;
+  BackendStore& clocked = *opened.store;
+  Account ana = *clocked.findAccount("ABC123"), bia = *clocked.findAccount("DEF456");
+  const int64_t interval = 300, keep = 7 * 86400;
+  auto queue = [&](const Account& a) { return clocked.queueRecoveryMail(a, "s", "b", interval, keep); };
+
+  auto first = queue(ana);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->to, "ana@exemplo.com");
+  EXPECT_TRUE(queue(bia)) << "the interval is per address";
+  t += interval - 1;
+  EXPECT_FALSE(queue(ana));
+  t += 1;
+  EXPECT_TRUE(queue(ana));
+  clocked.markSent(first->id);
+  EXPECT_EQ(clocked.outbox(false).size(), 3u);
+  // A week on, a new request drops every row older than the retention, sent or not.
+  t += keep + 1;
+  EXPECT_TRUE(queue(bia));
+  auto left = clocked.outbox(false);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].to, "bia@exemplo.com");
+  EXPECT_EQ(left[0].createdAt, t);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, RecoveryMail, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
                          storeKindName);
 

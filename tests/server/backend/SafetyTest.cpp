@@ -43,13 +43,18 @@ TEST_P(Safety, MissedCodeLookupsRunOutAndRefillWithTime) {
     ASSERT_NE(postMultipart("user.php", {{"cod", "ZZZ999"}}).status, 429);
     ++spent;
   }
-  // Out of misses: every code lookup is refused, the right code included.
-  EXPECT_EQ(postMultipart("user.php", {{"cod", "ABC123"}}).status, 429);
-  EXPECT_EQ(get("rank.php?cod=ABC123").status, 429);
+  // Out of misses: every code lookup is refused, a real code never used from here included,
+  // while the code this address used successfully is still answered.
+  ASSERT_EQ(store().createAccount("DEF456", "Alguem"), CreateResult::Created);
+  auto refused = postMultipart("user.php", {{"cod", "DEF456"}});
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_EQ(refused.retryAfter, std::to_string(static_cast<int>(settings.lookups.refillSeconds)));
+  EXPECT_EQ(get("rank.php?cod=DEF456").status, 429);
+  EXPECT_EQ(postMultipart("user.php", {{"cod", "ABC123"}}).status, 200);
   EXPECT_EQ(get("version.php").status, 200);  // nothing else is
   now += settings.lookups.refillSeconds;
   EXPECT_EQ(postMultipart("user.php", {{"cod", "ZZZ999"}}).status, 200);  // one more miss allowed
-  EXPECT_EQ(postMultipart("user.php", {{"cod", "ABC123"}}).status, 429);
+  EXPECT_EQ(postMultipart("user.php", {{"cod", "DEF456"}}).status, 429);
 }
 
 TEST_P(Safety, AccountCodesAndRewardCodesNeverReachTheLogInFull) {
@@ -70,7 +75,7 @@ TEST_P(Safety, AccountCodesAndRewardCodesNeverReachTheLogInFull) {
 
 TEST_P(Safety, InternalFaultsAnswerTheScriptFaultSignal) {
   registerAccount("ABC123", "Jogador");
-  database().script("DROP TABLE mail; DROP TABLE redemptions; DROP TABLE reward_codes");
+  database().script("DROP TABLE mail; DROP TABLE account_redemptions; DROP TABLE reward_codes");
   // Endpoints whose client looks for "<br />" in a delivered answer get it with status 200 …
   for (auto [file, fields] : std::vector<std::pair<const char*, Fields>>{
            {"correio.php", {{"name", "Jogador"}}}, {"getCod.php", {{"cod", "A1A1A1A1A1"}, {"name", "Jogador"}}}}) {
