@@ -63,9 +63,8 @@ void BackendServer::handle(HttpRequest&& request, HttpServer::Respond respond) {
                                                                           : request.method == HttpRequest::Method::Post);
   if (!methodMatches) return respond({404, "not found\n"});
   const BackendApi::Endpoint& endpoint = *found->second;
-  auto job = [this, &endpoint, respond, api = ApiRequest{std::move(request.address), std::move(request.fields), std::move(request.forwardedFor)}] {
-    respond(toAnswer(run(endpoint, api)));
-  };
+  ApiRequest api{std::move(request.address), std::move(request.fields), std::move(request.forwardedFor)};
+  auto job = [this, &endpoint, respond, api = std::move(api)] { respond(toAnswer(run(endpoint, api))); };
   if (!workers_->tryPush(std::move(job)))
     respond({503, "busy, try again\n", "text/plain; charset=UTF-8", 1});
 }
