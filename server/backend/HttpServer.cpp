@@ -27,7 +27,7 @@ using boost::system::error_code;
 
 namespace {
 
-constexpr size_t kReadChunk = 16 * 1024;
+constexpr size_t kReadChunk = 4096;  // a request fits; an idle connection holds no more than this
 
 /// A Beast body that hands each received body byte straight to a FormParser.
 struct FormBody {
