@@ -51,7 +51,8 @@ class SceneManager {
   void endOfFrame();
 
  private:
-  void activate(const std::string& name);
+  /// By value: the name often lives in a component of the scene this call destroys.
+  void activate(std::string name);
 
   App& app_;
   std::map<std::string, SceneBuilder> builders_;
