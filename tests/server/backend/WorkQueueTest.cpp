@@ -11,10 +11,10 @@ namespace tarrow::backend {
 namespace {
 
 TEST(WorkQueue, AJobBehindAStuckWorkerStillRuns) {
-  WorkQueue queue(2, 8);
   std::promise<void> release;
   auto released = release.get_future().share();
   std::promise<void> started, second;
+  WorkQueue queue(2, 8);  // last: joins its threads before what they use goes
   ASSERT_TRUE(queue.tryPush([&] {
     started.set_value();
     released.wait();
@@ -31,8 +31,8 @@ TEST(WorkQueue, AFullQueueRefusesAndAStopRunsWhatWasQueued) {
   std::promise<void> release;
   auto released = release.get_future().share();
   {
-    WorkQueue queue(1, 2);
     std::promise<void> started;
+    WorkQueue queue(1, 2);
     ASSERT_TRUE(queue.tryPush([&] {
       started.set_value();
       released.wait();
