@@ -51,7 +51,7 @@ class SceneManager {
   void endOfFrame();
 
  private:
-  /// By value: the name often lives in a component of the scene this call destroys.
+  /// By value: the name may belong to an object of the scene being torn down.
   void activate(std::string name);
 
   App& app_;

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "course/CourseRoute.h"
+#include "platform/engine/App.h"
+#include "lobby/Catalogue.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/physics/Collider.h"
+#include "scenes/CourseScenes.h"
+
+namespace tarrow {
+namespace {
+
+std::vector<std::string> shippedCourses() {
+  App app;
+  return courseSceneNames(app);
+}
+
+bool insideBox(const Vec3& p) { return std::abs(p.x) < 999.0f && std::abs(p.y) < 999.0f && std::abs(p.z) < 999.0f; }
+
+class CourseFileTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CourseFileTest, LoadsWithWhatAMatchNeeds) {
+  App app;
+  registerCourseScenes(app);
+  ASSERT_TRUE(app.scenes().load(GetParam()));
+  ASSERT_FALSE(app.log().contains("error")) << app.log().lines().back().text;
+
+  GameObject* controller = app.findWithTag("GameController");
+  ASSERT_NE(controller, nullptr);
+  GameObject* spawns = app.find("SpawnPoints");
+  ASSERT_NE(spawns, nullptr);
+  EXPECT_EQ(spawns->transform().childCount(), 8u);
+  for (auto* s : spawns->transform().children()) EXPECT_TRUE(insideBox(s->transform().position())) << s->name();
+
+  GameObject* finish = app.findWithTag("Finish");
+  ASSERT_NE(finish, nullptr);
+  ASSERT_NE(finish->getComponent<Collider>(), nullptr);
+  EXPECT_TRUE(finish->getComponent<Collider>()->isTrigger());
+  EXPECT_FALSE(app.findAllWithTag("Dead").empty());
+  EXPECT_FALSE(app.findAllWithTag("Checkpoint").empty());
+
+  auto* route = controller->getComponent<CourseRoute>();
+  ASSERT_NE(route, nullptr);
+  EXPECT_EQ(route->finish.get(), finish);
+  EXPECT_GE(route->botWaypoints().size(), 3u);
+  for (auto& w : route->botWaypoints()) EXPECT_TRUE(insideBox(w.position));
+  for (GameObject* o : app.world().objects()) EXPECT_TRUE(insideBox(o->transform().position())) << o->name();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, CourseFileTest, ::testing::ValuesIn(shippedCourses()),
+                         [](const auto& info) { return info.param == "__treino" ? std::string("treino") : info.param; });
+
+TEST(CourseFileTest, EverySceneOfTheCatalogueIsShipped) {
+  App app;
+  auto names = shippedCourses();
+  for (const ModGame& course : app.shared<Catalogue>().courses())
+    EXPECT_NE(std::find(names.begin(), names.end(), course.NameScene), names.end()) << course.NameScene;
+  EXPECT_NE(std::find(names.begin(), names.end(), "__treino"), names.end());
+}
+
+TEST(CourseFileTest, BrokenCourseNamesTheEntry) {
+  App app;
+  registerCourseComponentTypes(app);
+  SceneFileResult r = loadSceneText(
+      app, R"({"objects": [{"name": "GameController", "components": [{"type": "CourseRoute", "finish": "Nowhere"}]}]})",
+      "Broken.json");
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.error, "Broken.json: object 'GameController' component 'CourseRoute': field 'finish': no object 'Nowhere'");
+}
+
+}  // namespace
+}  // namespace tarrow
