@@ -38,11 +38,6 @@ class HttpLimits : public BackendTest {
     c.send(bytes);
     return c.answer();
   }
-  bool logHas(const std::string& text) {
-    for (const auto& line : server().log().lines())
-      if (line.text.find(text) != std::string::npos) return true;
-    return false;
-  }
 };
 
 TEST_P(HttpLimits, MalformedRequestsGet400AndALogLineWithTheAddressButNoCode) {
