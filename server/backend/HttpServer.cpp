@@ -202,6 +202,7 @@ class Connection : public ConnectionBase, public std::enable_shared_from_this<Co
     if (ec) return;
     address_ = peer.address().to_string();
     lowest(socket_).set_option(tcp::no_delay(true), ec);
+    if constexpr (!kTls) lowest(socket_).non_blocking(true, ec);  // request threads write without waiting
     if (!server_.admit(this, std::weak_ptr<ConnectionBase>(this->weak_from_this()), address_)) {
       server_.log.warning("refused a connection from " + address_ + ": too many connections");
       if constexpr (kTls) return close();  // no handshake for a connection that is not served
@@ -222,19 +223,25 @@ class Connection : public ConnectionBase, public std::enable_shared_from_this<Co
   }
 
   void closeIfIdle() override {
-    if (phase_ == Phase::Idle || phase_ == Phase::Header) close();
+    std::lock_guard lock(handoff_);
+    if (phase_ == Phase::Idle || phase_ == Phase::Header) closeHeld();
   }
   void close() override {
+    std::lock_guard lock(handoff_);
+    closeHeld();
+  }
+  asio::any_io_executor executor() override { return socket_.get_executor(); }
+
+ private:
+  enum class Phase { Idle, Header, Body, Handling, Writing, Closing, Closed };
+
+  void closeHeld() {
     phase_ = Phase::Closed;
     error_code ec;
     timer_.cancel();
     lowest(socket_).shutdown(tcp::socket::shutdown_both, ec);
     lowest(socket_).close(ec);
   }
-  asio::any_io_executor executor() override { return socket_.get_executor(); }
-
- private:
-  enum class Phase { Idle, Header, Body, Handling, Writing, Closing, Closed };
 
   void arm(double seconds) {
     timer_.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -260,14 +267,7 @@ class Connection : public ConnectionBase, public std::enable_shared_from_this<Co
   }
 
   void awaitRequest() {
-    parser_.emplace();
-    parser_->header_limit(static_cast<std::uint32_t>(server_.limits.headerBytes));
-    parser_->body_limit(server_.limits.bodyBytes);
-    parser_->eager(true);
-    parser_->get().body().maxFieldBytes = server_.limits.fieldBytes;
-    parser_->get().body().maxFields = server_.limits.fieldCount;
-    scanned_ = 0;
-    lines_ = 0;
+    newParser();
     if (server_.draining) return close();
     if (buffer_.size() > 0) {  // a pipelined request already arrived
       phase_ = Phase::Header;
@@ -277,6 +277,17 @@ class Connection : public ConnectionBase, public std::enable_shared_from_this<Co
     phase_ = Phase::Idle;
     arm(server_.limits.idleSeconds);
     read();
+  }
+
+  void newParser() {
+    parser_.emplace();
+    parser_->header_limit(static_cast<std::uint32_t>(server_.limits.headerBytes));
+    parser_->body_limit(server_.limits.bodyBytes);
+    parser_->eager(true);
+    parser_->get().body().maxFieldBytes = server_.limits.fieldBytes;
+    parser_->get().body().maxFields = server_.limits.fieldCount;
+    scanned_ = 0;
+    lines_ = 0;
   }
 
   void read() {
@@ -412,11 +423,48 @@ class Connection : public ConnectionBase, public std::enable_shared_from_this<Co
       for (auto& [name, value] : query.fields()) request.fields.emplace(name, std::move(value));
     }
     keepAlive_ = msg.keep_alive();
-    server_.handler(std::move(request), [self = shared_from_this()](HttpAnswer answer) {
-      auto executor = self->executor();
-      asio::post(executor, [self = std::move(self), answer = std::move(answer)]() mutable {
-        self->write(std::move(answer));
-      });
+    server_.handler(std::move(request),
+                    [self = shared_from_this()](HttpAnswer answer) { self->answered(std::move(answer)); });
+  }
+
+  /// Runs on the request thread. A plain kept-alive connection with nothing more to read writes
+  /// its answer from here and waits for its next request: handing the answer back to the network
+  /// thread would cost a wake-up of that thread per request. Everything else goes back to it.
+  /// The network thread leaves the connection alone while it is handled (only a stop's close
+  /// may come in, and `handoff_` keeps that out).
+  void answered(HttpAnswer answer) {
+    if constexpr (!kTls) {
+      std::unique_lock lock(handoff_);
+      if (phase_ == Phase::Handling && keepAlive_ && buffer_.size() == 0 && !server_.draining) {
+        out_ = serialise(answer, true);
+        error_code ec;
+        size_t sent = lowest(socket_).write_some(asio::buffer(out_), ec);
+        if (!ec && sent == out_.size()) {
+          newParser();
+          phase_ = Phase::Idle;
+          arm(server_.limits.idleSeconds);
+          read();
+          return;
+        }
+        phase_ = Phase::Writing;
+        asio::post(executor(), [self = shared_from_this(), sent, ec] { self->writeRest(sent, ec); });
+        return;
+      }
+    }
+    asio::post(executor(), [self = shared_from_this(), answer = std::move(answer)]() mutable {
+      self->write(std::move(answer));
+    });
+  }
+
+  /// What the request thread could not write at once.
+  void writeRest(size_t sent, error_code ec) {
+    if (phase_ == Phase::Closed) return;
+    if (ec && ec != asio::error::would_block && ec != asio::error::try_again) return close();
+    if (ec) sent = 0;
+    arm(server_.limits.writeSeconds);
+    asio::async_write(socket_, asio::buffer(out_) + sent, [self = shared_from_this()](error_code ec, size_t) {
+      if (ec || self->phase_ == Phase::Closed) return self->close();
+      self->awaitRequest();
     });
   }
 
@@ -471,8 +519,9 @@ class Connection : public ConnectionBase, public std::enable_shared_from_this<Co
   beast::flat_buffer buffer_;
   std::optional<Parser> parser_;
   std::string address_, out_;
-  Phase phase_ = Phase::Idle;
-  uint64_t armed_ = 0;
+  std::atomic<Phase> phase_{Phase::Idle};  ///< read by a stop's close while a request thread holds it
+  std::atomic<uint64_t> armed_{0};          ///< which arm() a timer expiry belongs to
+  std::mutex handoff_;                       ///< a request thread's write against a stop's close
   size_t scanned_ = 0, lines_ = 0, drained_ = 0;
   bool keepAlive_ = false, admitted_ = false;
 };
