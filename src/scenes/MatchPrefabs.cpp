@@ -1,10 +1,12 @@
 #include "scenes/MatchPrefabs.h"
 
+#include "match/NetworkConfig.h"
 #include "match/Player_NetConfig.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/App.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/ParticleSystem.h"
+#include "platform/engine/Renderer.h"
 #include "platform/kit/CharacterActor.h"
 #include "platform/kit/CharacterBrain.h"
 #include "platform/kit/CharacterState.h"
@@ -97,8 +99,75 @@ GameObject* buildPlayer(App& app) {
   return root;
 }
 
+/// A dissolve mesh: hidden, its cut-off running from 1 down to 0 while it shows.
+GameObject* dissolveMesh(App& app, const char* name, GameObject* parent) {
+  GameObject* mesh = kit::panel(app, name, parent, false);
+  mesh->addComponent<Renderer>()->material().setFloat("_Cutoff", 1.0f);
+  return mesh;
+}
+
+/// The qualification character: the same kit as the race character, with the owner's
+/// behaviours (brain, actor, state, camera) off until the controller finds its copy is the
+/// owner's.
+GameObject* buildQualifyPlayer(App& app) {
+  auto batch = app.batch();
+  GameObject* root = app.createObject(kQualifyPlayerPrefab);
+  root->setTag("Player");
+  auto* view = root->addComponent<net::NetworkView>();
+  auto* actor = root->addComponent<CharacterActor>();
+  auto* player = root->addComponent<NetworkConfig>();
+  player->pv = view;
+  player->characterActor = actor;
+  player->rb = actor->body();
+  player->somJump = root->addComponent<AudioSource>();
+
+  GameObject* brain = app.createObject("Brain", root);
+  brain->addComponent<TouchCharacterInput>();
+  player->character = brain->addComponent<CharacterBrain>();
+  GameObject* state = app.createObject("State", root);
+  player->characterState = state->addComponent<CharacterState>();
+  player->state = state;
+
+  GameObject* model = app.createObject("personagem_Model", root);
+  player->meshPrincipal = model;
+  player->anim = model->addComponent<Animator>();
+  player->EffectIce = dissolveMesh(app, "EffectIce", root);
+  player->effectFire = dissolveMesh(app, "effectFire", root);
+  player->shatter = kit::panel(app, "shatter", root, false);
+  player->particleFXFinish = app.createObject("particleFXFinish", root)->addComponent<ParticleSystem>();
+  player->smokeFall = app.createObject("smokeFall", root)->addComponent<ParticleSystem>();
+  player->dustTrailMove = app.createObject("dustTrailMove", root)->addComponent<ParticleSystem>();
+  auto* steps = app.createObject("footstep", root)->addComponent<AudioSource>();
+  steps->setClip("footstep");
+  steps->setLoop(true);
+  player->footstep = steps;
+
+  GameObject* camera = app.createObject("cam", root);
+  auto* follow = camera->addComponent<FollowCamera>();
+  follow->setTarget(root);
+  player->cam = camera;
+  player->character->cameraReference = camera;
+
+  GameObject* plate = app.createObject("Nameplate", root);
+  plate->transform().setLocalPosition(Vec3(0.0f, 2.3f, 0.0f));
+  player->nameTxt = kit::text(app, "nameTxt", plate);
+  player->GuildnameTxt = kit::text(app, "GuildnameTxt", plate);
+  player->txtVIP = kit::panel(app, "txtVIP", plate, false);
+  player->asaVIP = kit::panel(app, "asaVIP", plate, false);
+  player->verificado = kit::panel(app, "verificado", plate, false);
+
+  for (Component* c : std::initializer_list<Component*>{actor, player->character.get(), player->characterState.get(), follow}) {
+    c->setEnabled(false);
+    player->player.emplace_back(c);
+  }
+  return root;
+}
+
 }  // namespace
 
-void registerMatchPrefabs(App& app) { app.prefabs().add(kPlayerPrefab, buildPlayer); }
+void registerMatchPrefabs(App& app) {
+  app.prefabs().add(kPlayerPrefab, buildPlayer);
+  app.prefabs().add(kQualifyPlayerPrefab, buildQualifyPlayer);
+}
 
 }  // namespace tarrow
