@@ -212,6 +212,10 @@ void NetworkConfig::dissolveStep() {
   }
   if (owner_) {
     if (auto* actor = characterActor.get()) actor->setEnabled(false);
+    if (auto* body = rb.get()) {  // shattered: the body stops instead of falling for ever
+      body->setVelocity(Vec3(0.0f));
+      body->setKinematic(true);
+    }
     for (Collider* c : gameObject().getComponents<Collider>())
       if (dynamic_cast<SphereCollider*>(c) || dynamic_cast<CapsuleCollider*>(c)) c->setEnabled(false);
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "match/NetworkConfig.h"
 #include "platform/kit/BotInput.h"
 #include "platform/kit/CharacterBrain.h"
 #include "platform/net/CountdownTimer.h"
@@ -302,19 +303,29 @@ TEST_P(EveryCourseBotMatchTest, EightBotsFromTheEightSpawnPointsReachTheFinish) 
     if (catalogue.modgame[i]->NameScene == GetParam()) entry = static_cast<int>(i);
   ASSERT_GE(entry, 0);
   ASSERT_TRUE(playCustom(entry, 8));
-  auto botOf = [](App& app) {
-    Player_NetConfig* p = playerOf(app, room(app).localActor());
-    return p ? p->characterBrain->gameObject().getComponent<BotInput>() : nullptr;
+  // A race course's bot runs to its last waypoint; a qualification course ends on the line.
+  auto botOf = [](App& app) -> BotInput* {
+    for (GameObject* p : app.findAllWithTag("Player"))
+      if (auto* view = p->getComponent<net::NetworkView>(); view && view->isMine())
+        for (auto* bot : p->getComponentsInChildren<BotInput>(true)) return bot;
+    return nullptr;
+  };
+  auto there = [&](App& app) {
+    for (auto* p : app.findObjectsOfType<NetworkConfig>())
+      if (p->isOwner()) return p->finishBool && p->vivo;
+    BotInput* bot = botOf(app);
+    return bot && bot->reachedGoal();
   };
   bool allThere = sim.runUntil([&] {
     for (App* d : devices)
-      if (!botOf(*d) || !botOf(*d)->reachedGoal()) return false;
+      if (!there(*d)) return false;
     return true;
   }, catalogue.byScene(GetParam())->TimeGame);
   for (App* d : devices) {
-    Player_NetConfig* p = playerOf(*d, room(*d).localActor());
-    EXPECT_TRUE(botOf(*d)->reachedGoal()) << d->device() << " stopped at " << p->transform().position().x << ", "
-                                          << p->transform().position().y << ", " << p->transform().position().z;
+    BotInput* bot = botOf(*d);
+    ASSERT_NE(bot, nullptr) << d->device();
+    Vec3 at = bot->gameObject().transform().position();
+    EXPECT_TRUE(there(*d)) << d->device() << " stopped at " << at.x << ", " << at.y << ", " << at.z;
   }
   EXPECT_TRUE(allThere);
 }
