@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "course/Bounce.h"
 #include "course/CourseRoute.h"
 #include "course/ObstacleSlot.h"
 #include "match/AsteroidsGameManager.h"
 #include "match/MoveNetwork.h"
 #include "match/NetworkLocomotion.h"
+#include "match/FinishInformative.h"
 #include "match/Scene_NetConfig.h"
 #include "match/sceneconfigNetwork.h"
 #include "platform/ui/Button.h"
@@ -104,6 +106,16 @@ void registerCourseComponentTypes(App& app) {
     r("mastClientStart", c.mastClientStart);
     r("iSkinmatic", c.iSkinmatic);
     r("scripts", c.scriptHolders);
+  });
+  types.add<FinishInformative>("FinishInformative", [](FieldReader& r, FinishInformative& c) {
+    r("exp", c.exp);
+    r("gold", c.gold);
+    r("rank", c.rank);
+    r("nickName", c.nickName);
+  });
+  types.add<Bounce>("Bounce", [](FieldReader& r, Bounce& c) {
+    r("force", c.force);
+    r("stunTime", c.stunTime);
   });
   types.add<ObstacleSlot>("ObstacleSlot", [](FieldReader& r, ObstacleSlot& c) {
     r("kind", c.kind);
