@@ -4,6 +4,7 @@
 
 #include "course/CourseRoute.h"
 #include "economy/EconomyKeys.h"
+#include "economy/emojis_Network.h"
 #include "match/MatchDevice.h"
 #include "match/MatchKeys.h"
 #include "match/NetworkCompression.h"
@@ -221,10 +222,7 @@ void NetworkConfig::dissolveStep() {
   }
   setShown(meshPrincipal, false);
   mesh->setActive(false);
-  if (GameObject* s = shatter.get()) {
-    s->transform().setPosition(transform().position() + Vec3(0.0f, 1.0f, 0.0f));
-    s->setActive(true);
-  }
+  spawnEffect(shatter, transform().position() + Vec3(0.0f, 1.0f, 0.0f), maths::identity());
   if (owner_) {
     FINISHELIMINATORIA(false);
     activeice = false;
@@ -447,11 +445,8 @@ void NetworkConfig::finishSequence(bool win) {
 
 Routine NetworkConfig::celebrate() {
   for (int i = 0; i < kCelebrations; ++i) {
-    if (auto* fx = particleFXFinish.get()) {
-      fx->transform().setPosition(transform().position() + Vec3(0.0f, kCelebrationRise, 0.0f));
-      fx->play();
-    }
-    ++celebrationsShown;
+    if (spawnEffect(particleFXFinish, transform().position() + Vec3(0.0f, kCelebrationRise, 0.0f), maths::identity()))
+      ++celebrationsShown;
     if (i + 1 < kCelebrations) co_await seconds(kCelebrationPause);
   }
 }
@@ -462,12 +457,8 @@ void NetworkConfig::registerCalls() {
   net::NetworkView* view = pv.get();
   if (!view) return;
   view->onCall("fallSmoke", [this] {
-    if (auto* smoke = smokeFall.get()) {
-      smoke->transform().setPosition(transform().position() + Vec3(0.0f, 0.1f, 0.0f));
-      smoke->play();
-    } else {
+    if (!spawnEffect(smokeFall, transform().position() + Vec3(0.0f, 0.1f, 0.0f), transform().rotation()))
       app().log().error("error");
-    }
   });
   view->onCall("FinishCheckpoint", [this] { countMember(); });
   view->onCall("eliminados", [this] {
@@ -475,8 +466,15 @@ void NetworkConfig::registerCalls() {
     if (!owner_ && !remoteDissolve && meshPrincipal && meshPrincipal->activeSelf()) remoteDissolve = true;
   });
   view->onCall("countmortrpc", this, &NetworkConfig::countmortrpc);
-  // The emoji picker (cosmetics) shows the picture; until it is on the character the call is logged.
-  view->onCall("SendEmoji", [this](int32_t id, Vec3 pos) { app().log().infof("emoji {} shown", id); });
+  view->onCall("SendEmoji", [this](int32_t id, Vec3 pos) {
+    if (auto* picker = emojis_net.get()) picker->emojiNetwork(id, pos);
+    else app().log().warningf("emoji {} for a character without an emote picker", id);
+  });
+}
+
+GameObject* NetworkConfig::spawnEffect(const std::string& prefab, const Vec3& position, const Quat& rotation) {
+  if (prefab.empty()) return nullptr;
+  return app().instantiate(prefab, position, rotation);
 }
 
 void NetworkConfig::countMember() {

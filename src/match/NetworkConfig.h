@@ -22,6 +22,7 @@ class AudioSource;
 class CharacterActor;
 class CharacterBrain;
 class CharacterState;
+class emojis_Network;
 class ParticleSystem;
 class Rigidbody;
 class Text;
@@ -78,7 +79,7 @@ class NetworkConfig : public SecondPlayerController, public net::NetworkObserver
   Ref<sceneconfigNetwork> scenecfg;
 
   bool finishBool = false;  ///< this player's result has been decided
-  Ref<ParticleSystem> particleFXFinish;  ///< the celebration effect
+  std::string particleFXFinish = "CelebrationEffect";  ///< prefab of the celebration effect
   float CountDownparticleFXFinish = 3.0f;
   int celebrationsShown = 0;
 
@@ -86,7 +87,8 @@ class NetworkConfig : public SecondPlayerController, public net::NetworkObserver
   Ref<Text> nameTxt, GuildnameTxt;
   Ref<GameObject> verificado;  ///< the verified badge
 
-  Ref<ParticleSystem> smokeFall, dustTrailMove;  ///< landing smoke and dust trail
+  std::string smokeFall = "SmokeFallEffect";  ///< prefab of the landing smoke
+  Ref<ParticleSystem> dustTrailMove;
   bool activeSmokeTraill = false;
   Ref<AudioSource> somJump, footstep;
   std::string somJumpClip = "jump";
@@ -104,7 +106,9 @@ class NetworkConfig : public SecondPlayerController, public net::NetworkObserver
   Ref<Text> info;  ///< the death list (optional)
   std::string runtimeAnimatorController = "normal", runtimeAnimatorControllerNinja = "ninja";
   Ref<GameObject> EffectIce, effectFire;  ///< dissolve meshes
-  Ref<GameObject> shatter, meshPrincipal;
+  std::string shatter = "ShatterEffect";  ///< prefab spawned when the dissolve ends
+  Ref<GameObject> meshPrincipal;
+  Ref<emojis_Network> emojis_net;  ///< the emote picker on the same character
   int32_t Eliminados = 0, Countmorte = 0;
   Ref<GameObject> asaVIP, txtVIP;
   bool vip = false;
@@ -150,6 +154,7 @@ class NetworkConfig : public SecondPlayerController, public net::NetworkObserver
   Routine pushDown(float time);
   Routine celebrate();
   Ref<GameObject> dissolveMesh() const;
+  GameObject* spawnEffect(const std::string& prefab, const Vec3& position, const Quat& rotation);
 
   bool owner_ = false;
   bool started_ = false;

@@ -123,13 +123,6 @@ GameObject* buildPlayer(App& app) {
   return root;
 }
 
-/// A dissolve mesh: hidden, its cut-off running from 1 down to 0 while it shows.
-GameObject* dissolveMesh(App& app, const char* name, GameObject* parent) {
-  GameObject* mesh = kit::panel(app, name, parent, false);
-  mesh->addComponent<Renderer>()->material().setFloat("_Cutoff", 1.0f);
-  return mesh;
-}
-
 /// The qualification character: the same kit as the race character, with the owner's
 /// behaviours (brain, actor, state, camera) off until the controller finds its copy is the
 /// owner's.
@@ -155,11 +148,9 @@ GameObject* buildQualifyPlayer(App& app) {
   GameObject* model = app.createObject("personagem_Model", root);
   player->meshPrincipal = model;
   player->anim = model->addComponent<Animator>();
-  player->EffectIce = dissolveMesh(app, "EffectIce", root);
-  player->effectFire = dissolveMesh(app, "effectFire", root);
-  player->shatter = kit::panel(app, "shatter", root, false);
-  player->particleFXFinish = app.createObject("particleFXFinish", root)->addComponent<ParticleSystem>();
-  player->smokeFall = app.createObject("smokeFall", root)->addComponent<ParticleSystem>();
+  player->EffectIce = dissolveMesh(app, "EffectIce", root, {0.55f, 0.85f, 1.0f, 1.0f});
+  player->effectFire = dissolveMesh(app, "effectFire", root, {1.0f, 0.45f, 0.1f, 1.0f});
+  player->emojis_net = root->addComponent<emojis_Network>();
   player->dustTrailMove = app.createObject("dustTrailMove", root)->addComponent<ParticleSystem>();
   auto* steps = app.createObject("footstep", root)->addComponent<AudioSource>();
   steps->setClip("footstep");

@@ -61,6 +61,9 @@ TEST_F(QualifyRaceTest, FirstThroughQualifiesLaterOnesLoseAFallEliminatesAndTheM
   sim.runFor(0.5);
   EXPECT_EQ(copyOf(bia, room(ana).localActor())->nickname, "Ana");
   EXPECT_EQ(copyOf(caio, room(bia).localActor())->nameTxt->text(), "Bia");
+  own(caio)->pv->call("SendEmoji", net::CallTarget::All, int32_t(3), own(caio)->transform().position());
+  sim.runFor(0.3);
+  for (App* d : devices) EXPECT_NE(d->find("EmojiBubble"), nullptr) << d->device() << ": the emote relay";
 
   // Bia sets off two seconds late, so the two bots cross the line well apart.
   own(bia)->character->setEnabled(false);
@@ -98,7 +101,7 @@ TEST_F(QualifyRaceTest, FirstThroughQualifiesLaterOnesLoseAFallEliminatesAndTheM
     return fallen->finishBool && !seenByAna->meshPrincipal->activeSelf();
   }, 5.0));
   EXPECT_TRUE(dissolveSeen);
-  EXPECT_TRUE(seenByAna->shatter->activeSelf());
+  EXPECT_NE(ana.find("ShatterEffect"), nullptr) << "and it shatters there too";
   EXPECT_FALSE(fallen->vivo);
   EXPECT_TRUE(scene(caio)->Finish_Loser->activeSelf());
   EXPECT_EQ(caio.settings().getString("finish"), "loser");
