@@ -89,6 +89,15 @@ TEST_F(QualifyRaceTest, FirstThroughQualifiesLaterOnesLoseAFallEliminatesAndTheM
   sim.runFor(1.0);
   EXPECT_GE(own(ana)->celebrationsShown, 1);
 
+  // Bia watches someone else: the picked member's camera shows, hers stays off from then on.
+  for (int tries = 0; tries < 20 && !own(bia)->camTemp; ++tries) scene(bia)->ProximoJogador();
+  ASSERT_TRUE(own(bia)->camTemp);
+  sim.runFor(0.2);
+  int camerasShown = 0;
+  for (auto* p : bia.findObjectsOfType<NetworkConfig>()) camerasShown += p->cam->activeSelf();
+  EXPECT_EQ(camerasShown, 1);
+  EXPECT_TRUE(own(bia)->camTemp->activeSelf());
+
   // Caio never crossed a checkpoint: his fall is an elimination, and the dissolve plays on
   // the other devices' copies of him before they shatter.
   NetworkConfig* fallen = own(caio);
