@@ -1,0 +1,44 @@
+// Course props mirrored from the master to the other devices of a match: crates the master's
+// physics runs (NetworkLocomotion) and balls that send only their changes (MoveNetwork).
+#include "MatchTable.h"
+
+#include <gtest/gtest.h>
+
+#include "match/MoveNetwork.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace tarrow::testing {
+namespace {
+
+class MirroredPropsTest : public ::testing::Test, public MatchTable {};
+
+TEST_F(MirroredPropsTest, WhatTheMastersPhysicsMovesEveryDeviceSees) {
+  App& ana = addDevice("Ana");
+  App& bia = addDevice("Bia");
+  ASSERT_TRUE(playCustom(2));  // custom entry 2: the training field and its props
+  ASSERT_TRUE(room(ana).isMasterClient());
+  sim.runFor(1.0);
+  auto body = [](App& app, const std::string& name) { return app.find("Props/" + name)->getComponent<Rigidbody>(); };
+  EXPECT_FALSE(body(ana, "Crate0")->isKinematic()) << "the master runs the crate's physics";
+  EXPECT_TRUE(body(bia, "Crate0")->isKinematic()) << "the others only follow it";
+
+  // The master shoves a crate and a ball. The rolling ball is followed about one latency
+  // behind; the crate comes to rest and its copy closes in on it.
+  Rigidbody* crate = body(ana, "Crate0");
+  Rigidbody* ball = body(ana, "Ball0");
+  Vec3 crateFrom = crate->position(), ballFrom = ball->position();
+  crate->setVelocity(Vec3(0.0f, 0.0f, 6.0f));
+  ball->setVelocity(Vec3(2.0f, 0.0f, 0.0f));
+  sim.runFor(2.0);
+  EXPECT_GT(glm::distance(ball->position(), ballFrom), 2.0f);
+  EXPECT_LT(glm::distance(body(bia, "Ball0")->position(), ball->position()), 0.6f) << "a rolling ball on Bia's device";
+  EXPECT_FALSE(bia.find("Props/Ball0")->getComponent<MoveNetwork>()->m_InitialSync);
+  sim.runFor(10.0);
+  EXPECT_GT(glm::distance(crate->position(), crateFrom), 1.0f);
+  EXPECT_LT(glm::distance(body(bia, "Crate0")->position(), crate->position()), 0.15f) << "the crate at rest";
+  EXPECT_LT(glm::distance(body(bia, "Ball1")->position(), body(ana, "Ball1")->position()), 0.1f)
+      << "a ball nobody touched stays put everywhere, within the stream's 16-bit steps";
+}
+
+}  // namespace
+}  // namespace tarrow::testing
