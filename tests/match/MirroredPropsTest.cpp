@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "match/MoveNetwork.h"
+#include "match/NetworkLocomotion.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace tarrow::testing {
@@ -38,6 +39,31 @@ TEST_F(MirroredPropsTest, WhatTheMastersPhysicsMovesEveryDeviceSees) {
   EXPECT_LT(glm::distance(body(bia, "Crate0")->position(), crate->position()), 0.15f) << "the crate at rest";
   EXPECT_LT(glm::distance(body(bia, "Ball1")->position(), body(ana, "Ball1")->position()), 0.1f)
       << "a ball nobody touched stays put everywhere, within the stream's 16-bit steps";
+}
+
+/// A behaviour that only the master should run.
+struct MasterOnly : Component {};
+
+TEST_F(MirroredPropsTest, TheMasterKeepsThePropsBehavioursOnUnlessToldToLeaveThem) {
+  App& ana = addDevice("Ana");
+  App& bia = addDevice("Bia");
+  ASSERT_TRUE(playCustom(2));
+  struct Case {
+    App* app;
+    bool mastClientStart;
+    bool onAfterAFrame;
+  } cases[] = {{&ana, false, true}, {&ana, true, false}, {&bia, false, false}};
+  for (const Case& c : cases) {
+    GameObject* crate = c.app->find("Props/Crate1");
+    auto* loco = crate->getComponent<NetworkLocomotion>();
+    auto* script = crate->addComponent<MasterOnly>();
+    loco->scripts.push_back(script);
+    loco->mastClientStart = c.mastClientStart;
+    script->setEnabled(false);  // something else switched it off
+    sim.runFor(0.1);
+    EXPECT_EQ(script->enabled(), c.onAfterAFrame) << c.app->device() << " mastClientStart " << c.mastClientStart;
+    loco->scripts.clear();
+  }
 }
 
 }  // namespace
