@@ -41,6 +41,20 @@ TEST_F(MirroredPropsTest, WhatTheMastersPhysicsMovesEveryDeviceSees) {
       << "a ball nobody touched stays put everywhere, within the stream's 16-bit steps";
 }
 
+TEST_F(MirroredPropsTest, AnyMemberShowsOrHidesAMirroredObjectEverywhere) {
+  App& ana = addDevice("Ana");
+  App& bia = addDevice("Bia");
+  ASSERT_TRUE(playCustom(2));
+  GameObject* anas = ana.find("Props/Ball1");
+  GameObject* bias = bia.find("Props/Ball1");
+  for (bool shown : {false, true}) {
+    bias->getComponent<net::NetworkView>()->call("SetActiveRPC", net::CallTarget::All, shown);
+    sim.runFor(0.3);
+    EXPECT_EQ(anas->activeSelf(), shown) << "a hidden object still hears the call";
+    EXPECT_EQ(bias->activeSelf(), shown);
+  }
+}
+
 /// A behaviour that only the master should run.
 struct MasterOnly : Component {};
 
