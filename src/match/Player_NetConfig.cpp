@@ -5,6 +5,7 @@
 
 #include "course/CourseRoute.h"
 #include "economy/EconomyKeys.h"
+#include "economy/Skins.h"
 #include "lobby/LobbyKeys.h"
 #include "lobby/ModGame.h"
 #include "match/MatchDevice.h"
@@ -364,9 +365,14 @@ void Player_NetConfig::calculat_lag(const net::StreamInfo& info) {
 // ---- outfit, nameplate, record --------------------------------------------------------
 
 void Player_NetConfig::ChangeSkin(int skin, int hand, int head, int schould) {
-  // The outfit component shows these; until it is on the player the choice is kept here.
   shownOutfit = {skin, hand, head, schould};
   ++outfitChanges;
+  if (auto* outfit = gameObject().getComponentInChildren<Skins>(true)) {
+    outfit->colocarSkinNetwork(skin);
+    outfit->activeHeadNetwork(head);
+    outfit->activeHandNetwork(hand);
+    outfit->activeSchouldNetwork(schould);
+  }
 }
 
 void Player_NetConfig::zerarInfoModGame() {

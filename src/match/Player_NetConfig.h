@@ -159,6 +159,8 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
   // finish, death and spectating
   void registerFinishCalls();
   void finishVolumes(Collider& volume);
+  /// Where the race ended, at the height of `triggerFinish`.
+  Vec3 finishPoint() const;
   void placeAtFinishHeight(bool freezeBody);
   void disableMovement();
   void raceResult(bool first);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "economy/EconomyKeys.h"
+#include "economy/emojis_Network.h"
 #include "lobby/LobbyKeys.h"
 #include "lobby/ModGame.h"
 #include "match/FinishInformative.h"
@@ -116,9 +117,13 @@ void Player_NetConfig::hideNameplateAndFist() {
   setShown(Verificado, false);
 }
 
-void Player_NetConfig::placeAtFinishHeight(bool freezeBody) {
+Vec3 Player_NetConfig::finishPoint() const {
   float height = triggerFinish ? triggerFinish->transform().position().y : finishpos.y;
-  Vec3 p(finishpos.x, height, finishpos.z);
+  return Vec3(finishpos.x, height, finishpos.z);
+}
+
+void Player_NetConfig::placeAtFinishHeight(bool freezeBody) {
+  Vec3 p = finishPoint();
   if (auto* body = net.rigdb.get()) {
     if (freezeBody) {
       body->setUseGravity(true);
@@ -144,6 +149,7 @@ void Player_NetConfig::disableMovement() {
 
 void Player_NetConfig::Finish() {
   setShown(net.btn_bandeirao, false);
+  if (auto* emotes = emojis_net.get()) setShown(emotes->canvasGeral, false);  // the emoji picker
   if (net.finishGame) return;
   finishpos = transform().position();
   if (auto* s = characterState.get()) s->setAnimationSet(net.runtimeAnimatorController);
@@ -189,8 +195,7 @@ void Player_NetConfig::returnFinish1() {
     if (scene) hideGroup(scene->Mobile_controller.get());
     placeAtFinishHeight(false);
     disableMovement();
-    transform().setPosition(Vec3(finishpos.x, triggerFinish ? triggerFinish->transform().position().y : finishpos.y,
-                                 finishpos.z));
+    transform().setPosition(finishPoint());
     if (!spectator) startRoutine(SpawnParticle(transform().position(), celebrationEffect));
   }
   invoke("returFinish2", kControlsHideDelay, [this] { returFinish2(); });

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "MatchGame.h"
+#include "economy/emojis_Network.h"
 #include "match/FinishInformative.h"
 #include "match/FirstFinisherClaim.h"
 #include "platform/engine/Animator.h"
@@ -227,6 +228,8 @@ TEST_F(FinishTest, DeathVolumeRespawnsAtTheLastCheckpointElseEndsTheRaceWhereThe
   EXPECT_FALSE(own(bia)->net.alive);
   EXPECT_TRUE(own(bia)->net.finishGame);
   EXPECT_NEAR(own(bia)->transform().position().y, -14.0f, 0.3f) << "ended where she was, height unchanged";
+  EXPECT_FALSE(shown(own(bia)->emojis_net->canvasGeral)) << "no more emojis once out";
+  EXPECT_TRUE(shown(own(ana)->emojis_net->canvasGeral));
   EXPECT_EQ(result(bia), "win@custom") << "nobody was through first";
   sim.runFor(0.3);
   EXPECT_FALSE(copyOf(ana, bia)->net.alive);
