@@ -4,6 +4,7 @@
 
 #include "course/CourseRoute.h"
 #include "economy/EconomyKeys.h"
+#include "economy/Skins.h"
 #include "economy/emojis_Network.h"
 #include "match/MatchDevice.h"
 #include "match/MatchKeys.h"
@@ -259,10 +260,15 @@ void NetworkConfig::Synchronize() {
 
 void NetworkConfig::refreshOutfit() {
   applyAnimationSet();
-  // The outfit component shows these when the character carries one; the copy keeps them.
   shownOutfit = {skinEscolhida, currentAcessorioHead >= 0 ? currentAcessorioHead : -1,
                  currentAcessorioHand >= 0 ? currentAcessorioHand : -1, currentAcessorioSchould >= 0 ? currentAcessorioSchould : -1};
   ++outfitRefreshes;
+  if (auto* outfit = gameObject().getComponentInChildren<Skins>(true)) {
+    outfit->colocarSkinNetwork(skinEscolhida);
+    if (currentAcessorioHead >= 0) outfit->activeHeadNetwork(currentAcessorioHead);
+    if (currentAcessorioHand >= 0) outfit->activeHandNetwork(currentAcessorioHand);
+    if (currentAcessorioSchould >= 0) outfit->activeSchouldNetwork(currentAcessorioSchould);
+  }
   nameColour();
   // Re-applied after 3 s, then 6 s, 9 s…: late stream values still reach the outfit.
   invoke("networkActiveSkin", skinRefresh * 3.0, [this] { networkActiveSkin = false; });

@@ -99,7 +99,8 @@ class NetworkConfig : public SecondPlayerController, public net::NetworkObserver
   bool Dash = false, Dance = false;
   bool networkActiveSkin = false;  ///< a remote copy's outfit is fresh; cleared on the refresh schedule
   int32_t skinRefresh = 1;         ///< the next outfit refresh comes after skinRefresh × 3 s
-  /// The outfit a remote copy last showed (skin, head, hand, shoulder) and how many times.
+  /// The outfit a remote copy last applied to its outfit component (skin, head, hand,
+  /// shoulder; −1 none) and how many times.
   std::array<int32_t, 4> shownOutfit{-1, -1, -1, -1};
   int outfitRefreshes = 0;
 

@@ -183,9 +183,12 @@ GameObject* buildQualifyPlayer(App& app) {
   GameObject* model = app.createObject("personagem_Model", root);
   player->meshPrincipal = model;
   player->anim = model->addComponent<Animator>();
+  addOutfit(app, root, model, app.createObject("items_head", model), app.createObject("items_accessories", model),
+            app.createObject("items_schould", model));
   player->EffectIce = dissolveMesh(app, "EffectIce", root, {0.55f, 0.85f, 1.0f, 1.0f});
   player->effectFire = dissolveMesh(app, "effectFire", root, {1.0f, 0.45f, 0.1f, 1.0f});
-  player->emojis_net = root->addComponent<emojis_Network>();
+  addEmotePanel(app, root, view);
+  player->emojis_net = root->getComponent<emojis_Network>();
   player->dustTrailMove = app.createObject("dustTrailMove", root)->addComponent<ParticleSystem>();
   auto* steps = app.createObject("footstep", root)->addComponent<AudioSource>();
   steps->setClip("footstep");

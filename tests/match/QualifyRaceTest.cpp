@@ -63,7 +63,7 @@ TEST_F(QualifyRaceTest, FirstThroughQualifiesLaterOnesLoseAFallEliminatesAndTheM
   EXPECT_EQ(copyOf(caio, room(bia).localActor())->nameTxt->text(), "Bia");
   own(caio)->pv->call("SendEmoji", net::CallTarget::All, int32_t(3), own(caio)->transform().position());
   sim.runFor(0.3);
-  for (App* d : devices) EXPECT_NE(d->find("EmojiBubble"), nullptr) << d->device() << ": the emote relay";
+  for (App* d : devices) EXPECT_NE(d->find("Emote_3"), nullptr) << d->device() << ": the emote relay";
 
   // Bia sets off two seconds late, so the two bots cross the line well apart.
   own(bia)->character->setEnabled(false);

@@ -2,6 +2,7 @@
 // owner's App and read by another, and what a remote copy makes of it.
 #include <gtest/gtest.h>
 
+#include "economy/Skins.h"
 #include "match/NetworkConfig.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/App.h"
@@ -47,10 +48,10 @@ TEST_F(QualifyStreamTest, TwentyOneValuesWithIdentityAndOutfitReachTheCopy) {
   owner->nickname = "Ana";
   owner->verificado->setActive(true);
   owner->guildname = "Guilda:Onças";
-  owner->skinEscolhida = 16;
+  owner->skinEscolhida = 15;  // the last skin, and the first of the ninja set
   owner->currentAcessorioHead = 2;
   owner->currentAcessorioHand = -1;
-  owner->currentAcessorioSchould = 5;
+  owner->currentAcessorioSchould = 1;
   owner->Dance = true;
   owner->vip = true;
   owner->vivo = false;
@@ -78,8 +79,8 @@ TEST_F(QualifyStreamTest, TwentyOneValuesWithIdentityAndOutfitReachTheCopy) {
   EXPECT_EQ(remote->nickname, "Ana");
   EXPECT_TRUE(remote->verificado->activeSelf()) << "the badge follows value 13 at once";
   EXPECT_EQ(remote->GuildnameTxt->text(), "Guilda:Onças");
-  EXPECT_EQ(remote->skinEscolhida, 16);
-  EXPECT_EQ(remote->currentAcessorioSchould, 5);
+  EXPECT_EQ(remote->skinEscolhida, 15);
+  EXPECT_EQ(remote->currentAcessorioSchould, 1);
   EXPECT_TRUE(remote->Dance);
   EXPECT_TRUE(remote->vip);
   EXPECT_FALSE(remote->vivo);
@@ -91,7 +92,13 @@ TEST_F(QualifyStreamTest, TwentyOneValuesWithIdentityAndOutfitReachTheCopy) {
   EXPECT_EQ(remote->anim->animationSet(), "normal");
   readerApp.runFor(3.1);
   EXPECT_EQ(remote->anim->animationSet(), "ninja");
-  EXPECT_EQ(remote->shownOutfit, (std::array<int32_t, 4>{16, 2, -1, 5}));
+  EXPECT_EQ(remote->shownOutfit, (std::array<int32_t, 4>{15, 2, -1, 1}));
+  auto* outfit = remote->gameObject().getComponentInChildren<Skins>(true);
+  ASSERT_NE(outfit, nullptr);
+  ASSERT_GT(outfit->materias.size(), 15u);
+  EXPECT_EQ(outfit->shownMaterial(), outfit->materias[15]);
+  EXPECT_EQ(Skins::shown(outfit->Acessorios.Head), 2);
+  EXPECT_EQ(Skins::shown(outfit->Acessorios.Schould), 1);
   EXPECT_TRUE(remote->asaVIP->activeSelf());
   EXPECT_EQ(remote->anim->getFloat("PlanarSpeed"), 5.123456f);
   EXPECT_TRUE(remote->anim->getBool("Dance"));
