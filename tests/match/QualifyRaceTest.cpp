@@ -70,6 +70,17 @@ TEST_F(QualifyRaceTest, FirstThroughQualifiesLaterOnesLoseAFallEliminatesAndTheM
   sim.runFor(2.0);
   own(bia)->character->setEnabled(true);
   double timeGame = ana.shared<Catalogue>().byScene(kCourse)->TimeGame;
+
+  // Past the checkpoint a fall only takes Ana back to it: a death, not an elimination.
+  ASSERT_TRUE(sim.runUntil([&] { return bool(own(ana)->lastchackpoint); }, timeGame));
+  own(ana)->characterActor->teleport(ana.find("DeathVolumes/Dead0")->transform().position());
+  sim.runFor(0.1);
+  EXPECT_LT(glm::distance(own(ana)->transform().position(), own(ana)->lastchackpoint->transform().position()), 0.5f);
+  EXPECT_FALSE(own(ana)->vivo);
+  EXPECT_FALSE(own(ana)->activeice);
+  sim.runFor(0.5);
+  EXPECT_FALSE(copyOf(bia, room(ana).localActor())->vivo) << "the others no longer count her as alive";
+
   ASSERT_TRUE(sim.runUntil([&] { return own(ana)->finishBool; }, timeGame));
   EXPECT_TRUE(scene(ana)->Finish_img->activeSelf());
   EXPECT_TRUE(scene(ana)->rankeadInfo->activeSelf());
