@@ -7,6 +7,7 @@
 
 #include "economy/Network_BasePlayer.h"
 #include "match/NetworkConfig.h"
+#include "platform/engine/Animator.h"
 #include "platform/kit/CharacterActor.h"
 #include "platform/kit/CharacterBrain.h"
 #include "platform/ui/Text.h"
@@ -51,6 +52,9 @@ TEST_F(QualifyRaceTest, FirstThroughQualifiesLaterOnesLoseAFallEliminatesAndTheM
   App& ana = device("Ana", true);
   App& bia = device("Bia", true);
   App& caio = device("Caio", false);
+  for (auto [key, value] : {std::pair{"guilda", "Onças"}, {"status", "vip"}, {"verificado", "sim"}})
+    ana.settings().setString(key, value);
+  ana.settings().setInt("skinsave", 15);
   ASSERT_TRUE(meetInRoom(roomkinds::rankead, rankedIndex(ana, kCourse)));
   ASSERT_TRUE(loadCourse(kCourse));
   for (App* d : devices) EXPECT_EQ(d->settings().getString("rankead"), "true") << "a ranked room";
@@ -59,16 +63,24 @@ TEST_F(QualifyRaceTest, FirstThroughQualifiesLaterOnesLoseAFallEliminatesAndTheM
   // Identity and outfit come from each owner's stored settings and reach the other copies.
   for (App* d : devices) EXPECT_EQ(scene(*d)->player.get(), own(*d));
   sim.runFor(0.5);
-  EXPECT_EQ(copyOf(bia, room(ana).localActor())->nickname, "Ana");
+  NetworkConfig* anaOnBia = copyOf(bia, room(ana).localActor());
+  EXPECT_EQ(anaOnBia->nickname, "Ana");
+  EXPECT_EQ(anaOnBia->guildname, "Guilda:Onças");
+  EXPECT_TRUE(anaOnBia->verificado->activeSelf());
+  EXPECT_TRUE(own(ana)->asaVIP->activeSelf());
+  EXPECT_FALSE(own(bia)->vip);
   EXPECT_EQ(copyOf(caio, room(bia).localActor())->nameTxt->text(), "Bia");
   own(caio)->pv->call("SendEmoji", net::CallTarget::All, int32_t(3), own(caio)->transform().position());
   sim.runFor(0.3);
   for (App* d : devices) EXPECT_NE(d->find("Emote_3"), nullptr) << d->device() << ": the emote relay";
 
-  // Bia sets off two seconds late, so the two bots cross the line well apart.
+  // Bia sets off three seconds late, so the two bots cross the line well apart; meanwhile
+  // her copy of Ana has refreshed its outfit from the stream (skin 15: the ninja set, wings).
   own(bia)->character->setEnabled(false);
-  sim.runFor(2.0);
+  sim.runFor(3.0);
   own(bia)->character->setEnabled(true);
+  EXPECT_EQ(anaOnBia->anim->animationSet(), "ninja");
+  EXPECT_TRUE(anaOnBia->asaVIP->activeSelf());
   double timeGame = ana.shared<Catalogue>().byScene(kCourse)->TimeGame;
 
   // Past the checkpoint a fall only takes Ana back to it: a death, not an elimination.
