@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "course/Bounce.h"
 #include "course/CourseRoute.h"
 #include "course/ObstacleSlot.h"
+#include "course/ObstacleTypes.h"
 #include "match/AsteroidsGameManager.h"
 #include "match/MoveNetwork.h"
 #include "match/NetworkLocomotion.h"
@@ -43,6 +43,7 @@ void registerCourseComponentTypes(App& app) {
   types.add<BotMark>("BotMark", [](FieldReader& r, BotMark& c) {
     r("jump", c.jump);
     r("dash", c.dash);
+    r("glassPair", c.glassPair);
   });
   types.add<CourseRoute>("CourseRoute", [](FieldReader& r, CourseRoute& c) {
     r("points", c.points);
@@ -113,10 +114,7 @@ void registerCourseComponentTypes(App& app) {
     r("rank", c.rank);
     r("nickName", c.nickName);
   });
-  types.add<Bounce>("Bounce", [](FieldReader& r, Bounce& c) {
-    r("force", c.force);
-    r("stunTime", c.stunTime);
-  });
+  registerObstacleComponentTypes(types);
   types.add<ObstacleSlot>("ObstacleSlot", [](FieldReader& r, ObstacleSlot& c) {
     r("kind", c.kind);
     r("note", c.note);

@@ -20,24 +20,24 @@ TEST_F(MirroredPropsTest, WhatTheMastersPhysicsMovesEveryDeviceSees) {
   ASSERT_TRUE(room(ana).isMasterClient());
   sim.runFor(1.0);
   auto body = [](App& app, const std::string& name) { return app.find("Props/" + name)->getComponent<Rigidbody>(); };
-  EXPECT_FALSE(body(ana, "Crate0")->isKinematic()) << "the master runs the crate's physics";
-  EXPECT_TRUE(body(bia, "Crate0")->isKinematic()) << "the others only follow it";
+  EXPECT_FALSE(body(ana, "PropCrate0")->isKinematic()) << "the master runs the crate's physics";
+  EXPECT_TRUE(body(bia, "PropCrate0")->isKinematic()) << "the others only follow it";
 
   // The master shoves a crate and a ball. The rolling ball is followed about one latency
   // behind; the crate comes to rest and its copy closes in on it.
-  Rigidbody* crate = body(ana, "Crate0");
-  Rigidbody* ball = body(ana, "Ball0");
+  Rigidbody* crate = body(ana, "PropCrate0");
+  Rigidbody* ball = body(ana, "PropBall0");
   Vec3 crateFrom = crate->position(), ballFrom = ball->position();
-  crate->setVelocity(Vec3(0.0f, 0.0f, 6.0f));
+  crate->setVelocity(Vec3(6.0f, 0.0f, 0.0f));
   ball->setVelocity(Vec3(2.0f, 0.0f, 0.0f));
   sim.runFor(2.0);
   EXPECT_GT(glm::distance(ball->position(), ballFrom), 2.0f);
-  EXPECT_LT(glm::distance(body(bia, "Ball0")->position(), ball->position()), 0.6f) << "a rolling ball on Bia's device";
-  EXPECT_FALSE(bia.find("Props/Ball0")->getComponent<MoveNetwork>()->m_InitialSync);
+  EXPECT_LT(glm::distance(body(bia, "PropBall0")->position(), ball->position()), 0.6f) << "a rolling ball on Bia's device";
+  EXPECT_FALSE(bia.find("Props/PropBall0")->getComponent<MoveNetwork>()->m_InitialSync);
   sim.runFor(10.0);
   EXPECT_GT(glm::distance(crate->position(), crateFrom), 1.0f);
-  EXPECT_LT(glm::distance(body(bia, "Crate0")->position(), crate->position()), 0.15f) << "the crate at rest";
-  EXPECT_LT(glm::distance(body(bia, "Ball1")->position(), body(ana, "Ball1")->position()), 0.1f)
+  EXPECT_LT(glm::distance(body(bia, "PropCrate0")->position(), crate->position()), 0.15f) << "the crate at rest";
+  EXPECT_LT(glm::distance(body(bia, "PropBall1")->position(), body(ana, "PropBall1")->position()), 0.1f)
       << "a ball nobody touched stays put everywhere, within the stream's 16-bit steps";
 }
 
@@ -45,8 +45,8 @@ TEST_F(MirroredPropsTest, AnyMemberShowsOrHidesAMirroredObjectEverywhere) {
   App& ana = addDevice("Ana");
   App& bia = addDevice("Bia");
   ASSERT_TRUE(playCustom(2));
-  GameObject* anas = ana.find("Props/Ball1");
-  GameObject* bias = bia.find("Props/Ball1");
+  GameObject* anas = ana.find("Props/PropBall1");
+  GameObject* bias = bia.find("Props/PropBall1");
   for (bool shown : {false, true}) {
     bias->getComponent<net::NetworkView>()->call("SetActiveRPC", net::CallTarget::All, shown);
     sim.runFor(0.3);
@@ -68,7 +68,7 @@ TEST_F(MirroredPropsTest, TheMasterKeepsThePropsBehavioursOnUnlessToldToLeaveThe
     bool onAfterAFrame;
   } cases[] = {{&ana, false, true}, {&ana, true, false}, {&bia, false, false}};
   for (const Case& c : cases) {
-    GameObject* crate = c.app->find("Props/Crate1");
+    GameObject* crate = c.app->find("Props/PropCrate1");
     auto* loco = crate->getComponent<NetworkLocomotion>();
     auto* script = crate->addComponent<MasterOnly>();
     loco->scripts.push_back(script);
