@@ -3,8 +3,10 @@
 #include "match/NetworkCompression.h"
 #include "match/StreamMeasure.h"
 #include "platform/engine/App.h"
+#include "platform/engine/Renderer.h"
 #include "platform/net/NetworkView.h"
 #include "platform/net/RoomClient.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace tarrow {
@@ -19,7 +21,12 @@ void NetworkLocomotion::Start() {
   if (!rb) rb = getComponent<Rigidbody>();
   for (auto& holder : scriptHolders)
     if (GameObject* o = holder.get())
-      for (auto& c : o->components()) scripts.emplace_back(c.get());
+      for (auto& c : o->components()) {
+        Component* part = c.get();
+        bool machinery = dynamic_cast<net::NetworkView*>(part) || dynamic_cast<NetworkLocomotion*>(part) ||
+                         dynamic_cast<Rigidbody*>(part) || dynamic_cast<Collider*>(part) || dynamic_cast<Renderer*>(part);
+        if (!machinery) scripts.emplace_back(part);
+      }
 }
 
 void NetworkLocomotion::Update() {

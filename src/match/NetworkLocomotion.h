@@ -30,7 +30,10 @@ class NetworkLocomotion : public Component, public net::NetworkObserver {
   bool mastClientStart = false;        ///< the master leaves the scripts and body as they are
   bool iSkinmatic = false;             ///< the master runs the body's physics (non-kinematic)
 
-  /// Objects whose every component joins `scripts` at start (how course files list them).
+  /// How course files list `scripts`: at start every component of these objects joins it,
+  /// except the mirror's own parts (networked view, this mirror, body, colliders, renderer), so
+  /// a traveller can name itself. A course leaves those behaviours off ("enabled": false) so
+  /// that only the master runs them.
   std::vector<Ref<GameObject>> scriptHolders;
 
   void onSerialize(net::StreamWriter& stream) override;

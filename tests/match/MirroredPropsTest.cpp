@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "course/MovableObs.h"
 #include "match/MoveNetwork.h"
 #include "match/NetworkLocomotion.h"
 #include "platform/physics/Rigidbody.h"
@@ -53,6 +54,30 @@ TEST_F(MirroredPropsTest, AnyMemberShowsOrHidesAMirroredObjectEverywhere) {
     EXPECT_EQ(anas->activeSelf(), shown) << "a hidden object still hears the call";
     EXPECT_EQ(bias->activeSelf(), shown);
   }
+}
+
+TEST_F(MirroredPropsTest, AShuttleRunsOnTheMasterAndGlidesEverywhereElse) {
+  App& ana = addDevice("Ana");
+  App& bia = addDevice("Bia");
+  ASSERT_TRUE(playCustom(7));  // custom entry 7: the qualification course
+  GameObject* master = ana.find("Props/Shuttle0");
+  GameObject* follower = bia.find("Props/Shuttle0");
+  auto* motor = master->getComponent<MovableObs>();
+  EXPECT_TRUE(motor->enabled()) << "the master runs the shuttle";
+  EXPECT_FALSE(follower->getComponent<MovableObs>()->enabled()) << "the others only follow it";
+  // Over one out-and-back the follower travels more than half of the 6 units (it cuts the
+  // turns short). It glides with a factor of
+  // its gap × frame time, so at 2 units/s it trails by about √2 units.
+  float lowest = 1e9f, highest = -1e9f, widestGap = 0.0f;
+  for (int i = 0; i < 60; ++i) {
+    sim.runFor(0.1);
+    float z = follower->transform().position().z;
+    lowest = std::min(lowest, z);
+    highest = std::max(highest, z);
+    widestGap = std::max(widestGap, glm::distance(follower->transform().position(), master->transform().position()));
+  }
+  EXPECT_GT(highest - lowest, 3.0f);
+  EXPECT_LT(widestGap, 2.0f);
 }
 
 /// A behaviour that only the master should run.
