@@ -101,6 +101,8 @@ TEST_F(QualifyRaceTest, FirstThroughQualifiesLaterOnesLoseAFallEliminatesAndTheM
   EXPECT_EQ(ana.settings().getFloat("newtrofeu"), 50.0f);
   EXPECT_TRUE(own(ana)->Dance);
   EXPECT_FALSE(own(ana)->character->enabled()) << "a finished player stops";
+  EXPECT_TRUE(ana.log().contains("ativo smoke do fall ")) << "her jumps landed with the smoke";
+  EXPECT_FALSE(own(ana)->characterActor->noAr) << "the airborne flag is cleared on landing";
 
   ASSERT_TRUE(sim.runUntil([&] { return own(bia)->finishBool; }, timeGame));
   EXPECT_EQ(scene(bia)->currentPlayersQualifyNecessary, 1) << "Ana was counted before Bia crossed";
