@@ -4,7 +4,8 @@
 // update carries its send time, so each receiver measures the one-way latency itself (all
 // processes read the same monotonic clock). One line per run:
 //   clients, room size, delivery ratio, p50/p99/max latency, server CPU (share of one core)
-//   and RSS, and the wire bytes per update from the server's own counters.
+//   and RSS, the wire bytes per update from the server's own counters, and the machine's
+//   load average at the start of the window (the latencies mean little on a busy machine).
 //
 //   bench_roomssocket [--clients N] [--room S] [--procs P] [--seconds D] [--threads T] [--no-app-stats]
 //
@@ -431,6 +432,8 @@ int main(int argc, char** argv) {
   // Server CPU over the measured window.
   while (monoNs() < startNs) usleep(10'000);
   ProcTimes before = procTimes(server);
+  double machineLoad = 0;  // other work on the machine shows in the latencies: say how much
+  if (std::ifstream loadavg("/proc/loadavg"); loadavg) loadavg >> machineLoad;
   while (monoNs() < startNs + static_cast<int64_t>(o.seconds) * 1'000'000'000) usleep(10'000);
   ProcTimes after = procTimes(server);
 
@@ -461,13 +464,13 @@ int main(int argc, char** argv) {
   std::printf(
       "clients=%d room=%d procs=%d threads=%d app_stats=%s seconds=%d ready=%lld delivery=%.3f%% p50=%.2fms p99=%.2fms "
       "max=%.1fms out_of_order=%lld server_cpu=%.0f%% server_rss=%.0fMB wire_in_per_msg=%.0fB wire_out_per_delivery=%.0fB "
-      "datagrams_out=%lld socket_drops=%lld sends_dropped=%lld%s\n",
+      "datagrams_out=%lld socket_drops=%lld sends_dropped=%lld load_avg=%.1f/%ld%s\n",
       o.clients, o.room, o.procs, o.threads, o.appStats ? "on" : "off", o.seconds, static_cast<long long>(ready),
       expected ? 100.0 * static_cast<double>(received) / static_cast<double>(expected) : 0.0, percentile(histogram, total, 0.5),
       percentile(histogram, total, 0.99), static_cast<double>(maxNs) / 1e6, static_cast<long long>(outOfOrder), cpu,
       after.rssMb, static_cast<double>(st.wireBytesIn) / updatesIn,
       static_cast<double>(st.wireBytesOut) / std::max<double>(1.0, static_cast<double>(st.messagesOut)),
       static_cast<long long>(st.datagramsOut), static_cast<long long>(st.socketReceiveDrops),
-      static_cast<long long>(st.sendsDropped), haveStats ? "" : " (no server stats)");
+      static_cast<long long>(st.sendsDropped), machineLoad, sysconf(_SC_NPROCESSORS_ONLN), haveStats ? "" : " (no server stats)");
   return 0;
 }
