@@ -23,8 +23,11 @@ constexpr int kShutdownGraceMs = 300;
 constexpr int kSocketBufferBytes = 8 << 20;
 /// Reads per round of a shard before what arrived goes to the core: fewer, fuller hand-overs.
 constexpr int kReadRounds = 4;
-/// ENet's resends and pings need the host serviced this often even when nothing arrives.
-constexpr int kIdleWaitMs = 1;
+/// A shard wakes for every datagram and every hand-over from the core; beyond those, ENet's
+/// resends, pings and time-outs need its host serviced about this often.
+constexpr int kShardIdleWaitMs = 10;
+/// The core's own timers (hello time-outs, expiries, periodic pushes) step in 20 ms.
+constexpr int kCoreIdleWaitMs = 5;
 constexpr int64_t kStatsPublishMs = 50;
 
 /// ENet thins out a peer's unreliable packets whenever its round-trip time rises above the
@@ -143,7 +146,7 @@ void EnetRoomHost::runShard(Shard& shard, int index) {
   std::vector<Inbound> arrived;
   pollfd fds[2] = {{shard.host->socket, POLLIN, 0}, {shard.wakeFd, POLLIN, 0}};
   while (!stopping_) {
-    poll(fds, 2, kIdleWaitMs);
+    poll(fds, 2, kShardIdleWaitMs);
     if (fds[1].revents & POLLIN) {
       uint64_t count;
       [[maybe_unused]] ssize_t n = read(shard.wakeFd, &count, sizeof count);
@@ -233,7 +236,7 @@ void EnetRoomHost::runCore() {
   while (!stopping_) {
     {
       std::unique_lock lock(inboundMutex_);
-      inboundReady_.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs), [this] { return !inbound_.empty() || stopping_; });
+      inboundReady_.wait_for(lock, std::chrono::milliseconds(kCoreIdleWaitMs), [this] { return !inbound_.empty() || stopping_; });
       batch.swap(inbound_);
     }
     int64_t now = nowMs();
