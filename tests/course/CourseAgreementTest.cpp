@@ -21,10 +21,7 @@ class CourseAgreementTest : public ::testing::Test, public MatchTable {
   /// Ana, Bia and Caio playing `scene` in a custom room; Ana is the master.
   void play(const std::string& scene) {
     for (const char* name : {"Ana", "Bia", "Caio"}) addDevice(name);
-    auto& catalogue = devices[0]->shared<Catalogue>();
-    int entry = -1;
-    for (int i = 0; catalogue.custom(i); ++i)
-      if (catalogue.custom(i)->NameScene == scene) entry = i;
+    int entry = customIndex(*devices[0], scene);
     ASSERT_GE(entry, 0);
     ASSERT_TRUE(playCustom(entry));
     ASSERT_TRUE(room(*devices[0]).isMasterClient());
