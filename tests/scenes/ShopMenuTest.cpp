@@ -1,6 +1,7 @@
 // The shop of the menu against the real backend on loopback: every purchase checks the
 // server's balance after a reload, chests, room cards, the ninja animation, the nickname
-// card, the catalogue pages' locks and the outfit the pages put on the menu character.
+// card, the catalogue pages' locks, the outfit the pages put on the menu character and the
+// double tap on that character that opens the shop.
 #include <gtest/gtest.h>
 
 #include "MenuHarness.h"
@@ -12,6 +13,7 @@
 #include "economy/reward_coldown.h"
 #include "platform/ads/Advertising.h"
 #include "platform/ads/LocalAdProvider.h"
+#include "platform/kit/TouchButton.h"
 #include "platform/ui/SpinWheel.h"
 #include "profile/BackendAnswers.h"
 #include "profile/ItemList.h"
@@ -286,6 +288,44 @@ TEST_F(ShopMenu, TheChestAndTheFreeSpinGoThroughTheRewardedAdvert) {
   EXPECT_TRUE(d.shown("Canvas/Canvasspin"));
   EXPECT_TRUE(d.app().findObjectOfType<SpinWheel>()->isSpinning()) << "a free spin after the profile reload";
   EXPECT_EQ(d.text("Canvas/Menu/btn_roletaGratis/countRoletatxt"), "3");
+}
+
+TEST_F(ShopMenu, ADoubleTapOnTheMenuCharacterOpensTheShopOnItsSkinsPage) {
+  Device& d = loggedIn({.skins = "_5"});
+  struct Case {
+    const char* what;
+    std::vector<double> pressesAt;  ///< seconds after the first press
+    bool opens;
+  };
+  const Case cases[] = {
+      {"one press", {0.0}, false},
+      {"two presses 0.5 s apart", {0.0, 0.5}, false},
+      {"two presses 0.1 s apart", {0.0, 0.1}, true},
+  };
+  auto* tap = d.object("Canvas/Menu/btn_personagem")->getComponent<TouchButton>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    d.settle(1.5);  // the previous case's double tap has fallen again
+    d.object("Canvas/Menu/Loja")->setActive(false);
+    d.object("Canvas/Menu/Loja/skins")->setActive(false);
+    d.app().log().clear();
+    double at = 0.0;
+    for (double next : c.pressesAt) {
+      d.settle(next - at);
+      at = next;
+      tap->pointerDown();
+      tap->pointerUp();
+    }
+    d.settle(0.1);
+    EXPECT_EQ(d.shown("Canvas/Menu/Loja"), c.opens);
+    EXPECT_EQ(d.shown("Canvas/Menu/Loja/skins"), c.opens);
+    EXPECT_EQ(d.app().log().contains("dei 2 click"), c.opens);
+    if (c.opens) EXPECT_TRUE(usable("skins", 5)) << "the pages are refreshed from the owned lists";
+  }
+  // Closed within the second the last double tap stays raised, the shop stays closed.
+  d.click(std::string(kShop) + "btn_fechar");
+  d.settle(0.2);
+  EXPECT_FALSE(d.shown("Canvas/Menu/Loja"));
 }
 
 }  // namespace
