@@ -320,7 +320,9 @@ TEST_F(ShopMenu, ADoubleTapOnTheMenuCharacterOpensTheShopOnItsSkinsPage) {
     EXPECT_EQ(d.shown("Canvas/Menu/Loja"), c.opens);
     EXPECT_EQ(d.shown("Canvas/Menu/Loja/skins"), c.opens);
     EXPECT_EQ(d.app().log().contains("dei 2 click"), c.opens);
-    if (c.opens) EXPECT_TRUE(usable("skins", 5)) << "the pages are refreshed from the owned lists";
+    if (c.opens) {
+      EXPECT_TRUE(usable("skins", 5)) << "the pages are refreshed from the owned lists";
+    }
   }
   // Closed within the second the last double tap stays raised, the shop stays closed.
   d.click(std::string(kShop) + "btn_fechar");
