@@ -11,7 +11,10 @@ Skins* addOutfit(App& app, GameObject* character, GameObject* model, GameObject*
   const auto& tables = app.shared<RewardTables>();
   auto* skins = character->addComponent<Skins>();
   skins->personagem = model;
-  if (!model->getComponentInChildren<Renderer>(true)) model->addComponent<Renderer>()->setMesh("personagem");
+  // The stand-in body: the window draws the "character" mesh standing on the model, in the
+  // skin's colour. Only the model's own renderer counts: the match model also holds the hidden
+  // dissolve copies, which must not take the skin.
+  if (!model->getComponent<Renderer>()) model->addComponent<Renderer>()->setMesh("character");
   skins->materias = tables.skinMaterials;
   for (const auto& item : tables.shop.acessorios) {
     const bool isHead = item.category == "head", isHand = item.category == "hand";
