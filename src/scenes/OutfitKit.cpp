@@ -14,8 +14,12 @@ Skins* addOutfit(App& app, GameObject* character, GameObject* model, GameObject*
   // The stand-in body: the window draws the "character" mesh standing on the model, in the
   // skin's colour. Only the model's own renderer counts: the match model also holds the hidden
   // dissolve copies, which must not take the skin.
-  if (!model->getComponent<Renderer>()) model->addComponent<Renderer>()->setMesh("character");
   skins->materias = tables.skinMaterials;
+  if (!model->getComponent<Renderer>()) {
+    auto* body = model->addComponent<Renderer>();
+    body->setMesh("character");
+    if (!skins->materias.empty()) body->material() = skins->materias[0];  // the default skin until one is chosen
+  }
   for (const auto& item : tables.shop.acessorios) {
     const bool isHead = item.category == "head", isHand = item.category == "hand";
     if (!isHead && !isHand && item.category != "schould") {

@@ -13,6 +13,7 @@
 #include "economy/reward_coldown.h"
 #include "platform/ads/Advertising.h"
 #include "platform/ads/LocalAdProvider.h"
+#include "platform/engine/Renderer.h"
 #include "platform/kit/TouchButton.h"
 #include "platform/ui/SpinWheel.h"
 #include "profile/BackendAnswers.h"
@@ -251,11 +252,15 @@ TEST_F(ShopMenu, ADamagedListOfThousandsOfEntriesOpensThePagesAndIsWrittenBackWe
 TEST_F(ShopMenu, TheOutfitChosenOnThePagesIsWornAgainAtTheNextMenuStart) {
   // Accessory slots: 2 the crown (head 2), 3 the parrot (shoulder 0), 5 the hammer (hand 1).
   Device& d = loggedIn({.accessories = "_2_3_5", .skins = "_5"});
+  const auto& skins = d.app().shared<RewardTables>().skinMaterials;
+  auto bodyColour = [&] { return d.object("Character/personagem")->getComponent<Renderer>()->material().color; };
+  EXPECT_EQ(bodyColour(), skins.at(0).color) << "nothing chosen yet: drawn in the default skin";
   d.click("Canvas/Menu/btn_loja");
   for (const char* slot : {"skins/slot_5", "acessorios/slot_2", "acessorios/slot_3", "acessorios/slot_5"})
     d.click(std::string(kShop) + slot);
   auto* outfit = d.object("Character")->getComponent<Skins>();
   EXPECT_EQ(outfit->shownMaterial(), "Pirata");
+  EXPECT_EQ(bodyColour(), skins.at(5).color) << "drawn in the chosen skin's colour";
   EXPECT_EQ(Skins::shown(outfit->Acessorios.Head), 2);
   EXPECT_EQ(Skins::shown(outfit->Acessorios.Schould), 0);
   EXPECT_EQ(Skins::shown(outfit->Acessorios.Hand), 1);
