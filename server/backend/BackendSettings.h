@@ -30,6 +30,10 @@ struct BackendSettings {
   int64_t recoveryMailIntervalSeconds = 300;  ///< least time between two recovery mails to one address
   int64_t outboxKeepSeconds = 7 * 86400;      ///< outbox rows older than this are dropped
   SmtpSettings smtp;
+  /// Signs the room service's identity tickets ("identity.ticketSecret", shared with the
+  /// room server); empty: no tickets are issued.
+  std::string ticketSecret;
+  int64_t ticketLifetimeSeconds = 900;  ///< "identity.ticketLifetimeSeconds"
 
   /// The defaults above, overridden by the "backendServer.*" keys present in the config.
   static BackendSettings fromConfig(const Config& config);

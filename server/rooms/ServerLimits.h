@@ -1,6 +1,7 @@
 #pragma once
 // Every bound the room server enforces per connection and per room, in one place.
 #include <cstdint>
+#include <string>
 
 namespace tarrow {
 class Config;
@@ -29,6 +30,17 @@ struct ServerLimits {
   int helloTimeoutMs = 5000;         ///< a connection that does not introduce itself is dropped
   int appStatsIntervalMs = 2000;     ///< how often clients hear the application's player count
   int lobbyUpdateIntervalMs = 1000;  ///< how often lobby members hear room-list changes
+  int maxRoomsPerConnection = 8;     ///< rooms a connection created that still exist
+  int maxConnectionsPerAddress = 64; ///< connections from one address at once
+
+  /// Signs the backend's identity tickets ("identity.ticketSecret"). Empty: the server runs
+  /// open and believes the user ID a hello names.
+  std::string ticketSecret;
+
+  /// The largest message the server sends: a join answer of a full room whose room and
+  /// members each hold the most properties they may. Every answer is bounded by it, the
+  /// room list being sent in parts.
+  int maxOutgoingBytes() const;
 
   /// The defaults with "rooms.limits.*" keys of the deployment settings applied.
   static ServerLimits fromConfig(const Config& config);
