@@ -50,6 +50,30 @@ std::vector<ItemSlot> slotsOf(const Json& list) {
   return out;
 }
 
+std::vector<ShopItem> shopPage(const Json& catalogue, const char* key) {
+  std::vector<ShopItem> out;
+  auto it = catalogue.find(key);
+  if (it == catalogue.end() || !it->is_array()) return out;
+  for (const auto& e : *it)
+    out.push_back({textOf(e, "name"), textOf(e, "icon"), textOf(e, "category"),
+                   static_cast<int>(numberOf(e, "index", 0))});
+  return out;
+}
+
+/// A chest pool: skin ids that name a slot of the skins page; others are logged and left out.
+std::vector<int> skinPool(App& app, const Json& catalogue, const char* key, size_t skinCount) {
+  std::vector<int> out;
+  auto it = catalogue.find(key);
+  if (it == catalogue.end() || !it->is_array()) return out;
+  for (const auto& e : *it) {
+    if (e.is_number_integer() && e.get<int>() >= 0 && static_cast<size_t>(e.get<int>()) < skinCount)
+      out.push_back(e.get<int>());
+    else
+      app.log().errorf("shop.json: pool \"{}\" entry {} is not a skin of the skins page; left out", key, e.dump());
+  }
+  return out;
+}
+
 }  // namespace
 
 RewardTables::RewardTables(App& app) {
@@ -85,6 +109,18 @@ RewardTables::RewardTables(App& app) {
     prize.type = *type;
     prize.unitid = textOf(e, "unitid");
     wheel.push_back(std::move(prize));
+  }
+
+  const Json catalogue = readFile(app, dir / "shop.json");
+  if (catalogue.is_object()) {
+    shop.skins = shopPage(catalogue, "skins");
+    shop.acessorios = shopPage(catalogue, "acessorios");
+    shop.avatars = shopPage(catalogue, "avatars");
+    shop.emojis = shopPage(catalogue, "emojis");
+    shop.efeitos = shopPage(catalogue, "efeitos");
+    shop.Comun = skinPool(app, catalogue, "Comun", shop.skins.size());
+    shop.Raro = skinPool(app, catalogue, "Raro", shop.skins.size());
+    shop.Lendario = skinPool(app, catalogue, "Lendario", shop.skins.size());
   }
 
   const Json items = readFile(app, dir / "items.json");

@@ -1,6 +1,6 @@
 #pragma once
 // The authored prize data of the menu: the cooldown chest's prize table, the wheel's pieces
-// and the item slots that gifts and reward codes hand out, read once per App from
+// the item slots that gifts and reward codes hand out and the shop's catalogue, read once per App from
 // assets/economy/ ("assets.dir"). A bad entry is logged (file and entry) and left out.
 #include <string>
 #include <vector>
@@ -35,6 +35,20 @@ struct ItemSlot {
   std::string icon;
 };
 
+/// One slot of a shop catalogue page; the slot's index is the item's id in the owned-item list.
+struct ShopItem {
+  std::string name;
+  std::string icon;
+  std::string category;  ///< accessories: "head", "hand" or "schould"
+  int index = 0;         ///< accessories: the item's index in its category on the character
+};
+
+/// The shop's catalogue pages and the skin chests' pools (skin ids).
+struct ShopCatalogue {
+  std::vector<ShopItem> skins, acessorios, avatars, emojis, efeitos;
+  std::vector<int> Comun, Raro, Lendario;
+};
+
 struct RewardTables {
   std::vector<reward_ItemBau> chest;
   std::vector<WheelPrize> wheel;
@@ -42,6 +56,7 @@ struct RewardTables {
   std::vector<ItemSlot> legendarySkins;  ///< the channel gift gives the second
   std::vector<ItemSlot> accessories;     ///< reward code 8 gives the one with id 2
   std::vector<std::string> skinMaterials;  ///< material name by skin id
+  ShopCatalogue shop;
 
   RewardTables() = default;
   explicit RewardTables(App& app);

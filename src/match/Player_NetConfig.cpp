@@ -5,6 +5,8 @@
 
 #include "course/CourseRoute.h"
 #include "economy/EconomyKeys.h"
+#include "economy/Skins.h"
+#include "economy/emojis_Network.h"
 #include "lobby/LobbyKeys.h"
 #include "lobby/ModGame.h"
 #include "match/MatchDevice.h"
@@ -358,9 +360,14 @@ void Player_NetConfig::calculat_lag(const net::StreamInfo& info) {
 // ---- outfit, nameplate, record --------------------------------------------------------
 
 void Player_NetConfig::ChangeSkin(int skin, int hand, int head, int schould) {
-  // The outfit component shows these; until it is on the player the choice is kept here.
   shownOutfit = {skin, hand, head, schould};
   ++outfitChanges;
+  if (auto* outfit = gameObject().getComponentInChildren<Skins>(true)) {
+    outfit->colocarSkinNetwork(skin);
+    outfit->activeHeadNetwork(head);
+    outfit->activeHandNetwork(hand);
+    outfit->activeSchouldNetwork(schould);
+  }
 }
 
 void Player_NetConfig::zerarInfoModGame() {
@@ -418,7 +425,9 @@ void Player_NetConfig::registerCalls() {
   view->onCall("bye", [this] {
     if (auto* anim = net.anim.get()) anim->setTrigger("bye");
   });
-  view->onCall("SendEmoji", [this](int32_t id, Vec3 pos) { app().log().infof("emoji {} shown", id); });
+  view->onCall("SendEmoji", [this](int32_t id, Vec3 pos) {
+    if (auto* emotes = getComponent<emojis_Network>()) emotes->emojiNetwork(id, pos);
+  });
   // The finish and elimination rules take these over; until then they keep the record straight.
   view->onCall("PlayerFinish", [this] {
     net.alive = false;

@@ -1,8 +1,13 @@
 #include "scenes/MatchPrefabs.h"
 
+#include "economy/RewardTables.h"
+#include "economy/ativarItemLoja.h"
+#include "economy/emojis_Network.h"
+
 #include "match/Player_NetConfig.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/App.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/kit/CharacterActor.h"
@@ -13,12 +18,37 @@
 #include "platform/net/NetworkView.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
+#include "scenes/OutfitKit.h"
 #include "scenes/SceneKit.h"
 
 namespace tarrow {
 
 namespace {
+
+/// The owner's emote panel: one slot per emote of the catalogue, locked unless owned.
+void addEmotePanel(App& app, GameObject* root, net::NetworkView* view) {
+  auto* emotes = root->addComponent<emojis_Network>();
+  emotes->pv = view;
+  const auto& catalogue = app.shared<RewardTables>().shop.emojis;
+  GameObject* panel = kit::panel(app, "canvasGeral", root, false);
+  GameObject* buttons = kit::panel(app, "canvasbtns", panel);
+  emotes->canvasGeral = panel;
+  emotes->canvasbtns = buttons;
+  for (size_t i = 0; i < catalogue.size(); ++i) {
+    emotes->emoji.push_back(emotePrefab(static_cast<int>(i)));
+    Button* button = kit::button(app, "emoji_" + std::to_string(i), buttons);
+    auto* slot = button->gameObject().addComponent<ativarItemLoja>();
+    slot->canvas = button->gameObject().addComponent<CanvasGroup>();
+    slot->icon = kit::image(app, "icon", &button->gameObject(), catalogue[i].icon);
+    slot->id = slot->idLoja = static_cast<int>(i);
+    emotes->Canvas_emojis.push_back(slot);
+    button->onClick.addListener([ref = Ref<emojis_Network>(emotes), i] {
+      if (auto* e = ref.get()) e->selectEmoji(static_cast<int>(i));
+    });
+  }
+}
 
 /// The character: actor and controller on the root, brain, state, model, camera, effects,
 /// sounds and nameplate below it. The controller decides at start whether this copy is the
@@ -31,6 +61,10 @@ GameObject* buildPlayer(App& app) {
   auto* actor = root->addComponent<CharacterActor>();
   auto* audio = root->addComponent<AudioSource>();
   auto* player = root->addComponent<Player_NetConfig>();
+  // Drawn as the actor's capsule until cosmetics dress the model.
+  auto* look = root->addComponent<Renderer>();
+  look->setMesh("capsule");
+  look->material().color = {1.0f, 0.45f, 0.1f, 1.0f};
   player->pv = view;
   player->characterActor = actor;
   player->playerAudio = audio;
@@ -91,6 +125,10 @@ GameObject* buildPlayer(App& app) {
   player->Verificado = kit::panel(app, "Verificado", plate, false);
   player->PING = kit::text(app, "PING", plate);
 
+  addOutfit(app, root, model, player->net.items_head.get(), player->net.items_accessories.get(),
+            player->net.items_schould.get());
+  addEmotePanel(app, root, view);
+
   // The emote button lives on the scene's controls; the controller finds it there.
   if (GameObject* controls = app.find("Canvas/Mobile_controller"))  // the button itself starts hidden
     player->net.btn_bandeirao = controls->find("btn_bandeirao");
@@ -99,6 +137,9 @@ GameObject* buildPlayer(App& app) {
 
 }  // namespace
 
-void registerMatchPrefabs(App& app) { app.prefabs().add(kPlayerPrefab, buildPlayer); }
+void registerMatchPrefabs(App& app) {
+  app.prefabs().add(kPlayerPrefab, buildPlayer);
+  registerEmotePrefabs(app);
+}
 
 }  // namespace tarrow

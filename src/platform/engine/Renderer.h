@@ -1,5 +1,6 @@
 #pragma once
-// Draws a mesh with a material whose float parameters the game animates (dissolve, glow).
+// Draws a mesh ("Cube", "Sphere", "Capsule", or empty: the shape of the object's collider)
+// with a material: a colour and float parameters the game animates (dissolve, glow).
 #include <map>
 #include <string>
 
