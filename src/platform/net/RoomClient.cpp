@@ -83,6 +83,14 @@ bool RoomClient::connectToAddress(const std::string& address) {
   return true;
 }
 
+void RoomClient::setIdentityTicket(std::string ticket) {
+  identityTicket_ = std::move(ticket);
+  if (state_ == ClientState::Disconnected && lastCause_ == DisconnectCause::IdentityRefused && !identityTicket_.empty()) {
+    app_.log().info("identity ticket arrived; connecting to the room server again");
+    reconnect();
+  }
+}
+
 bool RoomClient::reconnect() {
   if (address_.empty()) return false;
   return connectToAddress(address_);
@@ -433,6 +441,7 @@ void RoomClient::send(const ClientMessage& message) {
 void RoomClient::handleTransport(TransportEvent& e) {
   switch (e.kind) {
     case TransportEvent::Kind::Connected:
+      sentTicket_ = identityTicket_;
       send(up::Hello{kProtocolVersion, appVersion_, nickname_, userId_, identityTicket_});
       transport_->flush();
       notify([](RoomCallbacks& c) { c.onConnected(); });
@@ -460,6 +469,11 @@ void RoomClient::handleTransport(TransportEvent& e) {
       lastCause_ = cause;
       transport_.reset();
       roomList_.clear();
+      if (cause == DisconnectCause::IdentityRefused && !identityTicket_.empty() && identityTicket_ != sentTicket_) {
+        // The hello left before the ticket came: the connection is made again with it.
+        app_.log().info("hello went without the identity ticket that has come since; connecting again");
+        if (reconnect()) return;
+      }
       app_.log().infof("disconnected from the room server: {}", causeName(cause));
       if (wasInRoom) notify([](RoomCallbacks& c) { c.onLeftRoom(); });
       notify([cause](RoomCallbacks& c) { c.onDisconnected(cause); });

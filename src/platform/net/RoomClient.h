@@ -52,7 +52,8 @@ class RoomClient {
   void setUserId(std::string userId) { userId_ = std::move(userId); }
   const std::string& userId() const { return userId_; }
   /// The backend's identity ticket, sent in the hello of every connection made from now on.
-  void setIdentityTicket(std::string ticket) { identityTicket_ = std::move(ticket); }
+  /// A connection turned away for want of it is made again once it arrives.
+  void setIdentityTicket(std::string ticket);
   const std::string& identityTicket() const { return identityTicket_; }
   void setAppVersion(std::string version) { appVersion_ = std::move(version); }
   const std::string& appVersion() const { return appVersion_; }
@@ -217,6 +218,7 @@ class RoomClient {
 
   std::string nickname_, userId_, appVersion_, region_;
   std::string identityTicket_;
+  std::string sentTicket_;  ///< the one the current connection's hello carried
   std::string address_;
   ClientState state_ = ClientState::Disconnected;
   ClientState stateBeforeJoin_ = ClientState::ConnectedToMasterServer;
