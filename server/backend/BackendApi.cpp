@@ -123,8 +123,8 @@ BackendApi::BackendApi(BackendStore& store, const BackendSettings& settings, Ser
                        UnixClock unixClock)
     : store_(store), settings_(settings), log_(log), clock_(std::move(clock)),
       unixClock_(unixClock ? std::move(unixClock) : UnixClock([] { return static_cast<int64_t>(std::time(nullptr)); })),
-      limiter_(settings.lookups),
-      recoveryRequests_(settings.recoveryRequests), mail_(settings.smtp) {}
+      limiter_(settings.lookups), recoveryRequests_(settings.recoveryRequests), mail_(settings.smtp, store, log),
+      ranking_(settings.rankingCacheSeconds) {}
 
 std::string BackendApi::clientAddress(const ApiRequest& request) const {
   auto trusted = [&](std::string_view address) {
@@ -264,10 +264,13 @@ ApiReply BackendApi::correio(const ApiRequest& request) {
 }
 
 ApiReply BackendApi::getRank(const ApiRequest&) {
-  std::string body = "[";
-  auto rows = store_.ranking(settings_.rankingSize);
-  for (size_t i = 0; i < rows.size(); ++i) body += (i ? "," : "") + rankRowJson(rows[i]);
-  return {200, body + "]", "application/json; charset=UTF-8"};
+  auto body = ranking_.answer(store_.writeCount(), clock_(), [&] {
+    std::string out = "[";
+    auto rows = store_.ranking(settings_.rankingSize);
+    for (size_t i = 0; i < rows.size(); ++i) out += (i ? "," : "") + rankRowJson(rows[i]);
+    return out + "]";
+  });
+  return {200, *body, "application/json; charset=UTF-8"};
 }
 
 ApiReply BackendApi::rank(const ApiRequest& request) {
@@ -303,11 +306,7 @@ ApiReply BackendApi::sendEmail(const ApiRequest& request) {
                        "\r\n\r\nDigite-o no jogo, na tela de recuperação de conta.\r\n";
     auto mail = store_.queueRecoveryMail(*account, "Tarrow - código de recuperação", body,
                                          settings_.recoveryMailIntervalSeconds, settings_.outboxKeepSeconds);
-    if (mail && mail_.configured()) {
-      std::string error = mail_.send(*mail);
-      if (error.empty()) store_.markSent(mail->id);
-      else log_.warning("recovery mail " + std::to_string(mail->id) + " kept in the outbox: " + error);
-    }
+    if (mail) mail_.deliver(std::move(*mail));
   }
   return text("1");
 }

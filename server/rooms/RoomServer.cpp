@@ -353,10 +353,20 @@ void RoomServer::expireMembers(int64_t now) {
 void RoomServer::handle(Session& s, const up::SetRoomProperties& m, int64_t) {
   if (!s.room) return refuse(s, Operation::SetProperties, FailureCode::NotInRoom, "not in a room");
   Room& room = *s.room;
-  if (room.master() != s.actor)
+  // The master writes the room's properties; any member may claim a first-writer key.
+  bool onlyClaims = std::all_of(m.changes.begin(), m.changes.end(), [&](const auto& kv) {
+    const auto& keys = limits_.firstWriterRoomKeys;
+    return std::find(keys.begin(), keys.end(), kv.first) != keys.end();
+  });
+  if (room.master() != s.actor && !(onlyClaims && !m.changes.empty()))
     return refuse(s, Operation::SetProperties, FailureCode::NotAllowed, "only the master changes the room's properties");
   if (std::string why = valid_.merged(room.settings().customProperties, m.changes); !why.empty())
     return refuse(s, Operation::SetProperties, FailureCode::InvalidRequest, why);
+  // Checked and set in this one step: of two members claiming a first-writer key, the one
+  // the server hears first holds it and the other is refused as a whole write.
+  for (const std::string& key : limits_.firstWriterRoomKeys)
+    if (m.changes.count(key) && room.settings().customProperties.count(key))
+      return refuse(s, Operation::SetProperties, FailureCode::InvalidRequest, "\"" + key + "\" is already set");
   mergeProperties(room.settings().customProperties, m.changes);
   broadcast(room, pack(down::RoomPropertiesChanged{s.actor, m.changes}));
   const auto& listed = room.settings().propertiesListedInLobby;

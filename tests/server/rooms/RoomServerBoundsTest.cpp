@@ -22,6 +22,7 @@ TEST(RoomAuthority, OnlyTheMasterWritesRoomPropertiesAndFlags) {
   core.take(master);
   const ClientMessage writes[] = {
       up::SetRoomProperties{{{"mapa", int32_t(2)}}},
+      up::SetRoomProperties{{{"PrimeiroChegou", int32_t(2)}, {"mapa", int32_t(2)}}},  // a claim carries nothing else
       up::SetRoomFlags{true, false, false, true},
       up::SetRoomFlags{false, true, true, false},
   };
@@ -36,8 +37,11 @@ TEST(RoomAuthority, OnlyTheMasterWritesRoomPropertiesAndFlags) {
   EXPECT_TRUE(room.settings().customProperties.empty());
   EXPECT_TRUE(room.settings().isOpen);
   EXPECT_TRUE(room.settings().isVisible);
+  core.send(guest, up::SetRoomProperties{{{"PrimeiroChegou", int32_t(2)}}});  // any member claims a first-writer key
+  EXPECT_EQ(core.takeOf<down::RoomPropertiesChanged>(master).size(), 1u);
+  core.take(guest);
   for (const auto& w : writes) core.send(master, w);
-  EXPECT_EQ(core.takeOf<down::RoomPropertiesChanged>(guest).size(), 1u);
+  EXPECT_EQ(core.takeOf<down::RoomPropertiesChanged>(guest).size(), 1u);  // its second write claims a key already held
   EXPECT_FALSE(room.settings().isOpen);
   EXPECT_FALSE(room.settings().isVisible);
 }
