@@ -194,8 +194,9 @@ void RoomServer::handle(Session& s, const up::CreateRoom& m, int64_t now) {
                   fmt::format("room size must be 1 to {}", limits_.maxPlayersPerRoom));
   settings.playerTtlMs = std::clamp(settings.playerTtlMs, 0, limits_.maxPlayerTtlMs);
   settings.emptyRoomTtlMs = std::clamp(settings.emptyRoomTtlMs, 0, limits_.maxEmptyRoomTtlMs);
+  PropertyMap creatorProperties = joinProperties(s, m.playerProperties);
   std::string why = valid_.merged({}, settings.customProperties);
-  if (why.empty()) why = valid_.merged({}, m.playerProperties);
+  if (why.empty()) why = valid_.merged({}, creatorProperties);
   if (why.empty() && settings.propertiesListedInLobby.size() > static_cast<size_t>(limits_.maxPropertyKeys))
     why = "too many properties listed in the lobby";
   for (const auto& key : settings.propertiesListedInLobby)
@@ -210,7 +211,7 @@ void RoomServer::handle(Session& s, const up::CreateRoom& m, int64_t now) {
   ++s.roomsHeld;
   rooms_[name] = std::move(room);
   log_.infof("room '{}' created by {} (size {})", name, s.nickname, r.settings().maxPlayers);
-  join(s, r, joinProperties(s, m.playerProperties), /*created=*/true, now);
+  join(s, r, creatorProperties, /*created=*/true, now);
 }
 
 void RoomServer::handle(Session& s, const up::JoinRoom& m, int64_t now) {

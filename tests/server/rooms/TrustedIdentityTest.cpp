@@ -110,6 +110,23 @@ TEST_F(TrustedIdentity, TheTicketNamesTheUserAndItsStaffStatusWhateverTheClientS
   EXPECT_EQ(core.server.checkInvariants(), "");
 }
 
+TEST_F(TrustedIdentity, TheTicketsPropertiesCountAgainstTheLimitsOfAJoin) {
+  // Found by the server-core fuzzer: a creation with one key below the limit held two more
+  // once the ticket's "status" and "verificado" were added.
+  PropertyMap almostFull;
+  for (int i = 0; i < core.server.limits().maxPropertyKeys - 1; ++i) almostFull["k" + std::to_string(i)] = int32_t(i);
+  for (bool create : {true, false}) {
+    SCOPED_TRACE(create ? "create" : "join");
+    if (!create) inRoom(2, "bia");
+    ConnectionId c = core.connectWithTicket(ticketFor(create ? 1 : 3, create ? "ana" : "caio"));
+    if (create) core.send(c, up::CreateRoom{"Full", {}, almostFull});
+    else core.send(c, up::JoinRoom{"R", almostFull});
+    EXPECT_EQ(core.takeOf<down::Refused>(c).size(), 1u);
+    EXPECT_EQ(core.actorOf(c), 0);
+  }
+  EXPECT_EQ(core.server.checkInvariants(), "");
+}
+
 TEST_F(TrustedIdentity, AnInactivePlaceIsTakenBackOnlyByItsOwnAccount) {
   ConnectionId ana = inRoom(1, "ana");
   ConnectionId bia = inRoom(2, "bia");
