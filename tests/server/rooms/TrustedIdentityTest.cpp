@@ -7,6 +7,7 @@
 #include "CoreDriver.h"
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/IdentityTicket.h"
+#include "server/rooms/MetricsEndpoint.h"
 
 namespace tarrow::rooms::test {
 namespace {
@@ -170,8 +171,10 @@ TEST_F(TrustedIdentity, ASecondConnectionOfTheSameAccountReplacesTheFirst) {
 
 TEST(OpenRoomServer, WithoutASecretUserIdsAreTakenOnTrustAndSaysSo) {
   CoreDriver core;
-  EXPECT_TRUE(core.server.stats().open);
   EXPECT_TRUE(core.log.contains("running open"));
+  EXPECT_NE(MetricsEndpoint::render(core.server.stats(), "sa").find("tarrow_rooms_open{region=\"sa\"} 1"), std::string::npos);
+  CoreDriver secured{trusting()};
+  EXPECT_NE(MetricsEndpoint::render(secured.server.stats(), "sa").find("tarrow_rooms_open{region=\"sa\"} 0"), std::string::npos);
   ConnectionId c = core.connect("ana");
   core.send(c, up::CreateRoom{"R", {}, {{"status", std::string("vip")}}});
   auto joined = core.takeOf<down::JoinedRoom>(c);
