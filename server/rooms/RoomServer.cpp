@@ -245,7 +245,8 @@ void RoomServer::handle(Session& s, const up::JoinRandomRoom& m, int64_t now) {
   for (auto& [name, room] : rooms_) {
     const RoomSettings& rs = room->settings();
     if (room->appVersion() != s.appVersion || !rs.isVisible || !rs.isOpen || room->isFull()) continue;
-    if (room->inactiveMember(s.userId)) continue;  // a place kept there is taken back by name
+    // A place kept there under this user ID for another account is not this player's.
+    if (const RoomMember* kept = room->inactiveMember(s.userId); kept && kept->identity != s.identity) continue;
     bool matches = std::all_of(m.filter.begin(), m.filter.end(), [&](const auto& kv) {
       auto p = rs.customProperties.find(kv.first);
       return p != rs.customProperties.end() && p->second == kv.second;
@@ -258,6 +259,7 @@ void RoomServer::handle(Session& s, const up::JoinRandomRoom& m, int64_t now) {
 
 void RoomServer::join(Session& s, Room& room, const PropertyMap& playerProperties, bool created, int64_t now) {
   RoomMember* m = room.inactiveMember(s.userId);
+  if (m && m->identity != s.identity) m = nullptr;  // the callers refuse this; never take it over
   if (m) {
     m->active = true;
     m->connection = s.id;
