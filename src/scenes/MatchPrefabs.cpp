@@ -84,10 +84,6 @@ GameObject* buildPlayer(App& app) {
   auto* actor = root->addComponent<CharacterActor>();
   auto* audio = root->addComponent<AudioSource>();
   auto* player = root->addComponent<Player_NetConfig>();
-  // Drawn as the actor's capsule until cosmetics dress the model.
-  auto* look = root->addComponent<Renderer>();
-  look->setMesh("capsule");
-  look->material().color = {1.0f, 0.45f, 0.1f, 1.0f};
   player->pv = view;
   player->characterActor = actor;
   player->playerAudio = audio;
@@ -147,6 +143,7 @@ GameObject* buildPlayer(App& app) {
   player->Verificado = kit::panel(app, "Verificado", plate, false);
   player->PING = kit::text(app, "PING", plate);
 
+  // The model's mesh is the body the window draws, in the colour of the skin worn.
   addOutfit(app, root, model, player->net.items_head.get(), player->net.items_accessories.get(),
             player->net.items_schould.get());
   addEmotePanel(app, root, view);

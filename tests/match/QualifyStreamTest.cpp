@@ -96,7 +96,7 @@ TEST_F(QualifyStreamTest, TwentyOneValuesWithIdentityAndOutfitReachTheCopy) {
   auto* outfit = remote->gameObject().getComponentInChildren<Skins>(true);
   ASSERT_NE(outfit, nullptr);
   ASSERT_GT(outfit->materias.size(), 15u);
-  EXPECT_EQ(outfit->shownMaterial(), outfit->materias[15]);
+  EXPECT_EQ(outfit->shownMaterial(), outfit->materias[15].name);
   EXPECT_EQ(Skins::shown(outfit->Acessorios.Head), 2);
   EXPECT_EQ(Skins::shown(outfit->Acessorios.Schould), 1);
   EXPECT_TRUE(remote->asaVIP->activeSelf());
