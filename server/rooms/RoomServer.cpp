@@ -245,8 +245,11 @@ void RoomServer::handle(Session& s, const up::JoinRandomRoom& m, int64_t now) {
   for (auto& [name, room] : rooms_) {
     const RoomSettings& rs = room->settings();
     if (room->appVersion() != s.appVersion || !rs.isVisible || !rs.isOpen || room->isFull()) continue;
-    // A place kept there under this user ID for another account is not this player's.
-    if (const RoomMember* kept = room->inactiveMember(s.userId); kept && kept->identity != s.identity) continue;
+    // A place kept there under this user ID for another account is not this player's, and
+    // one of its own takes what it brings only within the limits.
+    if (const RoomMember* kept = room->inactiveMember(s.userId);
+        kept && (kept->identity != s.identity || !valid_.merged(kept->properties, props).empty()))
+      continue;
     bool matches = std::all_of(m.filter.begin(), m.filter.end(), [&](const auto& kv) {
       auto p = rs.customProperties.find(kv.first);
       return p != rs.customProperties.end() && p->second == kv.second;

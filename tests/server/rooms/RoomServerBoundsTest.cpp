@@ -63,6 +63,13 @@ TEST(RoomBounds, AReturningPlayersMergedPropertiesKeepTheLimits) {
     EXPECT_EQ(core.actorOf(back), 0);
     core.server.closed(back, core.now);
   }
+  // Found by the server-core fuzzer: a random join that lands on the kept place merged too.
+  ConnectionId random = core.connect("ana");
+  core.send(random, up::JoinRandomRoom{{}, keys(1, 1, "z")});
+  EXPECT_EQ(core.takeOf<down::Refused>(random).size(), 1u);
+  EXPECT_EQ(core.actorOf(random), 0);
+  core.server.closed(random, core.now);
+
   ConnectionId back = core.connect("ana");
   core.send(back, up::JoinRoom{"R", keys(64)});  // the same keys again: still 64
   EXPECT_GT(core.actorOf(back), 0);
