@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include "platform/engine/App.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
@@ -30,6 +32,11 @@ Vec3 absoluteScale(const Collider& c) { return glm::abs(c.transform().lossyScale
 Vec3 shapeCentre(const Collider& c) {
   const Transform& t = c.transform();
   return t.position() + t.rotation() * (c.center() * t.lossyScale());
+}
+
+/// A lone trigger volume (a trigger never joins a body's compound).
+bool isTrigger(const btCollisionObject& o) {
+  return o.getUserIndex() == kLoneCollider && static_cast<const Collider*>(o.getUserPointer())->isTrigger();
 }
 
 bool differs(const Vec3& a, const Vec3& b) { return glm::any(glm::greaterThan(glm::abs(a - b), Vec3(kTransformMovedEpsilon))); }
@@ -62,9 +69,81 @@ struct PhysicsWorld::PairFilter : btOverlapFilterCallback {
   }
 };
 
+// A trigger pair only asks whether the two shapes meet. Bullet's contact generation would
+// work out a penetration depth for every body standing inside a trigger volume (a costly
+// search once the shapes' cores overlap), every step; the dispatcher answers those pairs
+// with a plain distance test instead and keeps no contact points for them.
+struct PhysicsWorld::Dispatcher : btCollisionDispatcher {
+  /// Two shapes of a trigger pair that met in the last step (child: a part of a body's compound).
+  struct Overlap {
+    const btCollisionObject* a;
+    int childA;
+    const btCollisionObject* b;
+    int childB;
+  };
+
+  explicit Dispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {
+    setNearCallback(&Dispatcher::nearCallback);
+  }
+
+  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& base, const btDispatcherInfo& info) {
+    auto& self = static_cast<Dispatcher&>(base);
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!isTrigger(*a) && !isTrigger(*b)) {
+      defaultNearCallback(pair, base, info);
+      return;
+    }
+    if (self.needsCollision(a, b)) self.findOverlaps(*a, *b);
+  }
+
+  // The same reach as a contact manifold of the pair: shapes closer than the breaking
+  // threshold touch.
+  btScalar reach(const btCollisionObject& a, const btCollisionObject& b) const {
+    if (!(getDispatcherFlags() & CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD)) return gContactBreakingThreshold;
+    return std::min(a.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
+                    b.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold));
+  }
+
+  void findOverlaps(const btCollisionObject& a, const btCollisionObject& b) {
+    const btScalar threshold = reach(a, b);
+    forEachPart(a, [&](const btConvexShape& shapeA, const btTransform& poseA, int childA) {
+      forEachPart(b, [&](const btConvexShape& shapeB, const btTransform& poseB, int childB) {
+        if (meet(shapeA, poseA, shapeB, poseB, threshold)) overlaps.push_back({&a, childA, &b, childB});
+      });
+    });
+  }
+
+  template <class F>
+  static void forEachPart(const btCollisionObject& object, F&& visit) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    if (shape->isCompound()) {
+      auto* compound = static_cast<const btCompoundShape*>(shape);
+      for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        if (compound->getChildShape(i)->isConvex())
+          visit(*static_cast<const btConvexShape*>(compound->getChildShape(i)),
+                object.getWorldTransform() * compound->getChildTransform(i), i);
+    } else if (shape->isConvex()) {
+      visit(*static_cast<const btConvexShape*>(shape), object.getWorldTransform(), -1);
+    }
+  }
+
+  static bool meet(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b, const btTransform& poseB,
+                   btScalar threshold) {
+    btGjkEpaSolver2::sResults result;
+    btVector3 guess = poseB.getOrigin() - poseA.getOrigin();
+    if (guess.fuzzyZero()) guess.setValue(1, 0, 0);
+    // Without margins: a failure means the shapes' cores overlap, so the shapes surely do.
+    if (!btGjkEpaSolver2::Distance(&a, poseA, &b, poseB, guess, result)) return true;
+    return result.distance - a.getMargin() - b.getMargin() <= threshold;
+  }
+
+  std::vector<Overlap> overlaps;
+};
+
 struct PhysicsWorld::Engine {
   btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
+  Dispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
@@ -132,9 +211,6 @@ bool PhysicsWorld::wantsPair(const btCollisionObject& a, const btCollisionObject
   Rigidbody* movingA = movingBodyOf(a);
   Rigidbody* movingB = movingBodyOf(b);
   if (movingA && movingA == movingB) return false;
-  auto isTrigger = [](const btCollisionObject& o) {
-    return o.getUserIndex() == kLoneCollider && static_cast<Collider*>(o.getUserPointer())->isTrigger();
-  };
   if (isTrigger(a) || isTrigger(b)) return movingA || movingB;
   auto dynamic = [](const btCollisionObject& o) {
     Rigidbody* body = bodyOf(o);
@@ -367,6 +443,7 @@ void PhysicsWorld::step() {
   stepping_ = true;
   refresh();
   syncBeforeStep();
+  engine_->dispatcher.overlaps.clear();
   engine_->world.stepSimulation(static_cast<btScalar>(Clock::kFixedStep), 0, static_cast<btScalar>(Clock::kFixedStep));
   syncAfterStep();
   gatherContacts();
@@ -438,7 +515,12 @@ void PhysicsWorld::syncAfterStep() {
 
 void PhysicsWorld::gatherContacts() {
   contacts_.beginStep();
-  btCollisionDispatcher& dispatcher = engine_->dispatcher;
+  Dispatcher& dispatcher = engine_->dispatcher;
+  for (const auto& overlap : dispatcher.overlaps) {
+    Collider* c0 = colliderOf(*overlap.a, overlap.childA);
+    Collider* c1 = colliderOf(*overlap.b, overlap.childB);
+    if (c0 && c1 && c0 != c1) contacts_.touch(c0->id_, c0, c1->id_, c1, true);
+  }
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
     const btCollisionObject& o0 = *manifold->getBody0();
