@@ -125,6 +125,7 @@ void World::teardown(GameObject* object) {
   object->components_.clear();
   if (GameObject* parent = object->transform().parent()) std::erase(parent->transform().children_, object);
   object->transform().parent_ = nullptr;
+  object->transform().moved();
   objects_[object->slot_].reset();
   needsCompact_ = true;
 }
