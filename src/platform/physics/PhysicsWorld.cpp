@@ -149,7 +149,10 @@ struct PhysicsWorld::Engine {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
   PairFilter filter;
 
-  Engine() { world.getPairCache()->setOverlapFilterCallback(&filter); }
+  Engine() {
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    world.setForceUpdateAllAabbs(false);  // sleeping lone colliders are placed by hand
+  }
 };
 
 namespace {
@@ -313,8 +316,13 @@ void PhysicsWorld::markDirty(Rigidbody& body) {
 // ---- building Bullet objects ------------------------------------------------------------
 
 void PhysicsWorld::refresh() {
-  for (auto& [id, c] : colliders_)
-    if (!c->dirty_ && absoluteScale(*c) != c->builtScale_) markDirty(*c);
+  for (auto& [id, c] : colliders_) {
+    if (c->dirty_) continue;
+    uint64_t pose = c->transform().poseVersion();
+    if (pose == c->scaleSeenAt_) continue;  // nothing above it moved: same scale
+    c->scaleSeenAt_ = pose;
+    if (absoluteScale(*c) != c->builtScale_) markDirty(*c);
+  }
   // Colliders first: a body's compound is made of the parts they join.
   while (!dirtyColliders_.empty() || !dirtyBodies_.empty()) {
     auto colliders = std::exchange(dirtyColliders_, {});
@@ -382,7 +390,12 @@ void PhysicsWorld::rebuild(Collider& collider) {
   object->setFriction(collider.friction_);
   object->setRestitution(collider.bounciness_);
   object->setWorldTransform(toBt(shapeCentre(collider), collider.transform().rotation()));
+  collider.placedAt_ = collider.transform().poseVersion();
   engine_->world.addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  // A collider on no body stays put unless its transform moves (then syncBeforeStep
+  // places it and its bounds): Bullet need not refresh its bounds every step. Bodies never
+  // sleep, so its pairs are still tested.
+  if (!body) object->setActivationState(ISLAND_SLEEPING);
   collider.lone_ = std::move(object);
 }
 
@@ -453,8 +466,14 @@ void PhysicsWorld::step() {
 
 void PhysicsWorld::syncBeforeStep() {
   const float dt = static_cast<float>(Clock::kFixedStep);
-  for (auto& [id, c] : colliders_)
-    if (c->lone_) c->lone_->setWorldTransform(toBt(shapeCentre(*c), c->transform().rotation()));
+  for (auto& [id, c] : colliders_) {
+    if (!c->lone_) continue;
+    uint64_t pose = c->transform().poseVersion();
+    if (pose == c->placedAt_) continue;
+    c->placedAt_ = pose;
+    c->lone_->setWorldTransform(toBt(shapeCentre(*c), c->transform().rotation()));
+    if (!c->attached_) engine_->world.updateSingleAabb(c->lone_.get());
+  }
 
   for (Rigidbody* body : bodies_) {
     btRigidBody& rb = *body->body_;
