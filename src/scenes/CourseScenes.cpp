@@ -4,7 +4,9 @@
 
 #include "course/CourseRoute.h"
 #include "course/ObstacleSlot.h"
+#include "course/ObstacleTypes.h"
 #include "match/AsteroidsGameManager.h"
+#include "match/FinishInformative.h"
 #include "match/Scene_NetConfig.h"
 #include "match/sceneconfigNetwork.h"
 #include "platform/ui/Button.h"
@@ -39,6 +41,7 @@ void registerCourseComponentTypes(App& app) {
   types.add<BotMark>("BotMark", [](FieldReader& r, BotMark& c) {
     r("jump", c.jump);
     r("dash", c.dash);
+    r("glassPair", c.glassPair);
   });
   types.add<CourseRoute>("CourseRoute", [](FieldReader& r, CourseRoute& c) {
     r("points", c.points);
@@ -91,6 +94,13 @@ void registerCourseComponentTypes(App& app) {
     r("qualityOption", c.qualityOption);
     r("infoTimerView", c.infoTimerView);
   });
+  types.add<FinishInformative>("FinishInformative", [](FieldReader& r, FinishInformative& c) {
+    r("exp", c.exp);
+    r("gold", c.gold);
+    r("rank", c.rank);
+    r("nickName", c.nickName);
+  });
+  registerObstacleComponentTypes(types);
   types.add<ObstacleSlot>("ObstacleSlot", [](FieldReader& r, ObstacleSlot& c) {
     r("kind", c.kind);
     r("note", c.note);
