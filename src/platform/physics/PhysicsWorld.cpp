@@ -108,10 +108,20 @@ struct PhysicsWorld::Dispatcher : btCollisionDispatcher {
   void findOverlaps(const btCollisionObject& a, const btCollisionObject& b) {
     const btScalar threshold = reach(a, b);
     forEachPart(a, [&](const btConvexShape& shapeA, const btTransform& poseA, int childA) {
+      // As for contacts, a part of a compound is only tested once its bounds meet the other's.
+      if (childA >= 0 && !boundsMeet(shapeA, poseA, b)) return;
       forEachPart(b, [&](const btConvexShape& shapeB, const btTransform& poseB, int childB) {
+        if (childB >= 0 && !boundsMeet(shapeB, poseB, a)) return;
         if (meet(shapeA, poseA, shapeB, poseB, threshold)) overlaps.push_back({&a, childA, &b, childB});
       });
     });
+  }
+
+  static bool boundsMeet(const btConvexShape& part, const btTransform& pose, const btCollisionObject& other) {
+    btVector3 min0, max0, min1, max1;
+    part.getAabb(pose, min0, max0);
+    other.getCollisionShape()->getAabb(other.getWorldTransform(), min1, max1);
+    return TestAabbAgainstAabb2(min0, max0, min1, max1);
   }
 
   template <class F>
