@@ -1,6 +1,8 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
@@ -112,7 +114,8 @@ struct PhysicsWorld::Dispatcher : btCollisionDispatcher {
       if (childA >= 0 && !boundsMeet(shapeA, poseA, b)) return;
       forEachPart(b, [&](const btConvexShape& shapeB, const btTransform& poseB, int childB) {
         if (childB >= 0 && !boundsMeet(shapeB, poseB, a)) return;
-        if (meet(shapeA, poseA, shapeB, poseB, threshold)) overlaps.push_back({&a, childA, &b, childB});
+        if (remembered(a, childA, shapeA, poseA, b, childB, shapeB, poseB, threshold))
+          overlaps.push_back({&a, childA, &b, childB});
       });
     });
   }
@@ -148,7 +151,39 @@ struct PhysicsWorld::Dispatcher : btCollisionDispatcher {
     return result.distance - a.getMargin() - b.getMargin() <= threshold;
   }
 
+  // The answer for two shapes that have not moved since the last step is the last answer:
+  // bodies resting in a volume (runners waiting at the finish) cost one comparison.
+  struct Answer {
+    const btConvexShape* shapeA;
+    const btConvexShape* shapeB;
+    btTransform poseA, poseB;
+    btScalar threshold;
+    bool met;
+    uint64_t step;
+  };
+  using PartKey = std::tuple<const btCollisionObject*, int, const btCollisionObject*, int>;
+
+  bool remembered(const btCollisionObject& a, int childA, const btConvexShape& shapeA, const btTransform& poseA,
+                  const btCollisionObject& b, int childB, const btConvexShape& shapeB, const btTransform& poseB,
+                  btScalar threshold) {
+    Answer& answer = answers[PartKey{&a, childA, &b, childB}];
+    if (answer.step + 1 != step || answer.shapeA != &shapeA || answer.shapeB != &shapeB || answer.threshold != threshold ||
+        !(answer.poseA == poseA) || !(answer.poseB == poseB))
+      answer = {&shapeA, &shapeB, poseA, poseB, threshold, meet(shapeA, poseA, shapeB, poseB, threshold), step};
+    answer.step = step;
+    return answer.met;
+  }
+
+  /// Called before each step's pair tests: answers older than the last step are dropped.
+  void beginStep() {
+    overlaps.clear();
+    ++step;
+    std::erase_if(answers, [&](const auto& entry) { return entry.second.step + 1 < step; });
+  }
+
   std::vector<Overlap> overlaps;
+  std::map<PartKey, Answer> answers;  // Bullet objects leaving the world clear it
+  uint64_t step = 1;
 };
 
 struct PhysicsWorld::Engine {
@@ -296,6 +331,7 @@ void PhysicsWorld::remove(Rigidbody& body) {
     if (c->attached_ != &body) continue;
     if (c->lone_) {
       engine_->world.removeCollisionObject(c->lone_.get());
+      engine_->dispatcher.answers.clear();
       c->lone_.reset();
     }
     c->attached_ = nullptr;
@@ -358,6 +394,7 @@ Rigidbody* PhysicsWorld::bodyFor(const Collider& collider) const {
 void PhysicsWorld::detach(Collider& collider) {
   if (collider.lone_) {
     engine_->world.removeCollisionObject(collider.lone_.get());
+    engine_->dispatcher.answers.clear();
     collider.lone_.reset();
   }
   if (Rigidbody* body = collider.partOf_) {
@@ -370,7 +407,10 @@ void PhysicsWorld::detach(Collider& collider) {
 }
 
 void PhysicsWorld::detachFromWorld(Rigidbody& body) {
-  if (body.body_ && body.body_->isInWorld()) engine_->world.removeRigidBody(body.body_.get());
+  if (body.body_ && body.body_->isInWorld()) {
+    engine_->world.removeRigidBody(body.body_.get());
+    engine_->dispatcher.answers.clear();  // its compound's parts go with it
+  }
 }
 
 void PhysicsWorld::rebuild(Collider& collider) {
@@ -466,7 +506,7 @@ void PhysicsWorld::step() {
   stepping_ = true;
   refresh();
   syncBeforeStep();
-  engine_->dispatcher.overlaps.clear();
+  engine_->dispatcher.beginStep();
   engine_->world.stepSimulation(static_cast<btScalar>(Clock::kFixedStep), 0, static_cast<btScalar>(Clock::kFixedStep));
   syncAfterStep();
   gatherContacts();

@@ -148,5 +148,21 @@ TEST_F(TriggerEventsTest, VolumeNamesThePartOfABodyThatCrossesItAndHoldsAPartRes
   EXPECT_EQ(cartLog->events, (std::vector<std::string>{"trigger-enter Gate", "trigger-exit Gate"}));
 }
 
+TEST_F(TriggerEventsTest, VolumeGrownOverABodyAtRestEntersItAndShrunkAgainLeavesIt) {
+  GameObject* zone = volume("Zone", Vec3(0, 0, 0), Vec3(1, 1, 1));
+  GameObject* b = ball("Ball", Vec3(2, 0, 0), 0.25f);
+  b->getComponent<Rigidbody>()->setKinematic(true);
+  auto* ballLog = b->addComponent<EventRecorder>();
+  run(0.2);
+  EXPECT_TRUE(ballLog->events.empty());
+  auto* box = zone->getComponent<BoxCollider>();
+  box->setSize(Vec3(6, 1, 1));
+  run(0.2);
+  EXPECT_EQ(ballLog->events, std::vector<std::string>{"trigger-enter Zone"});
+  box->setSize(Vec3(1, 1, 1));
+  run(0.2);
+  EXPECT_EQ(ballLog->events, (std::vector<std::string>{"trigger-enter Zone", "trigger-exit Zone"}));
+}
+
 }  // namespace
 }  // namespace tarrow::testing
