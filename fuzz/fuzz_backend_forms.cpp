@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
 #include "server/backend/BackendApi.h"
 #include "server/backend/FormParser.h"
 
@@ -39,9 +41,19 @@ FormParser parse(std::string_view type, std::string_view body, const uint8_t* cu
   return p;
 }
 
-BackendApi& api() {
+std::filesystem::path storePath() {
   static auto path = std::filesystem::temp_directory_path() / ("tarrow-fuzz-" + std::to_string(getpid()) + ".db");
-  static auto opened = BackendStore::open("sqlite:" + path.string(), 1);
+  return path;
+}
+
+BackendApi& api() {
+  static auto opened = BackendStore::open("sqlite:" + storePath().string(), 1);
+  static bool cleanUp = [] {
+    return std::atexit([] {
+      for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(storePath().string() + suffix);
+    }) == 0;
+  }();
+  (void)cleanUp;
   static ServerLog log;
   static BackendSettings settings = [] {
     BackendSettings s;
