@@ -113,6 +113,7 @@ void boundChild(int seconds) {
   options.listen = "127.0.0.1:0";
   options.limits.maxClients = o.clients + 16;
   options.limits.maxRooms = o.clients;
+  options.limits.maxConnectionsPerAddress = o.clients + 16;  // every load client comes from 127.0.0.1
   options.threads = o.threads;
   if (!o.appStats) options.limits.appStatsIntervalMs = 1 << 30;
   rooms::EnetRoomHost host(options, log);

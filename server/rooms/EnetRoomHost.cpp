@@ -17,7 +17,7 @@
 namespace tarrow::rooms {
 
 namespace {
-constexpr int kShutdownGraceMs = 300;
+constexpr int kShutdownGraceMs = 1000;
 /// Room for bursts: thousands of peers answering at the same moment must not overflow the
 /// socket before the loop comes round to read (the kernel caps this at net.core.rmem_max).
 constexpr int kSocketBufferBytes = 8 << 20;
@@ -91,7 +91,8 @@ ENetHost* EnetRoomHost::openShardHost(bool sharePort, uint32_t hostIp, uint16_t 
   }
   host->address.host = sa.sin_addr.s_addr;
   host->address.port = ntohs(sa.sin_port);
-  host->maximumPacketSize = static_cast<size_t>(options_.limits.maxMessageBytes) * 2;
+  // The host's packet bound covers both ways: what clients may send is held lower by the core.
+  host->maximumPacketSize = static_cast<size_t>(options_.limits.maxOutgoingBytes());
   enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
   enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
   return host;
@@ -166,7 +167,7 @@ void EnetRoomHost::runShard(Shard& shard, int index) {
         case ENET_EVENT_TYPE_CONNECT:
           keepStreamsUnthrottled(event.peer);
           ++shard.connections;
-          arrived.push_back({Inbound::Connect, from, 0, nullptr});
+          arrived.push_back({Inbound::Connect, from, 0, nullptr, event.peer->address.host});
           break;
         case ENET_EVENT_TYPE_RECEIVE:
           arrived.push_back({Inbound::Receive, from, event.channelID, event.packet});
@@ -256,7 +257,11 @@ void EnetRoomHost::handle(const Inbound& in, int64_t now) {
   bool same = known != byPeer_.end() && routes_.at(known->second).serial == in.from.serial;
   switch (in.kind) {
     case Inbound::Connect: {
-      ConnectionId id = core_->open(now);
+      ENetAddress address{};
+      address.host = in.addressHost;
+      char host[64] = {};
+      if (enet_address_get_host_ip(&address, host, sizeof host) != 0) host[0] = '\0';
+      ConnectionId id = core_->open(now, host);
       routes_[id] = in.from;
       byPeer_[in.from.peer] = id;
       break;
@@ -308,6 +313,12 @@ void EnetRoomHost::routeOutbox() {
 
 void EnetRoomHost::publishStats() {
   ServerStats next = core_->stats();
+  int64_t refused = 0;
+  for (auto& s : shards_) refused += s->sendsDropped;
+  // The shards count what ENet refused; the log is the core thread's to write.
+  if (refused > refusedLogged_)
+    log_.errorf("{} messages not sent since the last report: the transport refused them", refused - refusedLogged_);
+  refusedLogged_ = refused;
   for (auto& s : shards_) {
     next.datagramsIn += s->datagramsIn;
     next.wireBytesIn += s->wireBytesIn;
@@ -364,10 +375,10 @@ void EnetRoomHost::stop() {
   net::Bytes bye = net::encode(net::ServerMessage(net::down::Bye{net::ByeReason::ServerShutdown, "the server is shutting down"}));
   for (auto& [id, route] : routes_)
     enet_peer_send(route.peer, 0, enet_packet_create(bye.data(), bye.size(), ENET_PACKET_FLAG_RELIABLE));
-  for (auto& s : shards_) enet_host_flush(s->host);
-  // Not "later": that would wait for clients to acknowledge the goodbye, and a client
-  // that is not polling right now would only notice the loss after its time-out.
-  for (auto& [id, route] : routes_) enet_peer_disconnect(route.peer, 0);
+  // "Later": the disconnect goes out once the goodbye is acknowledged. An immediate one
+  // overtakes it, and the client's ENet drops the goodbye it had not handed over yet, so the
+  // client would report a lost connection instead of the shutdown.
+  for (auto& [id, route] : routes_) enet_peer_disconnect_later(route.peer, 0);
   for (auto& s : shards_) enet_host_flush(s->host);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kShutdownGraceMs);
   while (!routes_.empty() && std::chrono::steady_clock::now() < deadline) {
@@ -384,6 +395,7 @@ void EnetRoomHost::stop() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  for (auto& [id, route] : routes_) enet_peer_disconnect_now(route.peer, 0);  // clients that never answered
   for (auto& s : shards_) {
     enet_host_destroy(s->host);
     close(s->wakeFd);

@@ -70,6 +70,7 @@ class EnetRoomHost {
     Route from;
     uint8_t channel = 0;
     _ENetPacket* packet = nullptr;  ///< Receive: the core destroys it
+    uint32_t addressHost = 0;       ///< Connect: the peer's IPv4 address (network order)
   };
   /// What the core hands a shard.
   struct Command {
@@ -117,6 +118,7 @@ class EnetRoomHost {
   std::unordered_map<ConnectionId, Route> routes_;
   std::unordered_map<_ENetPeer*, ConnectionId> byPeer_;
   int64_t lastPublishMs_ = -1'000'000;
+  int64_t refusedLogged_ = 0;  ///< sends the transport refused, as far as the log has told
 
   mutable std::mutex statsMutex_;
   ServerStats stats_;

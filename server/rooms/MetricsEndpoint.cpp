@@ -37,7 +37,14 @@ std::string MetricsEndpoint::render(const ServerStats& s, const std::string& reg
   metric("tarrow_rooms_wire_bytes_sent_total", "counter", "UDP payload bytes sent, transport headers included.", s.wireBytesOut);
   metric("tarrow_rooms_socket_receive_drops_total", "counter", "Datagrams the kernel dropped before the server read them.",
          s.socketReceiveDrops);
-  metric("tarrow_rooms_sends_dropped_total", "counter", "Messages that could not be sent (refused by the transport).", s.sendsDropped);
+  metric("tarrow_rooms_sends_dropped_total", "counter", "Messages that could not be sent (too large or refused by the transport).",
+         s.sendsDropped);
+  metric("tarrow_rooms_hello_refused_total", "counter", "Hellos turned away for a missing, forged or expired identity ticket.",
+         s.helloRefused);
+  metric("tarrow_rooms_connections_replaced_total", "counter", "Connections ended because the same account connected again.",
+         s.connectionsReplaced);
+  metric("tarrow_rooms_open", "gauge", "1 when no identity ticket secret is set and user IDs are taken on trust.",
+         s.open ? 1 : 0);
   return out;
 }
 
