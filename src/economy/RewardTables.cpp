@@ -104,8 +104,7 @@ Material skinMaterialOf(App& app, const Json& entry, const std::string& where) {
 }  // namespace
 
 RewardTables::RewardTables(App& app) {
-  std::filesystem::path dir =
-      std::filesystem::path(app.config().get("assets.dir", std::string(TARROW_SOURCE_DIR) + "/assets")) / "economy";
+  std::filesystem::path dir = app.assetsDir() / "economy";
 
   Json chestList = readFile(app, dir / "chest.json");
   for (size_t i = 0; chestList.is_array() && i < chestList.size(); ++i) {

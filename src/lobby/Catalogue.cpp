@@ -101,8 +101,7 @@ Catalogue::Catalogue(App& app) {
 }
 
 std::filesystem::path Catalogue::defaultFile(App& app) {
-  std::filesystem::path dir = app.config().get("assets.dir", std::string(TARROW_SOURCE_DIR) + "/assets");
-  return dir / "catalogue.json";
+  return app.assetsDir() / "catalogue.json";
 }
 
 std::string Catalogue::loadFile(const std::filesystem::path& file) {

@@ -24,7 +24,7 @@
 namespace tarrow {
 
 std::filesystem::path coursesDir(App& app) {
-  return std::filesystem::path(app.config().get("assets.dir", std::string(TARROW_SOURCE_DIR) + "/assets")) / "courses";
+  return app.assetsDir() / "courses";
 }
 
 std::vector<std::string> courseSceneNames(App& app) {

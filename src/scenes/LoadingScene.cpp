@@ -13,7 +13,7 @@ namespace tarrow {
 namespace {
 /// Tips from the authored "loading/tips.json" (an array of texts) under "assets.dir".
 std::vector<std::string> loadTips(App& app) {
-  std::filesystem::path dir = app.config().get("assets.dir", std::string(TARROW_SOURCE_DIR) + "/assets");
+  std::filesystem::path dir = app.assetsDir();
   std::ifstream in(dir / "loading" / "tips.json");
   std::stringstream text;
   text << in.rdbuf();

@@ -156,4 +156,8 @@ bool App::runUntil(const std::function<bool()>& condition, double timeoutSeconds
   return true;
 }
 
+std::filesystem::path App::assetsDir() const {
+  return config_.get("assets.dir", std::string(TARROW_SOURCE_DIR) + "/assets");
+}
+
 }  // namespace tarrow

@@ -53,6 +53,8 @@ class App {
   Random& random() { return random_; }
   SettingsStore& settings() { return settings_; }
   Config& config() { return config_; }
+  /// The folder of the authored content: "assets.dir" of the settings, else the source tree's.
+  std::filesystem::path assetsDir() const;
   SceneManager& scenes() { return scenes_; }
   Prefabs& prefabs() { return prefabs_; }
   World& world() { return world_; }
