@@ -268,9 +268,9 @@ TEST_F(HazardsTest, PlatformTouchedTwiceFallsOnceFallTimeAfterTheFirstTouch) {
   plat->addComponent<FallPlat>()->fallTime = 0.5f;
   Ref<GameObject> platRef(plat);
   auto* rec = plat->addComponent<EventRecorder>();
-  GameObject* first = player("First", Vec3(-1, 0.5f, 0));
+  player("First", Vec3(-1, 0.5f, 0));
   run(0.2);
-  GameObject* second = player("Second", Vec3(1, 0.5f, 0));
+  player("Second", Vec3(1, 0.5f, 0));
   run(0.25);
   EXPECT_TRUE(platRef) << "0.45 s after the first touch";
   EXPECT_EQ(rec->count("collision-enter Second"), 1) << "the second touch came while it stood";

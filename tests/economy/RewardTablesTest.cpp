@@ -28,7 +28,7 @@ TEST(RewardTables, TheShippedTablesLoadWhole) {
   EXPECT_FALSE(RewardTables::at(tables.legendarySkins, 1).id.empty());
   EXPECT_FALSE(RewardTables::at(tables.accessories, 2).icon.empty());
   for (const auto& prize : tables.chest)
-    if (prize.type == r_type::skin) EXPECT_LT(std::stoul(prize.unitid), tables.skinMaterials.size()) << prize.name;
+    if (prize.type == r_type::skin) { EXPECT_LT(std::stoul(prize.unitid), tables.skinMaterials.size()) << prize.name; }
   ASSERT_EQ(tables.skinMaterials.size(), tables.shop.skins.size()) << "a material for every skin of the shop";
   std::set<std::tuple<float, float, float>> colours;
   for (const auto& m : tables.skinMaterials) colours.insert({m.color.r, m.color.g, m.color.b});

@@ -110,7 +110,7 @@ TEST(Settlement, EveryStoredResult) {
     EXPECT_EQ(t.saves(), c.saves) << c.label;
     EXPECT_FALSE(s.hasKey(keys::finishGameMod)) << c.label;
     EXPECT_FALSE(s.hasKey(keys::x1) && c.duel) << c.label << ": the duel bonus is paid once";
-    if (c.quit && c.result && !c.result->empty()) EXPECT_FALSE(s.hasKey(keys::quit)) << c.label;
+    if (c.quit && c.result && !c.result->empty()) { EXPECT_FALSE(s.hasKey(keys::quit)) << c.label; }
   }
 }
 

@@ -328,7 +328,7 @@ TEST_P(ResultPanelTest, PanelAnnouncesThePrizeAndTheResultIsStored) {
   EXPECT_EQ(valueOf(info->exp), row.exp);
   EXPECT_EQ(valueOf(info->gold), row.gold);
   EXPECT_EQ(info->rank->activeSelf(), *row.rank != '\0');
-  if (*row.rank) EXPECT_EQ(valueOf(info->rank), row.rank);
+  if (*row.rank) { EXPECT_EQ(valueOf(info->rank), row.rank); }
   EXPECT_EQ(info->nickName->text(), "Ana");
 }
 

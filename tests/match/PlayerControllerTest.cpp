@@ -54,7 +54,6 @@ TEST_F(PlayerControllerTest, JumpSoundsAndLandingSmokeReachEveryCopyFootstepsFol
   App& bia = addDevice("Bia");
   play(0);
   Player_NetConfig* p = own(ana);
-  Player_NetConfig* copy = playerOf(bia, room(ana).localActor());
   TouchInput& touch = ana.shared<TouchInput>();
   touch.press("Jump");
   sim.step();

@@ -95,7 +95,7 @@ TEST(MoveNetworkStream, SendsOnlyWhatChangedAndNothingAtRest) {
     c.change();
     net::Bytes out = written(*owner);
     EXPECT_EQ(typesOf(out), c.types) << c.what;
-    if (c.flags) EXPECT_EQ(net::StreamReader(out).next<uint8_t>(), c.flags) << c.what;
+    if (c.flags) { EXPECT_EQ(net::StreamReader(out).next<uint8_t>(), c.flags) << c.what; }
   }
 }
 

@@ -55,7 +55,7 @@ TEST_F(LanguageFixture, EnglishReplacesEqualLabelsAndPortugueseLabelsThatContain
     l->SetLanguage(to);
     EXPECT_EQ(app.settings().getInt(keys::language), to);
     for (size_t i = 0; i < labels.size(); ++i)
-      if (cases[i].to == to) EXPECT_EQ(labels[i]->text(), cases[i].after) << "'" << cases[i].shown << "'";
+      if (cases[i].to == to) { EXPECT_EQ(labels[i]->text(), cases[i].after) << "'" << cases[i].shown << "'"; }
   }
   EXPECT_TRUE(app.log().contains("texto: JOGAR_COMpare:JOGAR"));
   EXPECT_TRUE(app.log().contains("FOI___________________"));

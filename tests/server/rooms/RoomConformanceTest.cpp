@@ -378,7 +378,7 @@ TEST_P(RoomConformance, EveryMembersCallsArriveInOrderAtEveryOtherMember) {
       EXPECT_EQ(r->calls, expected) << c.room.nickname() << " hearing actor " << r->view()->ownerActor();
     }
   auto shards = net_->connectionsPerShard();
-  if (shards.size() > 1) EXPECT_GE(std::count_if(shards.begin(), shards.end(), [](int n) { return n > 0; }), 2) << "all on one shard";
+  if (shards.size() > 1) { EXPECT_GE(std::count_if(shards.begin(), shards.end(), [](int n) { return n > 0; }), 2) << "all on one shard"; }
 }
 
 TEST_P(RoomConformance, SceneFollowsTheMasterAlsoForLateJoiners) {

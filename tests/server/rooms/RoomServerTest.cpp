@@ -50,7 +50,7 @@ TEST(RoomServer, AppStatsReachEveryConnectionOncePerIntervalInSlices) {
       auto got = core.takeOf<down::AppStats>(id);
       heard[id] += static_cast<int>(got.size());
       now += got.size();
-      if (!got.empty()) EXPECT_EQ(got[0].players, 300);
+      if (!got.empty()) { EXPECT_EQ(got[0].players, 300); }
     }
     mostInOneStep = std::max(mostInOneStep, now);
   }
