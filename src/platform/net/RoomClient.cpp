@@ -140,11 +140,14 @@ void RoomClient::checkJoinTimeout() {
   app_.log().warningf("no answer to the room request in {} s; given up", kJoinTimeoutSeconds);
   state_ = stateBeforeJoin_;
   abandonedJoin_ = true;  // a late answer is turned back, not taken
-  const std::string message = "the room server did not answer in time";
-  switch (joinOperation_) {
-    case Operation::CreateRoom: notify([&](RoomCallbacks& c) { c.onCreateRoomFailed(FailureCode::TimedOut, message); }); break;
-    case Operation::JoinRandomRoom: notify([&](RoomCallbacks& c) { c.onJoinRandomFailed(FailureCode::TimedOut, message); }); break;
-    default: notify([&](RoomCallbacks& c) { c.onJoinRoomFailed(FailureCode::TimedOut, message); }); break;
+  notifyJoinFailed(joinOperation_, FailureCode::TimedOut, "the room server did not answer in time");
+}
+
+void RoomClient::notifyJoinFailed(Operation operation, FailureCode code, const std::string& message) {
+  switch (operation) {
+    case Operation::CreateRoom: notify([&](RoomCallbacks& c) { c.onCreateRoomFailed(code, message); }); break;
+    case Operation::JoinRandomRoom: notify([&](RoomCallbacks& c) { c.onJoinRandomFailed(code, message); }); break;
+    default: notify([&](RoomCallbacks& c) { c.onJoinRoomFailed(code, message); }); break;
   }
 }
 
@@ -554,22 +557,8 @@ void RoomClient::handle(down::Refused& m) {
     case Operation::JoinRoom:
     case Operation::JoinRandomRoom:
       if (!joining && std::exchange(abandonedJoin_, false)) return;  // answered after the time-out
-      break;
-    default:
-      break;
-  }
-  switch (m.operation) {
-    case Operation::CreateRoom:
       if (joining) state_ = stateBeforeJoin_;
-      notify([&](RoomCallbacks& c) { c.onCreateRoomFailed(m.code, m.message); });
-      break;
-    case Operation::JoinRoom:
-      if (joining) state_ = stateBeforeJoin_;
-      notify([&](RoomCallbacks& c) { c.onJoinRoomFailed(m.code, m.message); });
-      break;
-    case Operation::JoinRandomRoom:
-      if (joining) state_ = stateBeforeJoin_;
-      notify([&](RoomCallbacks& c) { c.onJoinRandomFailed(m.code, m.message); });
+      notifyJoinFailed(m.operation, m.code, m.message);
       break;
     case Operation::Lobby:
       if (state_ == ClientState::JoiningLobby) state_ = ClientState::ConnectedToMasterServer;

@@ -192,6 +192,8 @@ class RoomClient {
   void send(const ClientMessage& message);
   bool beginJoin(const char* what, Operation operation);
   void checkJoinTimeout();
+  /// Tells the callbacks that a create, join or random join did not lead into a room.
+  void notifyJoinFailed(Operation operation, FailureCode code, const std::string& message);
   void leftRoomCleanup();
   void followScene(const std::string& scene);
   void sendPing();
