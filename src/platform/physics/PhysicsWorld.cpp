@@ -329,11 +329,7 @@ void PhysicsWorld::remove(Rigidbody& body) {
   }
   for (auto& [id, c] : colliders_) {
     if (c->attached_ != &body) continue;
-    if (c->lone_) {
-      engine_->world.removeCollisionObject(c->lone_.get());
-      engine_->dispatcher.answers.clear();
-      c->lone_.reset();
-    }
+    removeLone(*c);
     c->attached_ = nullptr;
     c->partOf_ = nullptr;
     if (!closing_) markDirty(*c);  // they stay behind as static colliders
@@ -391,12 +387,15 @@ Rigidbody* PhysicsWorld::bodyFor(const Collider& collider) const {
   return nullptr;
 }
 
+void PhysicsWorld::removeLone(Collider& collider) {
+  if (!collider.lone_) return;
+  engine_->world.removeCollisionObject(collider.lone_.get());
+  engine_->dispatcher.answers.clear();  // they may name the object
+  collider.lone_.reset();
+}
+
 void PhysicsWorld::detach(Collider& collider) {
-  if (collider.lone_) {
-    engine_->world.removeCollisionObject(collider.lone_.get());
-    engine_->dispatcher.answers.clear();
-    collider.lone_.reset();
-  }
+  removeLone(collider);
   if (Rigidbody* body = collider.partOf_) {
     std::erase(body->parts_, &collider);
     detachFromWorld(*body);  // its compound still names this shape until it is rebuilt

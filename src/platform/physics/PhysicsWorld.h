@@ -81,6 +81,8 @@ class PhysicsWorld {
   void rebuild(Collider& collider);
   void rebuild(Rigidbody& body);
   void detach(Collider& collider);
+  /// Takes the collider's own Bullet object (a trigger or a collider on no body) out of the world.
+  void removeLone(Collider& collider);
   void detachFromWorld(Rigidbody& body);
   Rigidbody* bodyFor(const Collider& collider) const;
   void syncBeforeStep();
