@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/App.h"
+#include "platform/engine/TextFile.h"
 
 namespace tarrow {
 
@@ -17,10 +16,7 @@ namespace {
 using Json = nlohmann::json;
 
 Json readFile(App& app, const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  Json j = Json::parse(text.str(), nullptr, false);
+  Json j = Json::parse(readTextFile(file).value_or(""), nullptr, false);
   if (j.is_discarded()) app.log().errorf("{}: not JSON; no prizes read", file.string());
   return j;
 }

@@ -1,12 +1,11 @@
 #include "lobby/Catalogue.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/App.h"
+#include "platform/engine/TextFile.h"
 
 namespace tarrow {
 
@@ -105,11 +104,9 @@ std::filesystem::path Catalogue::defaultFile(App& app) {
 }
 
 std::string Catalogue::loadFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) return file.string() + ": cannot be read";
-  std::stringstream text;
-  text << in.rdbuf();
-  return loadText(text.str(), file.string());
+  auto text = readTextFile(file);
+  if (!text) return file.string() + ": cannot be read";
+  return loadText(*text, file.string());
 }
 
 std::string Catalogue::loadText(const std::string& text, const std::string& origin) {

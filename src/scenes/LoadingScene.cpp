@@ -1,10 +1,9 @@
 #include "scenes/LoadingScene.h"
 
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/TextFile.h"
 #include "profile/loadlevelIntern.h"
 #include "scenes/SceneKit.h"
 
@@ -14,11 +13,8 @@ namespace {
 /// Tips from the authored "loading/tips.json" (an array of texts) under "assets.dir".
 std::vector<std::string> loadTips(App& app) {
   std::filesystem::path dir = app.assetsDir();
-  std::ifstream in(dir / "loading" / "tips.json");
-  std::stringstream text;
-  text << in.rdbuf();
   std::vector<std::string> tips;
-  auto list = nlohmann::json::parse(text.str(), nullptr, false);
+  auto list = nlohmann::json::parse(readTextFile(dir / "loading" / "tips.json").value_or(""), nullptr, false);
   if (!list.is_array()) {
     app.log().warningf("no loading tips in {}", (dir / "loading" / "tips.json").string());
     return tips;

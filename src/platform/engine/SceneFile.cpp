@@ -1,9 +1,7 @@
 #include "platform/engine/SceneFile.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +10,7 @@
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Renderer.h"
+#include "platform/engine/TextFile.h"
 #include "platform/net/CountdownTimer.h"
 #include "platform/net/NetworkView.h"
 #include "platform/physics/BoxCollider.h"
@@ -498,16 +497,14 @@ SceneFileResult loadSceneText(App& app, const std::string& text, const std::stri
 }
 
 SceneFileResult loadSceneFile(App& app, const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) {
+  auto text = readTextFile(file);
+  if (!text) {
     SceneFileResult result;
     result.error = file.string() + ": cannot be read";
     app.log().error(result.error);
     return result;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return loadSceneText(app, text.str(), file.filename().string());
+  return loadSceneText(app, *text, file.filename().string());
 }
 
 }  // namespace tarrow
