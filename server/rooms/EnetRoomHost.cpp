@@ -57,6 +57,11 @@ EnetRoomHost::EnetRoomHost(EnetHostOptions options, Log& log) : options_(std::mo
   enet_initialize();
 }
 
+EnetRoomHost::Shard::~Shard() {
+  if (host) enet_host_destroy(host);
+  if (wakeFd >= 0) close(wakeFd);
+}
+
 EnetRoomHost::~EnetRoomHost() {
   stop();
   enet_deinitialize();
@@ -119,12 +124,6 @@ bool EnetRoomHost::start() {
     shard->host = openShardHost(share, address.host, port);
     shard->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (!shard->host || shard->wakeFd < 0) {
-      if (shard->host) enet_host_destroy(shard->host);
-      if (shard->wakeFd >= 0) close(shard->wakeFd);
-      for (auto& s : shards_) {
-        enet_host_destroy(s->host);
-        close(s->wakeFd);
-      }
       shards_.clear();
       log_.errorf("cannot listen on '{}': address in use or not available", options_.listen);
       return false;
@@ -396,10 +395,6 @@ void EnetRoomHost::stop() {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   for (auto& [id, route] : routes_) enet_peer_disconnect_now(route.peer, 0);  // clients that never answered
-  for (auto& s : shards_) {
-    enet_host_destroy(s->host);
-    close(s->wakeFd);
-  }
   shards_.clear();
   routes_.clear();
   byPeer_.clear();

@@ -79,7 +79,9 @@ class EnetRoomHost {
     SharedBytes data;
     bool close = false;
   };
+  /// One transport thread's host and wake-up descriptor, both released with it.
   struct Shard {
+    ~Shard();
     _ENetHost* host = nullptr;
     int wakeFd = -1;
     std::thread thread;
