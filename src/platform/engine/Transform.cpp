@@ -68,10 +68,7 @@ void Transform::moved() {
 }
 
 void Transform::markStale() {
-  if (stale_) return;
-  stale_ = true;
-  ++poseVersion_;
-  for (GameObject* child : children_) child->transform().markStale();
+  if (!stale_) moved();
 }
 
 void Transform::refreshPose() const {

@@ -71,6 +71,7 @@ class Transform {
   friend class World;
   /// The local pose or the parent changed: this world pose and every descendant's is stale.
   void moved();
+  /// A parent moved: as moved(), unless this pose is stale already (its subtree is too).
   void markStale();
   /// Brings the cached world pose of a child up to date (parents first).
   void refreshPose() const;
