@@ -106,13 +106,6 @@ Quat ByteReader::quaternion() {
   return Quat(w, x, y, z);
 }
 
-std::optional<ValueType> ByteReader::peekType() const {
-  if (!ok_ || pos_ >= data_.size()) return std::nullopt;
-  uint8_t tag = data_[pos_];
-  if (tag >= kValueTypeCount) return std::nullopt;
-  return static_cast<ValueType>(tag);
-}
-
 Value ByteReader::value() {
   uint8_t tag = u8();
   if (!ok_) return {};

@@ -38,8 +38,6 @@ class ByteReader {
   Value value();
   /// A value of the given type without its tag.
   Value payload(ValueType type);
-  /// Reads a value's type tag without consuming it (Null when nothing is left).
-  std::optional<ValueType> peekType() const;
   PropertyMap properties();
 
   bool ok() const { return ok_; }
