@@ -142,7 +142,9 @@ class SqliteWriter {
       lock.lock();
     }
     busy_ = false;
+    lock.unlock();  // the woken write need not wait for this mutex
     turnFree_.notify_one();
+    lock.lock();
   }
 
   std::filesystem::path file_;
