@@ -1,10 +1,20 @@
 #include "app/LocalServers.h"
 
+#include "platform/crypto/SecureRandom.h"
 #include "platform/engine/Config.h"
 #include "server/backend/BackendServer.h"
 #include "server/rooms/EnetRoomHost.h"
 
 namespace tarrow::app {
+
+namespace {
+std::string freshSecret() {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string s;
+  for (int i = 0; i < 64; ++i) s += kHex[secureRandomBelow(16)];
+  return s;
+}
+}  // namespace
 
 LocalServers::LocalServers() { log_.setEcho(true); }
 
@@ -16,7 +26,13 @@ std::string LocalServers::start(const std::filesystem::path& stateFolder) {
   std::filesystem::create_directories(stateFolder, ec);
   if (ec) return "cannot make " + stateFolder.string() + ": " + ec.message();
 
+  // Both servers sign and check identity tickets with one secret made for this run (unless
+  // the settings name one): it never leaves the process.
+  std::string secret = config.get("identity.ticketSecret");
+  if (secret.empty()) secret = freshSecret();
+
   auto settings = backend::BackendSettings::fromConfig(config);
+  settings.ticketSecret = secret;
   settings.threads = 4;  // one person and a handful of bots
   auto opened = backend::BackendStore::open("sqlite:" + (stateFolder / "backend.db").string(), settings.threads);
   if (!opened.store) return "local backend: " + opened.error;
@@ -30,6 +46,7 @@ std::string LocalServers::start(const std::filesystem::path& stateFolder) {
   rooms::EnetHostOptions options;
   options.listen = "127.0.0.1:0";
   options.limits = rooms::ServerLimits::fromConfig(config);
+  options.limits.ticketSecret = secret;
   rooms_ = std::make_unique<rooms::EnetRoomHost>(options, log_);
   if (!rooms_->start()) {
     stop();
