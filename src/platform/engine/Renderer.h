@@ -4,11 +4,13 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/ui/Color.h"
 
 namespace tarrow {
 
 struct Material {
   std::string name;
+  Color color;  ///< base colour the desktop renderer draws with
   std::map<std::string, float> floats;
 
   void setFloat(const std::string& key, float v) { floats[key] = v; }

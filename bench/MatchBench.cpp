@@ -1,0 +1,50 @@
+// A whole match on virtual time: 8 bot devices and the room-server core in one process, from
+// meeting in the room to 180 s of match clock (player objects, streams, smoothing, physics).
+#include <chrono>
+#include <ctime>
+
+#include <benchmark/benchmark.h>
+
+#include "match/MatchTable.h"  // tests/match
+#include "platform/net/MessageCodec.h"
+#include "platform/net/StreamWriter.h"
+
+namespace tarrow::testing {
+namespace {
+
+void BM_EightDeviceMatch(benchmark::State& state) {
+  for (auto _ : state) {
+    auto wallStart = std::chrono::steady_clock::now();
+    std::clock_t cpuStart = std::clock();
+    MatchTable table;
+    for (int i = 0; i < 8; ++i) table.addDevice("Bot" + std::to_string(i), true);
+    double simStart = table.sim.now();
+    bool ok = table.meetInRoom(roomkinds::custom, 0) && table.loadCourse("JungleAdventure") &&
+              table.sim.runUntil([&] { return table.everyoneHasPlayers(8); }, 10.0);
+    if (!ok) {
+      state.SkipWithError("the devices did not get into the match");
+      return;
+    }
+    table.sim.runFor(180.0);
+    double simulated = table.sim.now() - simStart;
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    state.counters["simulated_s"] = simulated;
+    state.counters["wall_s"] = wall;
+    state.counters["cpu_s"] = cpu;
+    state.counters["x_real_time"] = simulated / wall;
+
+    net::StreamWriter update;
+    MatchTable::players(*table.devices[0]).front()->onSerialize(update);
+    state.counters["player_update_bytes"] = static_cast<double>(update.data().size());
+    state.counters["player_update_values"] = update.count();
+    // As the server relays it: one stream message holding this one update.
+    net::down::Streams relayed;
+    relayed.updates.push_back({1001, update.data()});
+    state.counters["player_update_wire_bytes"] = static_cast<double>(net::encode(net::ServerMessage(relayed)).size());
+  }
+}
+BENCHMARK(BM_EightDeviceMatch)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace tarrow::testing

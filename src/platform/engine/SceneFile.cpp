@@ -1,0 +1,458 @@
+#include "platform/engine/SceneFile.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Animator.h"
+#include "platform/engine/App.h"
+#include "platform/engine/AudioSource.h"
+#include "platform/engine/ParticleSystem.h"
+#include "platform/engine/Renderer.h"
+#include "platform/net/CountdownTimer.h"
+#include "platform/net/NetworkView.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+namespace tarrow {
+
+using nlohmann::json;
+
+/// One load in progress: the objects made so far, the names they answer to, and the
+/// references waiting for every object to exist.
+class SceneFileBuild {
+ public:
+  SceneFileBuild(App& app, std::string source) : app(app), source(std::move(source)) {}
+
+  struct PendingReference {
+    std::string where;
+    std::string name;
+    std::function<bool(GameObject*)> bind;
+  };
+
+  void fail(const std::string& message) {
+    if (error.empty()) error = source + ": " + message;
+  }
+
+  void add(const std::string& path, GameObject* o) {
+    if (!byPath.emplace(path, o).second) clashes.insert(path);
+    byName.emplace(o->name(), o);
+  }
+
+  GameObject* lookup(const std::string& name) const {
+    if (clashes.count(name)) return nullptr;
+    auto it = byPath.find(name);
+    if (it != byPath.end()) return it->second;
+    auto found = byName.equal_range(name);
+    if (found.first == found.second || std::next(found.first) != found.second) return nullptr;
+    return found.first->second;
+  }
+
+  bool ambiguous(const std::string& name) const {
+    return clashes.count(name) || (!byPath.count(name) && byName.count(name) > 1);
+  }
+
+  App& app;
+  std::string source;
+  std::string error;
+  std::vector<GameObject*> roots;
+  std::map<std::string, GameObject*> byPath;
+  std::set<std::string> clashes;  ///< paths that more than one object has
+  std::multimap<std::string, GameObject*> byName;
+  std::vector<PendingReference> references;
+};
+
+// ---- FieldReader -----------------------------------------------------------------------
+
+FieldReader::FieldReader(const json& entry, SceneFileBuild& build, std::string where)
+    : entry_(entry), build_(build), where_(std::move(where)) {}
+
+bool FieldReader::has(const char* key) const { return entry_.is_object() && entry_.contains(key); }
+
+const json* FieldReader::take(const char* key) {
+  seen_.emplace_back(key);
+  if (!entry_.is_object()) return nullptr;
+  auto it = entry_.find(key);
+  return it == entry_.end() ? nullptr : &*it;
+}
+
+void FieldReader::fail(const std::string& key, const std::string& why) {
+  ok_ = false;
+  build_.fail(where_ + ": field '" + key + "': " + why);
+}
+
+void FieldReader::operator()(const char* key, bool& field) {
+  if (const json* v = take(key)) {
+    if (v->is_boolean()) field = v->get<bool>();
+    else fail(key, "expected true or false");
+  }
+}
+
+void FieldReader::operator()(const char* key, int& field) {
+  if (const json* v = take(key)) {
+    if (v->is_number_integer() && v->get<int64_t>() >= INT32_MIN && v->get<int64_t>() <= INT32_MAX)
+      field = v->get<int>();
+    else fail(key, "expected a whole number");
+  }
+}
+
+void FieldReader::operator()(const char* key, float& field) {
+  if (const json* v = take(key)) {
+    if (v->is_number()) field = v->get<float>();
+    else fail(key, "expected a number");
+  }
+}
+
+void FieldReader::operator()(const char* key, double& field) {
+  if (const json* v = take(key)) {
+    if (v->is_number()) field = v->get<double>();
+    else fail(key, "expected a number");
+  }
+}
+
+void FieldReader::operator()(const char* key, std::string& field) {
+  if (const json* v = take(key)) {
+    if (v->is_string()) field = v->get<std::string>();
+    else fail(key, "expected a text");
+  }
+}
+
+void FieldReader::operator()(const char* key, Vec3& field) {
+  if (const json* v = take(key)) {
+    if (v->is_array() && v->size() == 3 && std::all_of(v->begin(), v->end(), [](const json& n) { return n.is_number(); }))
+      field = Vec3((*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>());
+    else fail(key, "expected [x, y, z]");
+  }
+}
+
+void FieldReader::operator()(const char* key, std::vector<std::string>& field) {
+  if (const json* v = take(key)) {
+    if (!v->is_array() || !std::all_of(v->begin(), v->end(), [](const json& n) { return n.is_string(); })) {
+      fail(key, "expected a list of texts");
+      return;
+    }
+    field = v->get<std::vector<std::string>>();
+  }
+}
+
+void FieldReader::operator()(const char* key, std::vector<float>& field) {
+  if (const json* v = take(key)) {
+    if (!v->is_array() || !std::all_of(v->begin(), v->end(), [](const json& n) { return n.is_number(); })) {
+      fail(key, "expected a list of numbers");
+      return;
+    }
+    field = v->get<std::vector<float>>();
+  }
+}
+
+void FieldReader::reference(const char* key, std::function<bool(GameObject*)> bind) {
+  const json* v = take(key);
+  if (!v) return;
+  if (!v->is_string()) {
+    fail(key, "expected the name of an object");
+    return;
+  }
+  build_.references.push_back({where_ + ": field '" + key + "'", v->get<std::string>(), std::move(bind)});
+}
+
+void FieldReader::operator()(const char* key, Ref<GameObject>& field) {
+  reference(key, [&field](GameObject* o) {
+    field = o;
+    return true;
+  });
+}
+
+void FieldReader::operator()(const char* key, std::vector<Ref<GameObject>>& field) {
+  const json* v = take(key);
+  if (!v) return;
+  if (!v->is_array() || !std::all_of(v->begin(), v->end(), [](const json& n) { return n.is_string(); })) {
+    fail(key, "expected a list of object names");
+    return;
+  }
+  field.assign(v->size(), Ref<GameObject>());
+  for (size_t i = 0; i < v->size(); ++i)
+    build_.references.push_back({where_ + ": field '" + key + "'", (*v)[i].get<std::string>(), [&field, i](GameObject* o) {
+                                   field[i] = o;
+                                   return true;
+                                 }});
+}
+
+void FieldReader::known(const char* key) { seen_.emplace_back(key); }
+
+void FieldReader::finish() {
+  if (!entry_.is_object()) return;
+  for (auto& [key, value] : entry_.items())
+    if (std::find(seen_.begin(), seen_.end(), key) == seen_.end()) fail(key, "unknown field");
+}
+
+// ---- ComponentTypes --------------------------------------------------------------------
+
+namespace {
+Color toColor(const std::vector<float>& rgba) {
+  Color c;
+  if (rgba.size() >= 3) c = {rgba[0], rgba[1], rgba[2], rgba.size() >= 4 ? rgba[3] : 1.0f};
+  return c;
+}
+}  // namespace
+
+ComponentTypes::ComponentTypes(App&) {
+  add<Animator>("Animator");
+  add<AudioSource>("AudioSource", [](FieldReader& r, AudioSource& c) {
+    r.set<std::string>("clip", [&](const std::string& v) { c.setClip(v); });
+    r.set<bool>("loop", [&](bool v) { c.setLoop(v); });
+    r.set<float>("volume", [&](float v) { c.setVolume(v); });
+  });
+  add<ParticleSystem>("ParticleSystem", [](FieldReader& r, ParticleSystem& c) { r("playOnAwake", c.playOnAwake); });
+  add<Rigidbody>("Rigidbody", [](FieldReader& r, Rigidbody& c) {
+    r.set<float>("mass", [&](float v) { c.setMass(v); });
+    r.set<bool>("kinematic", [&](bool v) { c.setKinematic(v); });
+    r.set<bool>("useGravity", [&](bool v) { c.setUseGravity(v); });
+    r.set<bool>("freezeRotation", [&](bool v) { c.setFreezeRotation(v); });
+  });
+  add<Text>("Text", [](FieldReader& r, Text& c) {
+    r.set<std::string>("text", [&](const std::string& v) { c.setText(v); });
+    r.set<int>("fontSize", [&](int v) { c.setFontSize(v); });
+    r.set<std::vector<float>>("color", [&](const std::vector<float>& v) { c.setColor(toColor(v)); });
+  });
+  add<Image>("Image", [](FieldReader& r, Image& c) {
+    r.set<std::string>("sprite", [&](const std::string& v) { c.setSprite(v); });
+    r.set<float>("fillAmount", [&](float v) { c.setFillAmount(v); });
+  });
+  add<Button>("Button", [](FieldReader& r, Button& c) {
+    r.set<bool>("interactable", [&](bool v) { c.setInteractable(v); });
+  });
+  add<CanvasGroup>("CanvasGroup", [](FieldReader& r, CanvasGroup& c) {
+    r.set<float>("alpha", [&](float v) { c.setAlpha(v); });
+    r.set<bool>("interactable", [&](bool v) { c.setInteractable(v); });
+    r.set<bool>("blocksRaycasts", [&](bool v) { c.setBlocksRaycasts(v); });
+  });
+  add<Slider>("Slider", [](FieldReader& r, Slider& c) {
+    std::vector<float> range;
+    r("range", range);
+    if (range.size() == 2) c.setRange(range[0], range[1]);
+    r.set<float>("value", [&](float v) { c.setValue(v, false); });
+  });
+  add<Dropdown>("Dropdown", [](FieldReader& r, Dropdown& c) {
+    r.set<std::vector<std::string>>("options", [&](const std::vector<std::string>& v) { c.setOptions(v); });
+  });
+  add<net::NetworkView>("NetworkView", [](FieldReader& r, net::NetworkView& c) {
+    r.set<int>("sceneViewId", [&](int v) { c.setSceneViewId(v); });
+  });
+  add<net::CountdownTimer>("CountdownTimer", [](FieldReader& r, net::CountdownTimer& c) {
+    r("countdownSeconds", c.countdownSeconds);
+    r("propertyKey", c.propertyKey);
+  });
+}
+
+const ComponentTypes::Maker* ComponentTypes::find(const std::string& name) const {
+  auto it = makers_.find(name);
+  return it == makers_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> ComponentTypes::names() const {
+  std::vector<std::string> out;
+  for (auto& [name, maker] : makers_) out.push_back(name);
+  return out;
+}
+
+// ---- the loader ------------------------------------------------------------------------
+
+namespace {
+
+std::string objectWhere(const std::string& path) { return "object '" + path + "'"; }
+
+void addCollider(GameObject& o, const json& entry, SceneFileBuild& build, const std::string& where) {
+  FieldReader r(entry, build, where + " collider");
+  std::string shape;
+  r("shape", shape);
+  Collider* c = nullptr;
+  if (shape == "box") {
+    Vec3 size(1.0f);
+    r("size", size);
+    c = o.addComponent<BoxCollider>(size);
+  } else if (shape == "sphere") {
+    float radius = 0.5f;
+    r("radius", radius);
+    c = o.addComponent<SphereCollider>(radius);
+  } else if (shape == "capsule") {
+    float radius = 0.5f, height = 2.0f;
+    r("radius", radius);
+    r("height", height);
+    c = o.addComponent<CapsuleCollider>(radius, height);
+  } else {
+    build.fail(where + " collider: shape '" + shape + "' is not box, sphere or capsule");
+    return;
+  }
+  r.set<Vec3>("center", [&](const Vec3& v) { c->setCenter(v); });
+  r.set<bool>("trigger", [&](bool v) { c->setTrigger(v); });
+  r.set<float>("friction", [&](float v) { c->setFriction(v); });
+  r.set<float>("bounciness", [&](float v) { c->setBounciness(v); });
+  r.finish();
+}
+
+void addRenderer(GameObject& o, const json& entry, SceneFileBuild& build, const std::string& where) {
+  FieldReader r(entry, build, where + " renderer");
+  auto* renderer = o.addComponent<Renderer>();
+  r.set<std::string>("mesh", [&](const std::string& v) { renderer->setMesh(v); });
+  r.set<std::string>("material", [&](const std::string& v) { renderer->material().name = v; });
+  r.set<std::vector<float>>("color", [&](const std::vector<float>& v) { renderer->material().color = toColor(v); });
+  r.finish();
+}
+
+void buildObject(const json& entry, GameObject* parent, const std::string& parentPath, SceneFileBuild& build);
+
+void buildObjects(const json& list, GameObject* parent, const std::string& parentPath, SceneFileBuild& build,
+                  const std::string& where) {
+  if (!list.is_array()) {
+    build.fail(where + ": expected a list of objects");
+    return;
+  }
+  for (size_t i = 0; i < list.size() && build.error.empty(); ++i) buildObject(list[i], parent, parentPath, build);
+}
+
+void buildObject(const json& entry, GameObject* parent, const std::string& parentPath, SceneFileBuild& build) {
+  if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) {
+    build.fail("an object under '" + (parentPath.empty() ? std::string("the scene") : parentPath) +
+               "' has no name");
+    return;
+  }
+  std::string name = entry["name"].get<std::string>();
+  App& app = build.app;
+
+  std::string parentName;
+  if (entry.contains("parent")) {
+    if (!entry["parent"].is_string() || !build.lookup(entry["parent"].get<std::string>())) {
+      build.fail(objectWhere(name) + ": field 'parent': no earlier object '" +
+                 (entry["parent"].is_string() ? entry["parent"].get<std::string>() : std::string("?")) + "'");
+      return;
+    }
+    parentName = entry["parent"].get<std::string>();
+    parent = build.lookup(parentName);
+  }
+  std::string path;
+  if (parent) {
+    auto it = std::find_if(build.byPath.begin(), build.byPath.end(), [&](auto& p) { return p.second == parent; });
+    path = (it != build.byPath.end() ? it->first : parent->name()) + "/" + name;
+  } else {
+    path = name;
+  }
+  std::string where = objectWhere(path);
+
+  GameObject* o = app.createObject(name, parent);
+  if (!parent) build.roots.push_back(o);
+  build.add(path, o);
+
+  FieldReader r(entry, build, where);
+  std::string ignoredName, ignoredParent;
+  r("name", ignoredName);
+  r("parent", ignoredParent);
+  r.set<std::string>("tag", [&](const std::string& v) { o->setTag(v); });
+  Vec3 position(0.0f), rotation(0.0f), scale(1.0f);
+  r("position", position);
+  r("rotation", rotation);
+  r("scale", scale);
+  o->transform().setLocalPosition(position);
+  o->transform().setLocalEulerAngles(rotation);
+  o->transform().setLocalScale(scale);
+  bool active = true;
+  r("active", active);
+
+  for (const char* part : {"collider", "renderer", "components", "children"}) r.known(part);
+  r.finish();
+  if (entry.contains("collider")) addCollider(*o, entry["collider"], build, where);
+  if (entry.contains("renderer")) addRenderer(*o, entry["renderer"], build, where);
+  if (entry.contains("components")) {
+    const json& list = entry["components"];
+    if (!list.is_array()) build.fail(where + ": field 'components': expected a list");
+    else
+      for (const json& c : list) {
+        if (!build.error.empty()) break;
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+          build.fail(where + ": a component has no type");
+          break;
+        }
+        std::string type = c["type"].get<std::string>();
+        std::string cwhere = where + " component '" + type + "'";
+        const ComponentTypes::Maker* maker = app.shared<ComponentTypes>().find(type);
+        if (!maker) {
+          build.fail(cwhere + ": unknown type");
+          break;
+        }
+        FieldReader cr(c, build, cwhere);
+        std::string ignoredType;
+        cr("type", ignoredType);
+        (*maker)(*o, cr);
+        cr.finish();
+      }
+  }
+  if (entry.contains("children") && build.error.empty())
+    buildObjects(entry["children"], o, path, build, where + ": field 'children'");
+
+  if (!active) o->setActive(false);
+}
+
+}  // namespace
+
+SceneFileResult loadSceneText(App& app, const std::string& text, const std::string& source) {
+  SceneFileResult result;
+  SceneFileBuild build(app, source);
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    result.error = source + ": not a JSON object";
+    app.log().error(result.error);
+    return result;
+  }
+  {
+    auto batch = app.batch();
+    for (auto& [key, value] : doc.items())
+      if (key != "objects") build.fail("unknown section '" + key + "'");
+    if (build.error.empty()) {
+      if (!doc.contains("objects")) build.fail("no 'objects' list");
+      else buildObjects(doc["objects"], nullptr, {}, build, "'objects'");
+    }
+    for (auto& ref : build.references) {
+      if (!build.error.empty()) break;
+      GameObject* target = build.lookup(ref.name);
+      if (!target)
+        build.fail(ref.where + ": " + (build.ambiguous(ref.name) ? "more than one object named '" : "no object '") +
+                   ref.name + "'");
+      else if (!ref.bind(target))
+        build.fail(ref.where + ": object '" + ref.name + "' lacks the component the field needs");
+    }
+    if (!build.error.empty()) {
+      for (GameObject* root : build.roots) app.destroyImmediate(root);
+      result.error = build.error;
+      app.log().error(result.error);
+      return result;
+    }
+  }
+  result.ok = true;
+  result.objects = build.roots;
+  return result;
+}
+
+SceneFileResult loadSceneFile(App& app, const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) {
+    SceneFileResult result;
+    result.error = file.string() + ": cannot be read";
+    app.log().error(result.error);
+    return result;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return loadSceneText(app, text.str(), file.filename().string());
+}
+
+}  // namespace tarrow

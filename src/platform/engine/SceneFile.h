@@ -1,0 +1,138 @@
+#pragma once
+// Scenes as data: a JSON file lists objects (name, tag, active flag, parent, local position,
+// rotation in Euler degrees, scale, collider, renderer) and their components by registered
+// type name, each with its settings filled by field name. An unknown type, field or reference, or a value of the wrong
+// kind, fails the whole load with a message naming the file and the entry; nothing of a
+// failed load stays in the scene.
+//
+//   { "objects": [ { "name": "Floor", "position": [0, -0.5, 0],
+//                    "collider": { "shape": "box", "size": [20, 1, 20] } },
+//                  { "name": "GameController", "tag": "GameController",
+//                    "components": [ { "type": "Scene_NetConfig", "playersInGame": "Canvas/Players" } ] } ] ] }
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Maths.h"
+#include "platform/engine/Object.h"
+
+namespace tarrow {
+
+class App;
+class SceneFileBuild;
+
+/// Fills one component's fields from its file entry. Each call names a field; a key the
+/// entry holds that no call names is an "unknown field" error, as is a value of another kind.
+/// Object references are written as the name (or "Parent/Child" path) of an object of the
+/// same file and are resolved once every object exists.
+class FieldReader {
+ public:
+  FieldReader(const nlohmann::json& entry, SceneFileBuild& build, std::string where);
+
+  void operator()(const char* key, bool& field);
+  void operator()(const char* key, int& field);
+  void operator()(const char* key, float& field);
+  void operator()(const char* key, double& field);
+  void operator()(const char* key, std::string& field);
+  void operator()(const char* key, Vec3& field);
+  void operator()(const char* key, std::vector<std::string>& field);
+  void operator()(const char* key, std::vector<float>& field);
+  void operator()(const char* key, Ref<GameObject>& field);
+  void operator()(const char* key, std::vector<Ref<GameObject>>& field);
+  /// Enumerations travel as their integer value.
+  template <class E>
+    requires std::is_enum_v<E>
+  void operator()(const char* key, E& field) {
+    int v = static_cast<int>(field);
+    (*this)(key, v);
+    field = static_cast<E>(v);
+  }
+  /// A component found on the named object.
+  template <class T>
+    requires std::is_base_of_v<Component, T>
+  void operator()(const char* key, Ref<T>& field) {
+    reference(key, [&field](GameObject* o) {
+      T* c = o->getComponent<T>();
+      if (c) field = c;
+      return c != nullptr;
+    });
+  }
+  /// A value handed to a setter when the key is present.
+  template <class V, class F>
+  void set(const char* key, F&& apply) {
+    V value{};
+    if (has(key)) {
+      (*this)(key, value);
+      if (ok_) apply(value);
+    }
+  }
+
+  bool has(const char* key) const;
+  bool ok() const { return ok_; }
+  /// A key read by other means, not to be reported as unknown.
+  void known(const char* key);
+  /// Called by the loader once every field has been visited.
+  void finish();
+
+ private:
+  const nlohmann::json* take(const char* key);
+  void fail(const std::string& key, const std::string& why);
+  void reference(const char* key, std::function<bool(GameObject*)> bind);
+
+  const nlohmann::json& entry_;
+  SceneFileBuild& build_;
+  std::string where_;
+  std::vector<std::string> seen_;
+  bool ok_ = true;
+};
+
+/// The component types a scene file may name, by type name (app.shared<ComponentTypes>()).
+/// The engine's own kinds (animator, sounds, effects, widgets, networked view, countdown)
+/// are there from the start; the game adds its components.
+class ComponentTypes {
+ public:
+  using Maker = std::function<Component*(GameObject&, FieldReader&)>;
+
+  explicit ComponentTypes(App& app);
+
+  /// A default-constructed T whose fields the visitor fills.
+  template <class T, class Fields>
+  void add(const std::string& name, Fields fields) {
+    makers_[name] = [fields](GameObject& o, FieldReader& r) -> Component* {
+      T* c = o.addComponent<T>();
+      fields(r, *c);
+      return c;
+    };
+  }
+  /// A T with no settings.
+  template <class T>
+  void add(const std::string& name) {
+    add<T>(name, [](FieldReader&, T&) {});
+  }
+  const Maker* find(const std::string& name) const;
+  std::vector<std::string> names() const;
+
+ private:
+  std::map<std::string, Maker> makers_;
+};
+
+struct SceneFileResult {
+  bool ok = false;
+  std::string error;  ///< "courses/x.json: object 'Floor' component 'Foo': unknown type"
+  std::vector<GameObject*> objects;  ///< top-level objects, in file order
+  explicit operator bool() const { return ok; }
+};
+
+/// Builds the file's objects in the active scene.
+SceneFileResult loadSceneFile(App& app, const std::filesystem::path& file);
+/// The same from text already read; `source` names it in messages.
+SceneFileResult loadSceneText(App& app, const std::string& text, const std::string& source);
+
+}  // namespace tarrow

@@ -1,0 +1,103 @@
+#include "scenes/MatchPrefabs.h"
+
+#include "match/Player_NetConfig.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/App.h"
+#include "platform/engine/AudioSource.h"
+#include "platform/engine/ParticleSystem.h"
+#include "platform/kit/CharacterActor.h"
+#include "platform/kit/CharacterBrain.h"
+#include "platform/kit/CharacterState.h"
+#include "platform/kit/FollowCamera.h"
+#include "platform/kit/TouchCharacterInput.h"
+#include "platform/net/NetworkView.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Text.h"
+#include "scenes/SceneKit.h"
+
+namespace tarrow {
+
+namespace {
+
+/// The character: actor and controller on the root, brain, state, model, camera, effects,
+/// sounds and nameplate below it. The controller decides at start whether this copy is the
+/// owner's (controls and physics) or a remote one (follows the stream).
+GameObject* buildPlayer(App& app) {
+  auto batch = app.batch();
+  GameObject* root = app.createObject(kPlayerPrefab);
+  root->setTag("Player");
+  auto* view = root->addComponent<net::NetworkView>();
+  auto* actor = root->addComponent<CharacterActor>();
+  auto* audio = root->addComponent<AudioSource>();
+  auto* player = root->addComponent<Player_NetConfig>();
+  player->pv = view;
+  player->characterActor = actor;
+  player->playerAudio = audio;
+  player->net.rigdb = actor->body();
+
+  GameObject* brain = app.createObject("Brain", root);
+  brain->addComponent<TouchCharacterInput>();
+  player->characterBrain = brain->addComponent<CharacterBrain>();
+  player->characterState = app.createObject("State", root)->addComponent<CharacterState>();
+
+  GameObject* graph = app.createObject("graph_correction", root);
+  player->net.graph_correction = graph;
+  GameObject* model = app.createObject("personagem_Model", graph);
+  player->personagem_Model = model;
+  player->net.MeshPrincipal = model;
+  player->net.anim = model->addComponent<Animator>();
+  player->net.items_accessories = app.createObject("items_accessories", model);
+  player->net.items_head = app.createObject("items_head", model);
+  player->net.items_schould = app.createObject("items_schould", model);
+  for (int i = 0; i < 2; ++i) {
+    GameObject* fist = app.createObject(i == 0 ? "effectHandL" : "effectHandR", model);
+    fist->setActive(false);
+    player->net.effectHand[i] = fist;
+  }
+  GameObject* impact = app.createObject("trigger_Impact", model);
+  impact->transform().setLocalPosition(Vec3(0.0f, 1.2f, 0.7f));
+  auto* impactBox = impact->addComponent<BoxCollider>(Vec3(0.6f, 0.6f, 0.8f));
+  impactBox->setTrigger(true);
+  impactBox->setEnabled(false);
+  player->trigger_Impact = impactBox;
+  player->slash_fx = kit::panel(app, "slash_fx", model, false);
+  player->net.Mesh_EffectIce = kit::panel(app, "Mesh_EffectIce", model, false);
+  player->net.Mesh_effectFire = kit::panel(app, "Mesh_effectFire", model, false);
+  player->net.shatter = kit::panel(app, "shatter", root, false);
+  player->net.particle_hit = app.createObject("particle_hit", root)->addComponent<ParticleSystem>();
+  player->net.flagEffect = app.createObject("flagEffect", root)->addComponent<ParticleSystem>();
+  player->net.pos_bandeirao = app.createObject("pos_bandeirao", root);
+
+  player->trail = app.createObject("trail", root)->addComponent<ParticleSystem>();
+  player->smokeFall = app.createObject("smokeFall", root)->addComponent<ParticleSystem>();
+  auto* steps = app.createObject("footStep", root)->addComponent<AudioSource>();
+  steps->setClip("footstep");
+  steps->setLoop(true);
+  player->footStep = steps;
+
+  GameObject* camera = app.createObject("my_cam", root);
+  camera->setTag("MainCamera");
+  camera->setActive(false);
+  player->my_cam = camera->addComponent<FollowCamera>();
+  player->characterBrain->cameraReference = camera;
+
+  GameObject* plate = app.createObject("Nameplate", root);
+  plate->transform().setLocalPosition(Vec3(0.0f, 2.3f, 0.0f));
+  player->Name_txt = kit::text(app, "Name_txt", plate);
+  player->Guilda_txt = kit::text(app, "Guilda_txt", plate);
+  player->VIP_TXT = kit::panel(app, "VIP_TXT", plate, false);
+  player->VIP_ASAOBJ = kit::panel(app, "VIP_ASAOBJ", plate, false);
+  player->Verificado = kit::panel(app, "Verificado", plate, false);
+  player->PING = kit::text(app, "PING", plate);
+
+  // The emote button lives on the scene's controls; the controller finds it there.
+  if (GameObject* button = app.find("Canvas/Mobile_controller/btn_bandeirao")) player->net.btn_bandeirao = button;
+  return root;
+}
+
+}  // namespace
+
+void registerMatchPrefabs(App& app) { app.prefabs().add(kPlayerPrefab, buildPlayer); }
+
+}  // namespace tarrow

@@ -1,0 +1,156 @@
+#include "platform/engine/SceneFile.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/App.h"
+#include "platform/engine/Renderer.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/ui/Text.h"
+
+namespace tarrow {
+namespace {
+
+enum class Kind { Calm = 0, Wild = 1 };
+
+/// A component with one field of every kind the loader fills.
+struct Gadget : Component {
+  bool flag = false;
+  int count = 0;
+  float speed = 0.0f;
+  std::string label;
+  Vec3 offset{0.0f};
+  Kind kind = Kind::Calm;
+  Ref<GameObject> target;
+  std::vector<Ref<GameObject>> points;
+  Ref<Text> caption;
+  bool awakeSawTarget = false;
+  void Awake() override { awakeSawTarget = static_cast<bool>(target); }
+};
+
+void registerGadget(App& app) {
+  app.shared<ComponentTypes>().add<Gadget>("Gadget", [](FieldReader& r, Gadget& g) {
+    r("flag", g.flag);
+    r("count", g.count);
+    r("speed", g.speed);
+    r("label", g.label);
+    r("offset", g.offset);
+    r("kind", g.kind);
+    r("target", g.target);
+    r("points", g.points);
+    r("caption", g.caption);
+  });
+}
+
+const char* kGoodScene = R"({ "objects": [
+  { "name": "Floor", "position": [0, -0.5, 0], "collider": { "shape": "box", "size": [20, 1, 20] },
+    "renderer": { "mesh": "cube", "material": "grass", "color": [0.2, 0.8, 0.3, 1] } },
+  { "name": "Goal", "tag": "Finish", "position": [0, 1, 9],
+    "collider": { "shape": "sphere", "radius": 2, "trigger": true } },
+  { "name": "Points", "children": [
+      { "name": "P0", "position": [1, 0, 0] },
+      { "name": "P1", "position": [2, 0, 0], "active": false } ] },
+  { "name": "Label", "parent": "Points", "components": [ { "type": "Text", "text": "Tempo:" } ] },
+  { "name": "Controller", "tag": "GameController", "rotation": [0, 90, 0],
+    "components": [ { "type": "Gadget", "flag": true, "count": 3, "speed": 1.5, "label": "x",
+                      "offset": [1, 2, 3], "kind": 1, "target": "Goal", "points": ["Points/P0", "P1"],
+                      "caption": "Label" } ] }
+] })";
+
+TEST(SceneFileTest, BuildsObjectsCollidersAndComponentsWithResolvedReferences) {
+  App app;
+  registerGadget(app);
+  SceneFileResult result = loadSceneText(app, kGoodScene, "good.json");
+  ASSERT_TRUE(result) << result.error;
+  EXPECT_EQ(result.objects.size(), 4u);
+
+  GameObject* floor = app.find("Floor");
+  ASSERT_NE(floor, nullptr);
+  EXPECT_EQ(floor->getComponent<BoxCollider>()->size(), Vec3(20, 1, 20));
+  EXPECT_FALSE(floor->getComponent<BoxCollider>()->isTrigger());
+  EXPECT_EQ(floor->getComponent<Renderer>()->material().name, "grass");
+  EXPECT_FLOAT_EQ(floor->getComponent<Renderer>()->material().color.g, 0.8f);
+  GameObject* goal = app.findWithTag("Finish");
+  ASSERT_NE(goal, nullptr);
+  EXPECT_TRUE(goal->getComponent<SphereCollider>()->isTrigger());
+
+  GameObject* p1 = app.find("Points")->find("P1");
+  ASSERT_NE(p1, nullptr);
+  EXPECT_FALSE(p1->activeSelf());
+  EXPECT_EQ(app.find("Points/Label")->getComponent<Text>()->text(), "Tempo:");
+
+  auto* g = app.findWithTag("GameController")->getComponent<Gadget>();
+  ASSERT_NE(g, nullptr);
+  EXPECT_TRUE(g->flag);
+  EXPECT_EQ(g->count, 3);
+  EXPECT_FLOAT_EQ(g->speed, 1.5f);
+  EXPECT_EQ(g->offset, Vec3(1, 2, 3));
+  EXPECT_EQ(g->kind, Kind::Wild);
+  EXPECT_EQ(g->target.get(), goal);
+  ASSERT_EQ(g->points.size(), 2u);
+  EXPECT_EQ(g->points[1].get(), p1);
+  EXPECT_EQ(g->caption->text(), "Tempo:");
+  EXPECT_TRUE(g->awakeSawTarget) << "references are wired before any component wakes";
+  EXPECT_NEAR(g->transform().eulerAngles().y, 90.0f, 1e-3f);
+}
+
+struct BrokenCase {
+  const char* name;
+  const char* text;
+  const char* message;  ///< a fragment of the error
+};
+
+const BrokenCase kBroken[] = {
+    {"NotJson", "{ objects: ", "broken.json: not a JSON object"},
+    {"UnknownSection", R"({"objects": [], "extras": 1})", "unknown section 'extras'"},
+    {"UnknownType", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+     "broken.json: object 'A' component 'Nope': unknown type"},
+    {"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "colour": 1}]}]})",
+     "object 'A' component 'Gadget': field 'colour': unknown field"},
+    {"UnknownObjectKey", R"({"objects": [{"name": "A", "postion": [0, 0, 0]}]})",
+     "object 'A': field 'postion': unknown field"},
+    {"WrongKind", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "count": 2.5}]}]})",
+     "field 'count': expected a whole number"},
+    {"BadVector", R"({"objects": [{"name": "A", "position": [1, 2]}]})", "field 'position': expected [x, y, z]"},
+    {"MissingReference", R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "target": "Ghost"}]}]})",
+     "object 'A' component 'Gadget': field 'target': no object 'Ghost'"},
+    {"AmbiguousReference",
+     R"({"objects": [{"name": "B"}, {"name": "B"}, {"name": "A", "components": [{"type": "Gadget", "target": "B"}]}]})",
+     "more than one object named 'B'"},
+    {"ReferenceWithoutComponent",
+     R"({"objects": [{"name": "B"}, {"name": "A", "components": [{"type": "Gadget", "caption": "B"}]}]})",
+     "field 'caption': object 'B' lacks the component"},
+    {"BadShape", R"({"objects": [{"name": "A", "collider": {"shape": "cone"}}]})", "shape 'cone' is not box"},
+    {"ColliderTypo", R"({"objects": [{"name": "A", "collider": {"shape": "box", "trigerr": true}}]})",
+     "object 'A' collider: field 'trigerr': unknown field"},
+    {"NamelessChild", R"({"objects": [{"name": "A", "children": [{"tag": "x"}]}]})", "an object under 'A' has no name"},
+    {"UnknownParent", R"({"objects": [{"name": "A", "parent": "Later"}, {"name": "Later"}]})",
+     "object 'A': field 'parent': no earlier object 'Later'"},
+};
+
+class SceneFileBrokenTest : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(SceneFileBrokenTest, FailsNamingTheEntryAndLeavesNothingBehind) {
+  App app;
+  registerGadget(app);
+  app.createObject("Before");
+  SceneFileResult result = loadSceneText(app, GetParam().text, "broken.json");
+  EXPECT_FALSE(result);
+  EXPECT_NE(result.error.find(GetParam().message), std::string::npos) << result.error;
+  EXPECT_TRUE(app.log().contains(GetParam().message));
+  app.step();
+  EXPECT_EQ(app.world().objects().size(), 1u) << "only the object made before the load is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SceneFileBrokenTest, ::testing::ValuesIn(kBroken),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SceneFileTest, MissingFileIsAnError) {
+  App app;
+  SceneFileResult result = loadSceneFile(app, "/nonexistent/course.json");
+  EXPECT_FALSE(result);
+  EXPECT_NE(result.error.find("course.json: cannot be read"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarrow
