@@ -282,6 +282,11 @@ void RoomServer::handle(Session& s, const up::SetRoomProperties& m, int64_t) {
   Room& room = *s.room;
   if (std::string why = valid_.merged(room.settings().customProperties, m.changes); !why.empty())
     return refuse(s, Operation::SetProperties, FailureCode::InvalidRequest, why);
+  // Checked and set in this one step: of two members claiming a first-writer key, the one
+  // the server hears first holds it and the other is refused as a whole write.
+  for (const std::string& key : limits_.firstWriterRoomKeys)
+    if (m.changes.count(key) && room.settings().customProperties.count(key))
+      return refuse(s, Operation::SetProperties, FailureCode::InvalidRequest, "\"" + key + "\" is already set");
   mergeProperties(room.settings().customProperties, m.changes);
   broadcast(room, pack(down::RoomPropertiesChanged{s.actor, m.changes}));
   const auto& listed = room.settings().propertiesListedInLobby;

@@ -1,6 +1,8 @@
 #pragma once
 // Every bound the room server enforces per connection and per room, in one place.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace tarrow {
 class Config;
@@ -29,6 +31,10 @@ struct ServerLimits {
   int helloTimeoutMs = 5000;         ///< a connection that does not introduce itself is dropped
   int appStatsIntervalMs = 2000;     ///< how often clients hear the application's player count
   int lobbyUpdateIntervalMs = 1000;  ///< how often lobby members hear room-list changes
+  /// Room properties that only their first writer sets: once a room holds one, every later
+  /// write of it is refused, so members racing to claim it learn one answer in the server's
+  /// order ("PrimeiroChegou": the race's first finisher).
+  std::vector<std::string> firstWriterRoomKeys{"PrimeiroChegou"};
 
   /// The defaults with "rooms.limits.*" keys of the deployment settings applied.
   static ServerLimits fromConfig(const Config& config);

@@ -160,7 +160,7 @@ void Player_NetConfig::startOwner() {
           if (auto* image = icon->getComponent<Image>()) image->setSprite(Anim_Emoji_SPRITE[Anim_Emoji == 1 ? 1 : 0]);
     }
   }
-  if (settings.hasKey("Espectador")) a.log().info("spectator start");  // the spectator rules fill this in
+  if (settings.hasKey("Espectador")) spectatorStart();
 
   if (a.shared<MatchDevice>().bot)
     if (GameObject* controller = a.findWithTag("GameController"))
@@ -189,8 +189,12 @@ void Player_NetConfig::showFireFist() {
 
 void Player_NetConfig::Update() {
   if (!started_) return;
-  if (owner_) ownerUpdate();
-  else Sync_Network();
+  if (owner_) {
+    punchAndEmoteButtons();
+    ownerUpdate();
+  } else {
+    Sync_Network();
+  }
 }
 
 void Player_NetConfig::Sync_Network() {
@@ -391,65 +395,9 @@ void Player_NetConfig::registerCalls() {
   net::NetworkView* view = pv.get();
   if (!view) return;
   view->onCall("infoplayerNet", this, &Player_NetConfig::Status);
-  view->onCall("sendAttack", [this] {
-    if (auto* anim = net.anim.get()) anim->setTrigger("attack");
-    setShown(slash_fx, true);
-  });
-  view->onCall("receiveHit", [this] {
-    if (auto* audio = playerAudio.get()) audio->playOneShot(net.hitclip);
-    if (auto* fx = net.particle_hit.get()) fx->play();
-    if (auto* anim = net.anim.get()) anim->setTrigger("hit");
-  });
-  view->onCall("fallSmoke", [this] {
-    if (auto* smoke = smokeFall.get()) smoke->play();
-  });
-  view->onCall("bandeirao", [this] {
-    net.bandeiraoActive = true;
-    if (auto* fx = net.flagEffect.get()) fx->play();
-    if (auto* anim = net.anim.get()) anim->setTrigger("bandeirao");
-  });
-  view->onCall("bye", [this] {
-    if (auto* anim = net.anim.get()) anim->setTrigger("bye");
-  });
+  registerCombatCalls();
   view->onCall("SendEmoji", [this](int32_t id, Vec3 pos) { app().log().infof("emoji {} shown", id); });
-  // The finish and elimination rules take these over; until then they keep the record straight.
-  view->onCall("PlayerFinish", [this] {
-    net.alive = false;
-    if (modgame) ++modgame->Count_Finish;
-  });
-  view->onCall("PlayerWin", [this](std::string nick) {
-    if (Scene_NetConfig* scene = scene_config.get())
-      if (auto* text = scene->playerWin.get()) text->setText(nick);
-  });
-  view->onCall("FINISHGame", [this] {
-    if (modgame) modgame->Finish = true;
-  });
-  view->onCall("PlayerDeadEffect", [this] {
-    if (auto* shatter = net.shatter.get()) shatter->setActive(true);
-  });
-  view->onCall("Espec", [this] { setShown(personagem_Model, false); });
+  registerFinishCalls();
 }
-
-// ---- leaving and finishing ------------------------------------------------------------
-
-void Player_NetConfig::HitPlayer(const Vec3& velocityF, float time) {
-  if (auto* actor = characterActor.get()) actor->setVelocity(velocityF);
-}
-
-void Player_NetConfig::Finish() {
-  if (net.finishGame) return;
-  net.finishGame = true;
-  net.alive = false;
-  if (auto* b = characterBrain.get()) b->setEnabled(false);
-  if (auto* s = characterState.get()) s->setEnabled(false);
-  if (auto* a = characterActor.get()) a->setEnabled(false);
-}
-
-void Player_NetConfig::sair() {
-  saiu = true;
-  app().shared<net::RoomClient>().leaveRoom();
-}
-
-void Player_NetConfig::AssistirProximoJogador() { app().log().info("next player to watch"); }
 
 }  // namespace tarrow

@@ -5,8 +5,10 @@
 // state stream; on every other device the copy glides toward the streamed pose, mirrors the
 // animations, fist effect, punch volume and outfit, and does no physics of its own.
 #include <array>
+#include <memory>
 #include <string>
 
+#include "match/FirstFinisherClaim.h"
 #include "match/Serealize_NetConfig.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
@@ -34,6 +36,7 @@ class RoomClient;
 
 class Player_NetConfig : public Component, public net::NetworkObserver {
  public:
+  ~Player_NetConfig() override;
   static constexpr double kStreamInterval = 0.1;  ///< seconds between two stream writes
   static constexpr double kDashSeconds = 0.8;     ///< `Dash` stays set this long
   static constexpr double kDashButtonBack = 0.5;  ///< after the dash ends, the button works again
@@ -46,7 +49,6 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
   Ref<CharacterState> characterState;
   Ref<CharacterBrain> characterBrain;
   Ref<Scene_NetConfig> scene_config;
-  Ref<ParticleSystem> smokeFall;   ///< landing smoke
   Ref<ParticleSystem> trail;       ///< dust trail
   Ref<GameObject> VIP_ASAOBJ, VIP_TXT, Verificado;
   Ref<Text> Guilda_txt, Name_txt, PING;
@@ -74,6 +76,34 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
   std::array<int, 4> shownOutfit{0, -1, 0, -1};
   int outfitChanges = 0;
 
+  // ---- combat and emotes (Player_NetConfigCombat.cpp); seconds and units per second
+  static constexpr double kPunchEffectDelay = 0.2;   ///< button → swoosh and sound
+  static constexpr double kHitWindow = 1.0;          ///< `attack2` stays set this long
+  static constexpr double kPunchCooldown = 5.0;      ///< `net.attack` and the locked button
+  static constexpr double kRemotePunchFxClear = 1.1; ///< a remote copy hides the swoosh after this
+  static constexpr double kHitImmunity = 1.0;        ///< `lastHit` is kept this long
+  static constexpr float kStruckSpeed = 15.0f;       ///< push of a punch, along the puncher's facing
+  static constexpr float kStruckSeconds = 0.5f;
+  static constexpr float kPushDownForcePerMass = 10.0f;  ///< extra downward force while a push lasts
+  static constexpr double kSmokeDelay = 0.01;        ///< landing → `fallSmoke`
+  static constexpr double kFlagCooldown = 60.0, kWaveCooldown = 30.0;  ///< emote button hidden
+  static constexpr double kFlagEffectDelay = 1.0;
+
+  /// Effects spawned as objects of their own (prefab names; empty: none).
+  std::string smokeEffect = "SmokeFallEffect";
+  std::string celebrationEffect = "CelebrationEffect";
+
+  // ---- finish, death and spectating (Player_NetConfigFinish.cpp)
+  static constexpr double kResultDelay = 0.1;        ///< Finish → result decided
+  static constexpr double kControlsHideDelay = 0.5;  ///< result → controls hidden
+  static constexpr double kWatchDelay = 3.0;         ///< controls hidden → watching another player
+  static constexpr double kEndPanelDelay = 3.0;      ///< match over → end-of-match panel
+  static constexpr double kCelebrationPause = 2.0;
+  static constexpr float kCelebrationRise = 2.0f;
+  static constexpr float kFinishUpForce = 50.0f;
+  static constexpr double kRemoteDeadReset = 2.0;    ///< shattered remote copy → world origin
+  static constexpr int kHighPingMs = 350;
+
   // ---- operations other parts call
   void ChangeSkin(int skin, int hand, int head, int schould);
   void zerarInfoModGame();
@@ -82,6 +112,16 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
   void AssistirProximoJogador();
   void Finish();
   void Dead() { Finish(); }
+  void CheckPoint();
+  void returnFinish1();
+  void returFinish2();
+  void DeadReturn();
+  void attCanvasFinish(bool win);
+  void endGameInfo(bool drawn);
+  void ReturnEndGameInfo();
+  void EffectDead(float stepSeconds);
+  void NewPositionDead();
+  void desactiveCanvas_Finish();
   bool isOwner() const;
 
   // ---- the stream (layout: position, rotation, animation block, outfit block, flags)
@@ -101,8 +141,35 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
   void Start() override;
   void Update() override;
   void FixedUpdate() override;
+  void LateUpdate() override;
+  void OnDisable() override;
+  void OnTriggerEnter(Collider& other) override;
+  void OnApplicationFocus(bool focused) override;
 
  private:
+  // combat and emotes
+  void registerCombatCalls();
+  void punchAndEmoteButtons();
+  void struckBy(Collider& volume);
+  void pushedBy(Collider& volume);
+  Routine pushDown(float time);
+  GameObject* spawnEffect(const std::string& prefab, const Vec3& position, const Quat& rotation);
+  // finish, death and spectating
+  void registerFinishCalls();
+  void finishVolumes(Collider& volume);
+  void placeAtFinishHeight(bool freezeBody);
+  void disableMovement();
+  void raceResult(bool first);
+  void endOfMatch();
+  void highPing();
+  void spectatorStart();
+  void hideNameplateAndFist();
+  void transparentResultPanels();
+  void remoteDeadEffect();
+  Routine SpawnParticle(Vec3 position, std::string effect);
+  ModGame* modGameOnDemand();
+  Scene_NetConfig* sceneOnDemand();
+
   void startOwner();
   void startRemote();
   void registerCalls();
@@ -116,6 +183,7 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
   TouchInput* touch_ = nullptr;
   bool owner_ = false;
   bool started_ = false;
+  std::unique_ptr<FirstFinisherClaim> firstFinisher_;
 };
 
 }  // namespace tarrow

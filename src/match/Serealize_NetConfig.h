@@ -35,16 +35,17 @@ struct Serealize_NetConfig {
   bool finishGame = false;                 ///< the finish sequence has run
   Ref<GameObject> mesh;
   int32_t animeType = 0;                   ///< 1 = ninja animation set
-  Ref<GameObject> Mesh_EffectIce, Mesh_effectFire, shatter, MeshPrincipal;
+  Ref<GameObject> Mesh_EffectIce, Mesh_effectFire, MeshPrincipal;  ///< dissolve meshes carry a "_Cutoff" material
+  std::string shatter = "ShatterEffect";   ///< effect prefab spawned when a dissolve ends
   std::string runtimeAnimatorController = "normal";
   std::string runtimeAnimatorControllerNinja = "ninja";
   bool activeEffectDead = false;
   Ref<GameObject> items_accessories, items_head, items_schould;
   bool attack = false;                     ///< a punch is in progress
   bool hit = false;                        ///< travels on the stream; nothing sets it
-  Ref<ParticleSystem> particle_hit;
+  std::string particle_hit = "HitEffect";  ///< effect prefab spawned when struck
   std::string hitclip = "hit";
-  Ref<ParticleSystem> flagEffect;
+  std::string flagEffect = "FlagEffect";   ///< effect prefab of the flag emote
   Ref<GameObject> pos_bandeirao;
   bool bandeiraoActive = false;
   std::array<Ref<GameObject>, 2> effectHand;  ///< fire-fist effects, one per hand

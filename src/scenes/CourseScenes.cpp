@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "course/Bounce.h"
 #include "course/CourseRoute.h"
 #include "course/ObstacleSlot.h"
 #include "match/AsteroidsGameManager.h"
+#include "match/FinishInformative.h"
 #include "match/Scene_NetConfig.h"
 #include "match/sceneconfigNetwork.h"
 #include "platform/ui/Button.h"
@@ -90,6 +92,16 @@ void registerCourseComponentTypes(App& app) {
     r("sensytive_cam", c.sensytive_cam);
     r("qualityOption", c.qualityOption);
     r("infoTimerView", c.infoTimerView);
+  });
+  types.add<FinishInformative>("FinishInformative", [](FieldReader& r, FinishInformative& c) {
+    r("exp", c.exp);
+    r("gold", c.gold);
+    r("rank", c.rank);
+    r("nickName", c.nickName);
+  });
+  types.add<Bounce>("Bounce", [](FieldReader& r, Bounce& c) {
+    r("force", c.force);
+    r("stunTime", c.stunTime);
   });
   types.add<ObstacleSlot>("ObstacleSlot", [](FieldReader& r, ObstacleSlot& c) {
     r("kind", c.kind);

@@ -1,10 +1,12 @@
 #include "scenes/MatchPrefabs.h"
 
+#include "match/Impact_Player.h"
 #include "match/Player_NetConfig.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/App.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/ParticleSystem.h"
+#include "platform/engine/Renderer.h"
 #include "platform/kit/CharacterActor.h"
 #include "platform/kit/CharacterBrain.h"
 #include "platform/kit/CharacterState.h"
@@ -19,6 +21,28 @@
 namespace tarrow {
 
 namespace {
+
+/// A one-shot effect: it plays at once and removes itself after its lifetime.
+PrefabFactory effect(const char* name, double lifetimeSeconds) {
+  return [name, lifetimeSeconds](App& app) {
+    GameObject* root = app.createObject(name);
+    auto* particles = root->addComponent<ParticleSystem>();
+    particles->playOnAwake = true;
+    app.destroy(root, lifetimeSeconds);
+    return root;
+  };
+}
+
+/// A hidden copy of the character whose "_Cutoff" runs from 1 to 0 while it dissolves.
+GameObject* dissolveMesh(App& app, const char* name, GameObject* parent, Color colour) {
+  GameObject* mesh = kit::panel(app, name, parent, false);
+  auto* renderer = mesh->addComponent<Renderer>();
+  renderer->setMesh("character");
+  renderer->material().name = "dissolve";
+  renderer->material().color = colour;
+  renderer->material().setFloat("_Cutoff", 1.0f);
+  return mesh;
+}
 
 /// The character: actor and controller on the root, brain, state, model, camera, effects,
 /// sounds and nameplate below it. The controller decides at start whether this copy is the
@@ -60,17 +84,16 @@ GameObject* buildPlayer(App& app) {
   auto* impactBox = impact->addComponent<BoxCollider>(Vec3(0.6f, 0.6f, 0.8f));
   impactBox->setTrigger(true);
   impactBox->setEnabled(false);
+  impact->addComponent<Impact_Player>()->player = root;
   player->trigger_Impact = impactBox;
   player->slash_fx = kit::panel(app, "slash_fx", model, false);
-  player->net.Mesh_EffectIce = kit::panel(app, "Mesh_EffectIce", model, false);
-  player->net.Mesh_effectFire = kit::panel(app, "Mesh_effectFire", model, false);
-  player->net.shatter = kit::panel(app, "shatter", root, false);
-  player->net.particle_hit = app.createObject("particle_hit", root)->addComponent<ParticleSystem>();
-  player->net.flagEffect = app.createObject("flagEffect", root)->addComponent<ParticleSystem>();
-  player->net.pos_bandeirao = app.createObject("pos_bandeirao", root);
+  player->net.Mesh_EffectIce = dissolveMesh(app, "Mesh_EffectIce", model, {0.55f, 0.85f, 1.0f, 1.0f});
+  player->net.Mesh_effectFire = dissolveMesh(app, "Mesh_effectFire", model, {1.0f, 0.45f, 0.1f, 1.0f});
+  GameObject* flagAnchor = app.createObject("pos_bandeirao", root);
+  flagAnchor->transform().setLocalPosition(Vec3(0.0f, 1.0f, -0.3f));
+  player->net.pos_bandeirao = flagAnchor;
 
   player->trail = app.createObject("trail", root)->addComponent<ParticleSystem>();
-  player->smokeFall = app.createObject("smokeFall", root)->addComponent<ParticleSystem>();
   auto* steps = app.createObject("footStep", root)->addComponent<AudioSource>();
   steps->setClip("footstep");
   steps->setLoop(true);
@@ -98,6 +121,14 @@ GameObject* buildPlayer(App& app) {
 
 }  // namespace
 
-void registerMatchPrefabs(App& app) { app.prefabs().add(kPlayerPrefab, buildPlayer); }
+void registerMatchPrefabs(App& app) {
+  app.prefabs().add(kPlayerPrefab, buildPlayer);
+  // Effects the players spawn, with their lifetimes in seconds.
+  app.prefabs().add("HitEffect", effect("HitEffect", 1.5));
+  app.prefabs().add("SmokeFallEffect", effect("SmokeFallEffect", 1.0));
+  app.prefabs().add("FlagEffect", effect("FlagEffect", 5.0));
+  app.prefabs().add("ShatterEffect", effect("ShatterEffect", 3.0));
+  app.prefabs().add("CelebrationEffect", effect("CelebrationEffect", 10.0));
+}
 
 }  // namespace tarrow

@@ -166,12 +166,13 @@ TEST_F(MatchTest, BotDevicesRaceTheCourseWithNobodyAtTheControls) {
   ASSERT_TRUE(sim.runUntil([&] { return everyoneHasPlayers(2); }, 8.0));
   auto arrived = [&](App& app) {
     auto* bot = own(app)->characterBrain->gameObject().getComponent<BotInput>();
-    return bot && bot->reachedGoal();
+    return (bot && bot->reachedGoal()) || own(app)->net.finishGame;  // the finish line stops the runner
   };
   ASSERT_TRUE(sim.runUntil([&] { return arrived(ana) && arrived(bia); },
                            ana.shared<Catalogue>().byScene("JungleTraining")->TimeGame));
   GameObject* finish = ana.findWithTag("Finish");
-  EXPECT_LT(std::abs(own(ana)->transform().position().z - finish->transform().position().z), 1.0f);
+  // Stopped where the capsule met the line (a 2-unit-deep volume, a 0.4 radius).
+  EXPECT_LT(std::abs(own(ana)->transform().position().z - finish->transform().position().z), 1.5f);
   // Bia's copy of Ana's player followed her to the finish.
   sim.runFor(4.0);
   EXPECT_LT(glm::distance(playerOf(bia, room(ana).localActor())->transform().position(), own(ana)->transform().position()), 0.5f);

@@ -148,5 +148,40 @@ TEST(RoomServer, StreamSentTimeInTheFutureIsNotBelieved) {
   EXPECT_EQ(got[1].sentServerTime, RoomServer::timestamp(core.now) - 40);
 }
 
+TEST(RoomServer, FirstWriterKeyKeepsTheClaimTheServerHeardFirst) {
+  CoreDriver core;
+  ConnectionId a = core.member("ana", "R");
+  ConnectionId b = core.member("bia", "R");
+  core.take(a);
+  core.take(b);
+  // Bia's claim reaches the server first; Ana's, sent at nearly the same moment, is refused
+  // whole (her other key stays unset) and nobody hears of it.
+  int32_t bia = core.actorOf(b);
+  core.send(b, up::SetRoomProperties{{{"PrimeiroChegou", bia}}});
+  core.send(a, up::SetRoomProperties{{{"PrimeiroChegou", core.actorOf(a)}, {"other", int32_t(1)}}});
+  core.send(a, up::SetRoomProperties{{{"PrimeiroChegou", Value()}}});  // nor can it be cleared
+  EXPECT_EQ(core.takeOf<down::RoomPropertiesChanged>(b).size(), 1u);
+  std::vector<ServerMessage> toAna = core.take(a);
+  int changes = 0, refusals = 0;
+  for (auto& m : toAna) {
+    if (auto* c = std::get_if<down::RoomPropertiesChanged>(&m)) {
+      ++changes;
+      EXPECT_EQ(c->changes.at("PrimeiroChegou"), Value(bia));
+    }
+    if (auto* r = std::get_if<down::Refused>(&m)) {
+      ++refusals;
+      EXPECT_EQ(r->operation, Operation::SetProperties);
+    }
+  }
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(refusals, 2);
+  const auto& held = core.server.findRoom("R")->settings().customProperties;
+  EXPECT_EQ(held.at("PrimeiroChegou"), Value(bia));
+  EXPECT_FALSE(held.count("other"));
+  // Other keys stay freely writable.
+  core.send(a, up::SetRoomProperties{{{"other", int32_t(2)}}});
+  EXPECT_EQ(core.takeOf<down::RoomPropertiesChanged>(b).size(), 1u);
+}
+
 }  // namespace
 }  // namespace tarrow::rooms::test

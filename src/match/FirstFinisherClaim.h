@@ -1,0 +1,42 @@
+#pragma once
+// Who finished a race first, in the order the room server hears the finishers. Two members
+// who cross the line within one network delay of each other would each count no earlier
+// finisher; so the one who counts none claims the room property "PrimeiroChegou" with its
+// actor number, which the server lets only its first writer set, and waits for the answer:
+// the change every member hears names the one winner.
+#include <functional>
+
+#include "platform/net/RoomCallbacks.h"
+
+namespace tarrow {
+
+namespace net {
+class RoomClient;
+}
+
+class FirstFinisherClaim : public net::RoomCallbacks {
+ public:
+  static constexpr const char* kRoomKey = "PrimeiroChegou";
+
+  explicit FirstFinisherClaim(net::RoomClient& room) : room_(room) {}
+  ~FirstFinisherClaim() override;
+  FirstFinisherClaim(const FirstFinisherClaim&) = delete;
+  FirstFinisherClaim& operator=(const FirstFinisherClaim&) = delete;
+
+  /// Claims the first place; `verdict(true)` once the server names this member, `verdict(false)`
+  /// once it names another, at once when the room already names one. Outside a room nobody
+  /// can dispute it: the verdict is true at once.
+  void claim(std::function<void(bool first)> verdict);
+
+  void onRoomPropertiesChanged(const net::PropertyMap& changes) override;
+
+ private:
+  bool decide(const net::PropertyMap& properties);
+  void stopListening();
+
+  net::RoomClient& room_;
+  std::function<void(bool)> verdict_;
+  bool listening_ = false;
+};
+
+}  // namespace tarrow
