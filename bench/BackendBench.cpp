@@ -127,18 +127,24 @@ void BM_ProfileLoad(benchmark::State& state) {
   });
 }
 
-void BM_ProfileUpload(benchmark::State& state) {
-  runLoad(state, [](httplib::Client& client, int c, int n) {
+/// Uploads a full profile; with `changeCoins` every upload changes the coins, so the ledger
+/// writes a row each time, and without it the ledger only compares.
+void uploadLoad(benchmark::State& state, bool changeCoins) {
+  runLoad(state, [changeCoins](httplib::Client& client, int c, int n) {
     httplib::MultipartFormDataItems fields{
         {"cod", code(c), "", ""},         {"level", "12", "", ""},         {"exp", std::to_string(n % 100), "", ""},
         {"acessorios", "_1_4_9", "", ""}, {"skins", "_3_12_15", "", ""},   {"avatars", "_1_2", "", ""},
-        {"selected_Avatar", "2", "", ""}, {"cash", "340", "", ""},         {"money", std::to_string(n), "", ""},
+        {"selected_Avatar", "2", "", ""}, {"cash", "340", "", ""},
+        {"money", changeCoins ? std::to_string(n) : "500", "", ""},
         {"trofeus", "57", "", ""},        {"emots", "_0_3", "", ""},       {"cardroom", "1", "", ""},
         {"status", "_", "", ""},          {"efeito", "_2", "", ""}};
     auto r = client.Post("/seg/cod/updateUser.php", fields);
     return r && r->status == 200;
   });
 }
+
+void BM_ProfileUpload(benchmark::State& state) { uploadLoad(state, true); }
+void BM_ProfileUploadUnchangedBalances(benchmark::State& state) { uploadLoad(state, false); }
 
 void clientCounts(benchmark::internal::Benchmark* b) {
   b->ArgNames({"postgres", "clients"})->ArgsProduct({{0, 1}, {1, 16, kMostClients}})->UseManualTime()->Unit(
@@ -149,3 +155,4 @@ void clientCounts(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_ProfileLoad)->Apply(clientCounts);
 BENCHMARK(BM_ProfileUpload)->Apply(clientCounts);
+BENCHMARK(BM_ProfileUploadUnchangedBalances)->Apply(clientCounts);

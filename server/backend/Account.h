@@ -35,6 +35,7 @@ struct Account {
 struct ProfileUpload {
   std::optional<int32_t> level, exp, selectedAvatar, cash, money, trophies, cardRoom;
   std::optional<std::string> accessories, skins, avatars, emotes, effects;
+  std::string source;  ///< the sender's address, for the ledger
 };
 
 }  // namespace tarrow::backend

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -18,6 +19,7 @@ namespace {
 constexpr int kDone = 0, kFailure = 1, kUsage = 2;
 constexpr int kHighestPrize = 13;
 constexpr int kMostCodes = 10000;
+constexpr int64_t kDaySeconds = 86400;
 
 struct Usage {
   std::string message;
@@ -182,6 +184,63 @@ int AdminCli::run(const std::vector<std::string>& args, const std::string& datab
                                  {"createdAt", m.createdAt}};
         j["sentAt"] = m.sentAt ? nlohmann::ordered_json(*m.sentAt) : nlohmann::ordered_json(nullptr);
         out_ << j.dump() << "\n";
+      }
+      return kDone;
+    };
+  });
+
+  int ledgerLimit = 100;
+  auto* ledger = app.add_subcommand("ledger", "print an account's ledger rows, newest first, one JSON line each");
+  ledger->add_option("code", code, "account code")->required();
+  ledger->add_option("--limit", ledgerLimit, "most rows")->capture_default_str();
+  ledger->callback([&] {
+    if (ledgerLimit < 1) throw Usage{"--limit must be at least 1"};
+    command = [&](BackendStore& store) {
+      auto rows = store.ledger(code, ledgerLimit);
+      if (!rows) {
+        err_ << "no account has code " << code << "\n";
+        return kFailure;
+      }
+      for (const auto& r : *rows)
+        out_ << nlohmann::ordered_json{{"balance", r.balance}, {"old", r.oldValue}, {"new", r.newValue},
+                                       {"at", r.at}, {"source", r.source}}
+                    .dump()
+             << "\n";
+      return kDone;
+    };
+  });
+
+  std::optional<int64_t> from, until;
+  std::map<std::string, int64_t> limits;
+  auto* gains = app.add_subcommand(
+      "gains", "print the accounts whose gains in a period exceed a limit, one JSON line each");
+  gains->add_option("--from", from, "start of the period, unix seconds (default: a day before --to)");
+  gains->add_option("--to", until, "end of the period, unix seconds, not included (default: now)");
+  std::map<std::string, std::optional<int64_t>> limitOptions;
+  for (const char* balance : kLedgerBalances)
+    gains->add_option(std::string("--") + balance, limitOptions[balance],
+                      std::string("most ") + balance + " an account may gain in the period");
+  gains->callback([&] {
+    for (const auto& [balance, limit] : limitOptions)
+      if (limit) {
+        if (*limit < 0) throw Usage{"limits must be 0 or more"};
+        limits[balance] = *limit;
+      }
+    if (limits.empty()) throw Usage{"give at least one limit: --coins, --gems, --trophies, --level or --cards"};
+    if (!until)
+      until = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                  .count();
+    if (!from) from = *until - kDaySeconds;
+    if (*from >= *until) throw Usage{"--from must come before --to"};
+    command = [&](BackendStore& store) {
+      for (const auto& account : store.gainsAbove(*from, *until, limits)) {
+        nlohmann::ordered_json over = nlohmann::ordered_json::array();
+        for (const auto& [balance, gain] : account.gains)
+          if (auto l = limits.find(balance); l != limits.end() && gain > l->second) over.push_back(balance);
+        out_ << nlohmann::ordered_json{{"code", account.code}, {"name", account.name},
+                                       {"gains", account.gains}, {"over", over}}
+                    .dump()
+             << "\n";
       }
       return kDone;
     };

@@ -1,7 +1,7 @@
 #pragma once
 // `tarrow-backend admin COMMAND …`: the operators' commands, on the same database as the
 // server (which may be running meanwhile): set-version, add-mail, add-codes, suspend,
-// reinstate, show, outbox. Exit codes: 0 done, 2 usage error, 1 failure.
+// reinstate, show, outbox, ledger, gains. Exit codes: 0 done, 2 usage error, 1 failure.
 #include <ostream>
 #include <string>
 #include <vector>

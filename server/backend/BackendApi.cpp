@@ -207,6 +207,7 @@ ApiReply BackendApi::updateUser(const ApiRequest& request) {
   const std::string& code = field(request, "cod");
   if (auto r = limited(request, code)) return *r;
   ProfileUpload upload;
+  upload.source = request.address;
   const std::pair<std::string_view, std::optional<int32_t>*> numbers[] = {
       {"level", &upload.level}, {"exp", &upload.exp},         {"selected_Avatar", &upload.selectedAvatar},
       {"cash", &upload.cash},   {"money", &upload.money},     {"trofeus", &upload.trophies},

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "server/backend/Ledger.h"
+
 namespace tarrow::backend {
 
 namespace {
@@ -70,6 +72,7 @@ class BackendStore::Transaction {
     }
   }
   Database* operator->() { return &*lease_; }
+  Database& operator*() { return *lease_; }
   void commit() {
     lease_->commit();
     done_ = true;
@@ -141,6 +144,7 @@ void BackendStore::createSchema(Database& db) {
         " body TEXT NOT NULL, created_at BIGINT NOT NULL, sent_at BIGINT);"
         "CREATE INDEX IF NOT EXISTS outbox_to ON outbox (to_address, created_at);"
         "CREATE INDEX IF NOT EXISTS outbox_created ON outbox (created_at)");
+    Ledger::createSchema(db);
     db.commit();
   } catch (const StoreError&) {
     db.rollback();
@@ -230,9 +234,23 @@ UploadResult BackendStore::uploadProfile(const std::string& code, const ProfileU
   set("effects", upload.effects);
   sql += " WHERE id = ?";
   values.emplace_back(toInt(rows[0][0]));
+  Ledger::recordUpload(*tx, toInt(rows[0][0]), upload, clock_());
   tx->query(sql, values);
   tx.commit();
   return UploadResult::Updated;
+}
+
+std::optional<std::vector<LedgerEntry>> BackendStore::ledger(const std::string& code, int limit) {
+  auto lease = pool_.acquire();
+  auto rows = lease->query("SELECT id FROM accounts WHERE code = ?", {code});
+  if (rows.empty()) return std::nullopt;
+  return Ledger::entries(*lease, toInt(rows[0][0]), limit);
+}
+
+std::vector<LedgerGains> BackendStore::gainsAbove(int64_t from, int64_t to,
+                                                  const std::map<std::string, int64_t>& limits) {
+  auto lease = pool_.acquire();
+  return Ledger::gainsAbove(*lease, from, to, limits);
 }
 
 bool BackendStore::setSuspended(const std::string& code, bool suspended) {

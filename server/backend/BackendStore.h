@@ -4,6 +4,7 @@
 // transaction; every value reaches the database as a bound parameter. Safe to call
 // from many request threads at once. Database faults surface as StoreError.
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "server/backend/Account.h"
 #include "server/backend/BackendRecords.h"
 #include "server/backend/DatabasePool.h"
+#include "server/backend/Ledger.h"
 
 namespace tarrow::backend {
 
@@ -34,6 +36,10 @@ class BackendStore {
   /// nothing is written then.
   CreateResult createAccount(const std::string& code, const std::string& name);
   UploadResult uploadProfile(const std::string& code, const ProfileUpload& upload);
+  /// The account's ledger rows, newest first; empty for an unknown code.
+  std::optional<std::vector<LedgerEntry>> ledger(const std::string& code, int limit);
+  /// Accounts that gained more than a limit in [from, to) (unix seconds).
+  std::vector<LedgerGains> gainsAbove(int64_t from, int64_t to, const std::map<std::string, int64_t>& limits);
   /// False when no account has the code.
   bool setSuspended(const std::string& code, bool suspended);
 

@@ -7,7 +7,6 @@
 #include "profile/teste.h"
 #include "scenes/LobyScene.h"
 #include "scenes/SceneKit.h"
-#include "economy/Network_BasePlayer.h"
 #include "ui/CnCCEvents.h"
 #include "ui/EventConfig.h"
 #include "ui/InfomartiveMSG.h"
@@ -17,7 +16,9 @@ namespace tarrow {
 void addHeaderPanel(LobyScene& s) {
   App& app = s.app;
   GameObject* header = kit::panel(app, "UI_Config", s.menu);
-  auto* player = header->addComponent<Network_BasePlayer>();
+  // The player lives on an object that is active from the scene's start, so the last match
+  // is settled before the menu screen shows.
+  auto* player = app.createObject("Network_BasePlayer")->addComponent<Network_BasePlayer>();
   s.player = player;
   s.conexao->player = player;
   player->con = s.conexao;
@@ -30,6 +31,7 @@ void addHeaderPanel(LobyScene& s) {
   player->TXT_Gemas = kit::text(app, "TXT_Gemas", header);
   player->TXT_Coins = kit::text(app, "TXT_Coins", header);
   player->TXT_CardRoom = kit::text(app, "TXT_CardRoom", header);
+  player->versiontxt = {kit::text(app, "txt_versao", header)};
   GameObject* badge = kit::panel(app, "verificado", header, false);
   player->verificado = badge->addComponent<Image>();
   player->Slider_exp = app.createObject("Slider_exp", header)->addComponent<Slider>();

@@ -18,6 +18,7 @@ void buildLobyScene(App& app) {
   addStartPanels(scene);
   addLoginPanels(scene);
   addHeaderPanel(scene);
+  addRewardPanels(scene);
   addAccountPanels(scene);
   addRankPanel(scene);
   addMailPanel(scene);

@@ -15,6 +15,7 @@ class EventConfig;
 class FirstLogin;
 class InfomartiveMSG;
 class Network_BasePlayer;
+class RewardTarrow;
 class avatar;
 class teste;
 
@@ -36,6 +37,7 @@ struct LobyScene {
   FirstLogin* firstLogin = nullptr;
   Network_BasePlayer* player = nullptr;
   avatar* avatars = nullptr;
+  RewardTarrow* reward = nullptr;  ///< every prize is granted and shown through it
   /// Touch-blocking panels that lie over every screen, bottom first; raised above all the
   /// areas once they are built, with the pop-ups above them.
   std::vector<GameObject*> overlays;
@@ -51,6 +53,7 @@ void addLobySpine(LobyScene& scene);
 void addStartPanels(LobyScene& scene);
 void addLoginPanels(LobyScene& scene);
 void addHeaderPanel(LobyScene& scene);
+void addRewardPanels(LobyScene& scene);
 void addAccountPanels(LobyScene& scene);
 void addRankPanel(LobyScene& scene);
 void addMailPanel(LobyScene& scene);
