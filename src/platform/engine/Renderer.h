@@ -1,5 +1,6 @@
 #pragma once
-// Draws a mesh with a material whose float parameters the game animates (dissolve, glow).
+// Draws a mesh ("Cube", "Sphere", "Capsule", or empty: the shape of the object's collider)
+// with a material: a colour and float parameters the game animates (dissolve, glow).
 #include <map>
 #include <string>
 
@@ -10,7 +11,7 @@ namespace tarrow {
 
 struct Material {
   std::string name;
-  Color color;  ///< base colour the desktop renderer draws with
+  Color color = Color::white();  ///< the colour the desktop view draws the object in
   std::map<std::string, float> floats;
 
   void setFloat(const std::string& key, float v) { floats[key] = v; }

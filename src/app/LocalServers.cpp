@@ -1,0 +1,55 @@
+#include "app/LocalServers.h"
+
+#include "platform/engine/Config.h"
+#include "server/backend/BackendServer.h"
+#include "server/rooms/EnetRoomHost.h"
+
+namespace tarrow::app {
+
+LocalServers::LocalServers() { log_.setEcho(true); }
+
+LocalServers::~LocalServers() { stop(); }
+
+std::string LocalServers::start(const std::filesystem::path& stateFolder) {
+  Config config = Config::defaults();
+  std::error_code ec;
+  std::filesystem::create_directories(stateFolder, ec);
+  if (ec) return "cannot make " + stateFolder.string() + ": " + ec.message();
+
+  auto settings = backend::BackendSettings::fromConfig(config);
+  settings.threads = 4;  // one person and a handful of bots
+  auto opened = backend::BackendStore::open("sqlite:" + (stateFolder / "backend.db").string(), settings.threads);
+  if (!opened.store) return "local backend: " + opened.error;
+  backend_ = std::make_unique<backend::BackendServer>(opened.store, settings);
+  auto started = backend_->start("127.0.0.1", 0);
+  if (!started.port) {
+    backend_.reset();
+    return "local backend: " + started.error;
+  }
+
+  rooms::EnetHostOptions options;
+  options.listen = "127.0.0.1:0";
+  options.limits = rooms::ServerLimits::fromConfig(config);
+  rooms_ = std::make_unique<rooms::EnetRoomHost>(options, log_);
+  if (!rooms_->start()) {
+    stop();
+    return "local room server: cannot bind a loopback port";
+  }
+  rooms_->runInBackground();
+  return {};
+}
+
+void LocalServers::stop() {
+  if (rooms_) rooms_->stop();
+  rooms_.reset();
+  if (backend_) backend_->stop();
+  backend_.reset();
+}
+
+std::string LocalServers::backendUrl() const { return backend_ ? backend_->baseUrl() : std::string(); }
+
+rooms::ServerStats LocalServers::roomsStats() const { return rooms_ ? rooms_->stats() : rooms::ServerStats{}; }
+
+std::string LocalServers::roomsAddress() const { return rooms_ ? rooms_->address() : std::string(); }
+
+}  // namespace tarrow::app

@@ -1,0 +1,43 @@
+#pragma once
+// The account backend and the room server of a local party, inside the client's own process
+// on free loopback ports: the backend stores in SQLite under the state folder (so a second
+// run logs the same accounts in), the room server runs on a thread of its own.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/engine/Log.h"
+#include "server/rooms/ServerStats.h"
+
+namespace tarrow::backend {
+class BackendServer;
+}
+namespace tarrow::rooms {
+class EnetRoomHost;
+}
+
+namespace tarrow::app {
+
+class LocalServers {
+ public:
+  LocalServers();
+  ~LocalServers();
+  LocalServers(const LocalServers&) = delete;
+  LocalServers& operator=(const LocalServers&) = delete;
+
+  /// Starts both; empty on success, else why not (nothing is left running then).
+  std::string start(const std::filesystem::path& stateFolder);
+  void stop();
+
+  std::string backendUrl() const;   ///< base URL the client's "backend.url" is set to
+  std::string roomsAddress() const;  ///< HOST:PORT of the region's room server
+  /// The room server's counters (empty before start()).
+  rooms::ServerStats roomsStats() const;
+
+ private:
+  Log log_{"local-rooms"};
+  std::unique_ptr<backend::BackendServer> backend_;
+  std::unique_ptr<rooms::EnetRoomHost> rooms_;
+};
+
+}  // namespace tarrow::app

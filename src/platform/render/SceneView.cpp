@@ -1,0 +1,121 @@
+#include "platform/render/SceneView.h"
+
+#include <algorithm>
+#include <cctype>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine/App.h"
+#include "platform/engine/Renderer.h"
+#include "platform/kit/FollowCamera.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace tarrow::render {
+
+namespace {
+
+std::string lower(const std::string& s) {
+  std::string out;
+  for (char c : s) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+Mat4 objectMatrix(const GameObject& o) {
+  const Transform& t = o.transform();
+  return glm::translate(Mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+}
+
+// The shape of an object: its renderer's mesh when it names one, else its collider, else a
+// unit cube. Sizes are local units scaled by the object's scale.
+void shapeObject(const GameObject& o, const Renderer& renderer, DrawItem& item) {
+  Vec3 scale = o.transform().lossyScale();
+  Mat4 base = objectMatrix(o);
+  std::string mesh = lower(renderer.mesh());
+  auto* box = o.getComponent<BoxCollider>();
+  auto* sphere = o.getComponent<SphereCollider>();
+  auto* capsule = o.getComponent<CapsuleCollider>();
+  bool named = mesh == "cube" || mesh == "box" || mesh == "sphere" || mesh == "capsule";
+  if ((named && mesh == "sphere") || (!named && sphere)) {
+    float radius = sphere ? sphere->radius() : 0.5f;
+    Vec3 center = sphere ? sphere->center() : Vec3(0.0f);
+    float s = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    item.shape = Shape::Sphere;
+    item.model = glm::scale(glm::translate(base, center * scale), Vec3(2.0f * radius * s));
+    return;
+  }
+  if ((named && mesh == "capsule") || (!named && capsule)) {
+    float radius = capsule ? capsule->radius() : 0.5f;
+    float height = capsule ? std::max(capsule->height(), 2.0f * radius) : 2.0f;
+    Vec3 center = capsule ? capsule->center() : Vec3(0.0f);
+    float width = 2.0f * radius * std::max(std::abs(scale.x), std::abs(scale.z));
+    float tall = height * std::abs(scale.y);
+    item.shape = Shape::Capsule;
+    item.capsuleAspect = width > 0.0f ? std::max(1.0f, tall / width) : 1.0f;
+    item.model = glm::scale(glm::translate(base, center * scale), Vec3(width));
+    return;
+  }
+  Vec3 size = box && !named ? box->size() : Vec3(1.0f);
+  Vec3 center = box && !named ? box->center() : Vec3(0.0f);
+  item.shape = Shape::Box;
+  item.model = glm::scale(glm::translate(base, center * scale), size * scale);
+}
+
+}  // namespace
+
+std::vector<DrawItem> collectDrawItems(const World& world) {
+  std::vector<DrawItem> items;
+  for (Renderer* r : world.findObjectsOfType<Renderer>()) {
+    const GameObject& o = r->gameObject();
+    if (o.isDestroyed() || r->isDestroyed()) continue;
+    DrawItem item;
+    item.color = r->material().color;
+    item.object = &o;
+    shapeObject(o, *r, item);
+    items.push_back(item);
+  }
+  return items;
+}
+
+CameraPose findCamera(const App& app, const std::vector<DrawItem>& items) {
+  CameraPose pose;
+  const GameObject* eye = nullptr;
+  if (auto* follow = app.findObjectOfType<FollowCamera>()) eye = &follow->gameObject();
+  if (!eye) eye = app.findWithTag("MainCamera");
+  if (eye) {
+    pose.position = eye->transform().position();
+    pose.rotation = eye->transform().rotation();
+    return pose;
+  }
+  // No camera in the scene: look at the middle of what is drawn from behind and above.
+  if (items.empty()) return pose;
+  Vec3 lo(1e30f), hi(-1e30f);
+  for (const DrawItem& item : items) {
+    Vec3 p(item.model[3]);
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  Vec3 middle = (lo + hi) * 0.5f;
+  float reach = std::max(5.0f, glm::length(hi - lo));
+  pose.position = middle + Vec3(0.0f, reach * 0.6f, -reach * 0.9f);
+  pose.rotation = maths::lookRotation(middle - pose.position);
+  return pose;
+}
+
+Mat4 viewProjection(const CameraPose& camera, float aspect) {
+  Vec3 forward = camera.rotation * Vec3(0, 0, 1);
+  Vec3 up = camera.rotation * Vec3(0, 1, 0);
+  Mat4 view = glm::lookAtLH(camera.position, camera.position + forward, up);
+  Mat4 projection = glm::perspectiveLH_NO(glm::radians(camera.fieldOfViewDegrees), std::max(aspect, 0.01f),
+                                          camera.nearPlane, camera.farPlane);
+  return projection * view;
+}
+
+std::optional<Vec2> projectToWindow(const Mat4& viewProjection, const Vec3& world, const Vec2& windowSize) {
+  glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
+  if (clip.w <= 1e-4f) return std::nullopt;
+  Vec3 ndc = Vec3(clip) / clip.w;
+  return Vec2((ndc.x * 0.5f + 0.5f) * windowSize.x, (1.0f - (ndc.y * 0.5f + 0.5f)) * windowSize.y);
+}
+
+}  // namespace tarrow::render

@@ -1,0 +1,51 @@
+#pragma once
+// What the 3-D view shows, worked out from the objects alone (no GL): one draw item per
+// active object that has an enabled Renderer, shaped by its mesh name ("Cube", "Sphere",
+// "Capsule") or else by the collider it carries, in its material colour; and the camera
+// pose: the active follow camera, else an object tagged "MainCamera", else a view of the
+// whole scene from above and behind.
+#include <optional>
+#include <vector>
+
+#include "platform/engine/Maths.h"
+#include "platform/ui/Color.h"
+
+namespace tarrow {
+class App;
+class GameObject;
+class World;
+}  // namespace tarrow
+
+namespace tarrow::render {
+
+using Mat4 = glm::mat4;
+
+enum class Shape { Box, Sphere, Capsule };
+
+struct DrawItem {
+  Shape shape = Shape::Box;
+  Mat4 model{1.0f};        ///< unit shape (cube of edge 1, sphere of diameter 1, capsule 1 wide) to world
+  float capsuleAspect = 2;  ///< capsule height over its width (the mesh is built per aspect)
+  Color color;
+  const GameObject* object = nullptr;
+};
+
+struct CameraPose {
+  Vec3 position{0.0f, 5.0f, -10.0f};
+  Quat rotation = maths::identity();
+  float fieldOfViewDegrees = 60.0f;  ///< vertical
+  float nearPlane = 0.1f;            ///< world units
+  float farPlane = 1000.0f;
+};
+
+std::vector<DrawItem> collectDrawItems(const World& world);
+CameraPose findCamera(const App& app, const std::vector<DrawItem>& items);
+
+/// World → clip space for a camera and an aspect ratio (width over height). The world is
+/// left-handed (+X right, +Y up, +Z forward), as the engine's transforms are.
+Mat4 viewProjection(const CameraPose& camera, float aspect);
+/// Window pixel position (origin top-left) of a world point, or nothing when it is behind
+/// the camera.
+std::optional<Vec2> projectToWindow(const Mat4& viewProjection, const Vec3& world, const Vec2& windowSize);
+
+}  // namespace tarrow::render

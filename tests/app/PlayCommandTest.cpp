@@ -1,0 +1,205 @@
+// `tarrow play` as a person starts it: the real program, in a window on a private X display,
+// against a backend and a room server in this test (or its own local ones).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "fixtures/TemporaryDatabase.h"
+#include "fixtures/VirtualDisplay.h"
+#include "platform/engine/Log.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/store/SettingsStore.h"
+#include "profile/StoredKeys.h"
+#include "server/backend/BackendServer.h"
+#include "server/rooms/EnetRoomHost.h"
+
+extern char** environ;
+
+namespace tarrow::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Starts the client program with this process's environment, less the variables named.
+pid_t spawnClient(const std::vector<std::string>& args, const std::set<std::string>& unset = {}) {
+  std::vector<std::string> all{TARROW_CLIENT_PROGRAM};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) {
+    std::string_view entry(*e);
+    if (!unset.count(std::string(entry.substr(0, entry.find('='))))) env.push_back(*e);
+  }
+  env.push_back(nullptr);
+  pid_t pid = 0;
+  return posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), env.data()) == 0 ? pid : -1;
+}
+
+/// The program's exit code (-1 when it was killed or had to be stopped).
+int waitForClient(pid_t pid) {
+  if (pid <= 0) return -1;
+  // A guard against a hung program, not a measurement.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int runClient(const std::vector<std::string>& args) { return waitForClient(spawnClient(args)); }
+
+struct Png {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  size_t colours() const {
+    std::set<uint32_t> seen;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) seen.insert(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+    return seen.size();
+  }
+};
+
+Png loadPng(const fs::path& file) {
+  Png p;
+  int channels = 0;
+  unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
+  if (data) p.rgb.assign(data, data + static_cast<size_t>(p.width) * p.height * 3);
+  stbi_image_free(data);
+  return p;
+}
+
+struct Folder {
+  fs::path path = fs::temp_directory_path() / ("tarrow-play-" + std::to_string(getpid()) + "-" +
+                                               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  Folder() { fs::create_directories(path); }
+  ~Folder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+TEST(PlayCommand, UsageMistakesExitWithTwoAndHelpWithZero) {
+  const std::pair<std::vector<std::string>, int> cases[] = {
+      {{}, 2},
+      {{"bogus"}, 2},
+      {{"play", "--backend", "http://127.0.0.1:1/seg/cod/"}, 2},  // --rooms missing
+      {{"play", "--width", "50"}, 2},
+      {{"play", "--after", "2"}, 2},  // --after without --screenshot
+      {{"play", "--help"}, 0},
+      {{"--help"}, 0},
+  };
+  for (const auto& [args, code] : cases) {
+    std::string line;
+    for (auto& a : args) line += a + " ";
+    EXPECT_EQ(runClient(args), code) << line;
+  }
+}
+
+// Keeps a copy for the README when TARROW_SCREENSHOT_DIR names a folder.
+void keepForReadme(const fs::path& shot) {
+  const char* dir = std::getenv("TARROW_SCREENSHOT_DIR");
+  std::error_code ec;
+  if (dir && *dir) fs::copy_file(shot, fs::path(dir) / shot.filename(), fs::copy_options::overwrite_existing, ec);
+}
+
+TEST(PlayCommand, WithoutADisplayItFailsWithOne) {
+  Folder state;
+  EXPECT_EQ(waitForClient(spawnClient({"play", "--state", state.path.string()}, {"DISPLAY", "WAYLAND_DISPLAY"})), 1);
+}
+
+struct PlayWindow : ::testing::Test {
+  void SetUp() override {
+    const auto& display = VirtualDisplay::shared();
+    ASSERT_FALSE(display.name().empty()) << display.error();
+  }
+  Folder state;
+};
+
+TEST_F(PlayWindow, TheMenuAfterLoginIsPhotographedAndTheProfileIsSavedOnClose) {
+  TemporaryDatabase database(false, "play");
+  auto opened = backend::BackendStore::open(database.url(), 2);
+  ASSERT_TRUE(opened.store) << opened.error;
+  backend::BackendServer backend(opened.store, backend::BackendSettings{});
+  ASSERT_TRUE(backend.start("127.0.0.1", 0).port);
+  ASSERT_EQ(backend.store().createAccount("A1B2C3", "Bia"), backend::CreateResult::Created);
+  Log roomsLog("rooms");
+  rooms::EnetRoomHost rooms({}, roomsLog);
+  ASSERT_TRUE(rooms.start());
+  rooms.runInBackground();
+
+  // A device that has logged in before: it goes straight to the menu.
+  fs::path settingsFile = state.path / "phone" / "device.settings";
+  fs::create_directories(settingsFile.parent_path());
+  {
+    Log log("setup");
+    SettingsStore settings(settingsFile, log);
+    settings.setString(keys::cod, "A1B2C3");
+    for (const char* k : {keys::firsterm, keys::term, keys::terms}) settings.setString(k, "true");
+    ASSERT_TRUE(settings.save());
+  }
+
+  fs::path shot = state.path / "menu.png";
+  EXPECT_EQ(runClient({"play", "--backend", backend.baseUrl(), "--rooms", rooms.address(), "--state", state.path.string(),
+                       "--device", "phone", "--width", "1024", "--height", "640", "--screenshot", shot.string(),
+                       "--after", "2"}),
+            0);
+  rooms.stop();
+  backend.stop();
+
+  keepForReadme(shot);
+  Png png = loadPng(shot);
+  ASSERT_EQ(png.width, 1024);
+  ASSERT_EQ(png.height, 640);
+  EXPECT_GT(png.colours(), 40u) << "panels, texts and buttons over the sky";
+  // The character preview stands in the middle of the view: no sky there.
+  const Color sky = render::SceneRenderer::kClearColor;
+  for (int dy = -8; dy <= 8; dy += 4)
+    for (int dx = -8; dx <= 8; dx += 4) {
+      const uint8_t* px = &png.rgb[(static_cast<size_t>(png.height / 2 + dy) * png.width + png.width / 2 + dx) * 3];
+      bool isSky = std::abs(px[0] - static_cast<int>(sky.r * 255 + 0.5f)) <= 2 &&
+                   std::abs(px[1] - static_cast<int>(sky.g * 255 + 0.5f)) <= 2 &&
+                   std::abs(px[2] - static_cast<int>(sky.b * 255 + 0.5f)) <= 2;
+      EXPECT_FALSE(isSky) << "sky where the character stands, at offset " << dx << "," << dy;
+    }
+
+  Log log("check");
+  SettingsStore saved(settingsFile, log);
+  EXPECT_EQ(saved.getString(keys::cod), "A1B2C3");
+  EXPECT_EQ(saved.getInt(keys::qualidade), 1) << "what the start-up stored was saved when the window closed";
+}
+
+TEST_F(PlayWindow, WithoutADeploymentItRunsItsOwnBackendUnderTheStateFolder) {
+  fs::path shot = state.path / "first-run.png";
+  EXPECT_EQ(runClient({"play", "--state", state.path.string(), "--screenshot", shot.string(), "--after", "1"}), 0);
+  EXPECT_TRUE(fs::exists(state.path / "backend.db"));
+  EXPECT_GT(loadPng(shot).colours(), 20u);
+}
+
+TEST_F(PlayWindow, AStopSignalClosesTheWindowAndStopsCleanly) {
+  pid_t pid = spawnClient({"play", "--state", state.path.string()});
+  ASSERT_GT(pid, 0);
+  // The local backend's file appears once the stop signals are already being caught.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(state.path / "backend.db") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(fs::exists(state.path / "backend.db"));
+  kill(pid, SIGTERM);
+  EXPECT_EQ(waitForClient(pid), 0);
+}
+
+}  // namespace
+}  // namespace tarrow::test

@@ -1,0 +1,259 @@
+#include <backends/imgui_impl_glfw.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include "WindowFixture.h"
+#include "fixtures/ObstacleCourse.h"
+#include "platform/kit/TouchInput.h"
+#include "platform/render/SceneView.h"
+#include "platform/render/WidgetPainter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/kit/TouchButton.h"
+
+namespace tarrow::test {
+namespace {
+
+using CourseWindow = WindowFixture;
+
+// Where the README's pictures come from: TARROW_SCREENSHOT_DIR=docs/screenshots ctest -R Window
+std::filesystem::path screenshotFile(const std::string& name) {
+  const char* dir = std::getenv("TARROW_SCREENSHOT_DIR");
+  return std::filesystem::path(dir && *dir ? dir : std::filesystem::temp_directory_path().string()) / name;
+}
+
+TEST_F(CourseWindow, TheCourseIsDrawnInManyColoursWithThePlayerOnScreen) {
+  ObstacleCourse course = buildObstacleCourse(*app);
+  frames(90);  // the player lands, rivals stride, the sweeper turns
+  const render::Picture& picture = photograph();
+  ASSERT_EQ(picture.width, kWidth);
+  ASSERT_EQ(picture.height, kHeight);
+  EXPECT_GT(colourCount(picture), 300u) << "lit shapes, nameplates and the HUD";
+
+  auto items = render::collectDrawItems(app->world());
+  EXPECT_EQ(shell->stats().sceneDrawCalls, static_cast<int>(items.size())) << "one draw per shape";
+  auto camera = render::findCamera(*app, items);
+  EXPECT_EQ(camera.position, course.camera->transform().position()) << "the follow camera drives the view";
+  render::Mat4 vp = render::viewProjection(camera, static_cast<float>(kWidth) / kHeight);
+  auto body = render::projectToWindow(vp, course.player->transform().position() + Vec3(0, 0.9f, 0), Vec2(kWidth, kHeight));
+  ASSERT_TRUE(body);
+  for (int dy = -4; dy <= 4; dy += 2)
+    for (int dx = -4; dx <= 4; dx += 2) {
+      Rgb c = pixel(picture, static_cast<int>(body->x) + dx, static_cast<int>(body->y) + dy);
+      EXPECT_FALSE(isClearColour(c)) << "sky where the player stands, at offset " << dx << "," << dy;
+      EXPECT_GT(c.r, c.g + 40) << "the local player is drawn in its red roster colour";
+    }
+
+  auto file = screenshotFile("course.png");
+  ASSERT_EQ(render::writePng(picture, file), "");
+  int w = 0, h = 0, channels = 0;
+  unsigned char* back = stbi_load(file.c_str(), &w, &h, &channels, 4);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(w, kWidth);
+  EXPECT_EQ(h, kHeight);
+  EXPECT_EQ(std::memcmp(back, picture.rgba.data(), picture.rgba.size()), 0) << "the PNG holds the frame as drawn";
+  stbi_image_free(back);
+}
+
+TEST_F(CourseWindow, KeysAndMouseThroughTheWindowsCallbacksDriveThePlayerAndTheCamera) {
+  ObstacleCourse course = buildObstacleCourse(*app, 1);
+  GLFWwindow* w = shell->window().handle();
+  // The window's first events (focus arriving) are handled before any key is sent.
+  for (int i = 0; i < 1000 && !shell->window().focused(); ++i) frames(1);
+  ASSERT_TRUE(shell->window().focused());
+  ASSERT_TRUE(app->runUntil([&] { return course.actor->isGrounded(); }, 5.0));
+  float startZ = course.player->transform().position().z;
+
+  render::Window::keyCallback(w, GLFW_KEY_W, 0, GLFW_PRESS, 0);
+  frames(60);
+  EXPECT_GT(course.player->transform().position().z, startZ + 3.0f) << "W runs away from the camera";
+  render::Window::keyCallback(w, GLFW_KEY_W, 0, GLFW_RELEASE, 0);
+  frames(30);
+  EXPECT_EQ(app->shared<TouchInput>().axis("Vertical"), 0.0f);
+
+  render::Window::keyCallback(w, GLFW_KEY_SPACE, 0, GLFW_PRESS, 0);
+  frames(1);
+  EXPECT_TRUE(app->shared<TouchInput>().buttonDown("Jump"));
+  render::Window::keyCallback(w, GLFW_KEY_SPACE, 0, GLFW_RELEASE, 0);
+  frames(15);
+  EXPECT_GT(course.player->transform().position().y, 1.0f) << "Space jumps";
+
+  float yaw = course.camera->yaw();
+  render::Window::cursorCallback(w, 400, 300);
+  render::Window::mouseButtonCallback(w, GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS, 0);
+  render::Window::cursorCallback(w, 406, 300);
+  frames(1);
+  EXPECT_GT(course.camera->yaw(), yaw) << "dragging right turns the view right";
+  render::Window::mouseButtonCallback(w, GLFW_MOUSE_BUTTON_RIGHT, GLFW_RELEASE, 0);
+
+  render::Window::keyCallback(w, GLFW_KEY_F, 0, GLFW_PRESS, 0);
+  render::Window::keyCallback(w, GLFW_KEY_E, 0, GLFW_PRESS, 0);
+  frames(1);
+  EXPECT_TRUE(app->shared<TouchInput>().buttonDown("attack"));
+  EXPECT_TRUE(app->shared<TouchInput>().buttonDown("bandeirao"));
+  render::Window::focusCallback(w, GLFW_FALSE);
+  frames(1);
+  EXPECT_FALSE(app->shared<TouchInput>().button("attack")) << "losing focus lets go of every key";
+}
+
+using WidgetWindow = WindowFixture;
+
+// Clicks at a widget with the pointer, through the callback GLFW calls for the button.
+void clickAt(render::DesktopShell& shell, const Component* widget) {
+  auto rect = shell.painter().drawnRect(widget);
+  ASSERT_TRUE(rect) << "the widget was not drawn";
+  GLFWwindow* w = shell.window().handle();
+  glfwSetCursorPos(w, rect->centre().x, rect->centre().y);
+  shell.frame();
+  ImGui_ImplGlfw_MouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+  shell.frame();
+  ImGui_ImplGlfw_MouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+  shell.frame();
+  shell.frame();  // the queued operation runs before this frame
+}
+
+TEST_F(WidgetWindow, ControlsActThroughTheWidgetCallsAndRichTextIsRendered) {
+  GameObject* canvas = app->createObject("Canvas");
+  GameObject* panel = app->createObject("Panel", canvas);
+  GameObject* go = app->createObject("btn_go", panel);
+  auto* button = go->addComponent<Button>();
+  app->createObject("Text", go)->addComponent<Text>("Jogar");
+  int clicks = 0;
+  button->onClick.addListener([&] { ++clicks; });
+  auto* locked = app->createObject("btn_locked", panel)->addComponent<Button>();
+  locked->setInteractable(false);
+  int lockedClicks = 0;
+  locked->onClick.addListener([&] { ++lockedClicks; });
+  auto* toggle = app->createObject("Term_service", panel)->addComponent<Toggle>();
+  app->createObject("title", panel)->addComponent<Text>("<size=40><color=#FF0000>MMMMMM</color></size>");
+  auto* bar = app->createObject("fill", panel)->addComponent<Image>();
+  bar->setColor({0, 1, 0, 1});
+  bar->setFillAmount(0.5f);
+  // A notice's countdown: a slider the player cannot move, its fill in the notice's colour.
+  GameObject* countdown = app->createObject("sliderBar", panel);
+  auto* gauge = countdown->addComponent<Slider>();
+  gauge->setInteractable(false);
+  gauge->setValue(0.25f);
+  app->createObject("fill", countdown)->addComponent<Image>()->setColor({0, 1, 1, 1});
+  frames(2);
+
+  clickAt(*shell, button);
+  EXPECT_EQ(clicks, 1);
+  clickAt(*shell, toggle);
+  EXPECT_TRUE(toggle->isOn());
+  clickAt(*shell, locked);
+  EXPECT_EQ(lockedClicks, 0) << "a control that cannot be operated ignores the pointer";
+
+  const render::Picture& picture = photograph();
+  int red = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      Rgb c = pixel(picture, x, y);
+      red += c.r > 200 && c.g < 60 && c.b < 60;
+    }
+  EXPECT_GT(red, 200) << "the colour and size tags style the text instead of being printed";
+
+  auto rect = shell->painter().drawnRect(bar);
+  ASSERT_TRUE(rect);
+  int y = static_cast<int>(rect->centre().y);
+  Rgb filled = pixel(picture, static_cast<int>(rect->min.x + (rect->max.x - rect->min.x) * 0.25f), y - 4);
+  Rgb empty = pixel(picture, static_cast<int>(rect->min.x + (rect->max.x - rect->min.x) * 0.9f), y - 4);
+  EXPECT_GT(filled.g, 200);
+  EXPECT_LT(empty.g, 120) << "the bar is drawn to its fill amount";
+
+  auto gaugeRect = shell->painter().drawnRect(gauge);
+  ASSERT_TRUE(gaugeRect);
+  int gy = static_cast<int>(gaugeRect->centre().y);
+  float gw = gaugeRect->max.x - gaugeRect->min.x;
+  Rgb left = pixel(picture, static_cast<int>(gaugeRect->min.x + gw * 0.1f), gy);
+  Rgb right = pixel(picture, static_cast<int>(gaugeRect->min.x + gw * 0.6f), gy);
+  EXPECT_TRUE(left.g > 200 && left.b > 200 && left.r < 60) << "the countdown shows its time left in the notice's colour";
+  EXPECT_FALSE(right.g > 200 && right.b > 200) << "and no more";
+}
+
+TEST_F(WidgetWindow, TextTypedIntoAFieldReachesItWhenEditingEndsAndMovesNobody) {
+  GameObject* canvas = app->createObject("CanvasLogin");
+  GameObject* panel = app->createObject("Panel", canvas);
+  auto* field = app->createObject("InputName", panel)->addComponent<InputField>();
+  field->setCharacterLimit(5);
+  std::vector<std::string> ended;
+  field->onEndEdit.addListener([&](const std::string& t) { ended.push_back(t); });
+  frames(2);
+  clickAt(*shell, field);
+  GLFWwindow* w = shell->window().handle();
+  for (char c : std::string("Awesome")) {
+    ImGui_ImplGlfw_CharCallback(w, static_cast<unsigned>(c));
+    render::Window::keyCallback(w, GLFW_KEY_A, 0, GLFW_PRESS, 0);  // what GLFW also reports for the key
+    shell->frame();
+  }
+  EXPECT_EQ(app->shared<TouchInput>().axis("Horizontal"), 0.0f) << "keys typed into a field drive nothing else";
+  EXPECT_TRUE(ended.empty()) << "the field hears of the text when editing ends";
+  ImGui_ImplGlfw_KeyCallback(w, GLFW_KEY_ENTER, 0, GLFW_PRESS, 0);
+  shell->frame();
+  ImGui_ImplGlfw_KeyCallback(w, GLFW_KEY_ENTER, 0, GLFW_RELEASE, 0);
+  frames(2);
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_EQ(field->text(), "Aweso") << "typing goes through type(), so the character limit holds";
+}
+
+TEST_F(WidgetWindow, OnScreenControlsAreDrawnAtTheirRectanglesAndTakeTheMouseLikeAFinger) {
+  GameObject* hud = app->createObject("HUD");
+  hud->addComponent<Canvas>()->setReferenceResolution(Vec2(kWidth * 2, kHeight * 2), 0.5f);  // scale 0.5
+  auto* jump = placed<TouchButton>(*app, "btn_Jump", hud, Vec2(1, 0), Vec2(-100, 100), Vec2(120, 120));
+  jump->buttonName = "Jump";
+  auto* play = placed<Button>(*app, "btn_play", hud, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(300, 100));
+  int clicks = 0;
+  play->onClick.addListener([&] { ++clicks; });
+  auto* bar = placed<Image>(*app, "fill", hud, Vec2(0, 1), Vec2(200, -40), Vec2(400, 40));
+  bar->setColor({1, 0, 1, 1});
+  bar->setFillAmount(0.5f);
+  frames(2);
+
+  auto rect = shell->painter().drawnRect(play);
+  ASSERT_TRUE(rect);
+  EXPECT_NEAR(rect->max.x - rect->min.x, 150, 1) << "canvas units times the scale factor the window gives";
+  EXPECT_NEAR(rect->centre().x, kWidth / 2, 1);
+  EXPECT_NEAR(rect->centre().y, kHeight / 2, 1);
+
+  GLFWwindow* w = shell->window().handle();
+  auto press = [&](const Component* widget, bool down) {
+    auto r = shell->painter().drawnRect(widget);
+    render::Window::cursorCallback(w, r->centre().x, r->centre().y);
+    render::Window::mouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, down ? GLFW_PRESS : GLFW_RELEASE, 0);
+  };
+  press(play, true);
+  frames(1);
+  press(play, false);
+  frames(1);
+  EXPECT_EQ(clicks, 1) << "pressed and released on the button";
+  EXPECT_FALSE(app->shared<TouchInput>().button("attack")) << "a click on a widget is not an attack";
+
+  press(jump, true);
+  frames(1);
+  EXPECT_TRUE(jump->isPressed());
+  EXPECT_TRUE(app->shared<TouchInput>().buttonDown("Jump"));
+  press(jump, false);
+  frames(1);
+  EXPECT_FALSE(app->shared<TouchInput>().button("Jump"));
+
+  const render::Picture& picture = photograph();
+  auto fill = shell->painter().drawnRect(bar);
+  ASSERT_TRUE(fill);
+  int y = static_cast<int>(fill->centre().y);
+  Rgb filled = pixel(picture, static_cast<int>(fill->min.x + (fill->max.x - fill->min.x) * 0.2f), y);
+  Rgb empty = pixel(picture, static_cast<int>(fill->min.x + (fill->max.x - fill->min.x) * 0.8f), y);
+  EXPECT_TRUE(filled.r > 200 && filled.g < 60 && filled.b > 200) << filled.r << "," << filled.g << "," << filled.b;
+  EXPECT_TRUE(isClearColour(empty)) << "beyond its fill the picture shows what is behind it";
+}
+
+}  // namespace
+}  // namespace tarrow::test
