@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/ExitCodes.h"
+#include "app/PartyCommand.h"
 #include "app/PlayCommand.h"
 
 namespace {
@@ -15,6 +16,7 @@ struct Subcommand {
 };
 
 constexpr Subcommand kSubcommands[] = {
+    {"party", tarrow::app::runPartyCommand, "bot devices play whole local matches (backend and rooms in this process)"},
     {"play", tarrow::app::runPlay, "a person plays in a window (a local party by default)"},
 };
 
