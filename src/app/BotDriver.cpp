@@ -24,6 +24,8 @@ namespace {
 constexpr double kPressPause = 0.5;
 // A registration that leaves the form on screen this long was refused (a taken nickname).
 constexpr double kRegistrationAnswerSeconds = 3.0;
+// A room server that lets nobody into its lobby this long is not there.
+constexpr double kConnectSeconds = 20.0;
 // The result panel is read before the player leaves, as a person would.
 constexpr double kResultReadingSeconds = 2.0;
 
@@ -102,6 +104,7 @@ void BotDriver::enter(BotPhase phase, const std::string& detail) {
 
 void BotDriver::fail(const std::string& why) {
   failure_ = why;
+  failedIn_ = phase_;
   enter(BotPhase::Failed, why);
 }
 
@@ -175,6 +178,10 @@ void BotDriver::lobby() {
     return;
   }
   auto& rooms = app_.shared<net::RoomClient>();
+  if (!rooms.inLobby() && app_.time() - phaseSince_ > kConnectSeconds) {
+    fail(fmt::format("the room server does not answer (no lobby after {:.0f} s)", kConnectSeconds));
+    return;
+  }
   if (!rooms.inLobby() || !mayQueue()) return;
   if (pressOnce("Canvas/Lobby/btn_ranked")) {
     queuedAt_ = app_.time();
@@ -209,6 +216,7 @@ void BotDriver::match() {
   if (Player_NetConfig* own = ownPlayer(app_)) record.place = own->colocation;
   record.seconds = endPanelAt_ - matchAt_;
   record.queueSeconds = matchAt_ - queuedAt_;
+  record.roundTripMs = app_.shared<net::RoomClient>().roundTripTime();
   records_.push_back(record);
   // The course offers no back-to-lobby button yet: the driver runs what that button runs.
   scene->VoltarAoLoby();

@@ -28,6 +28,7 @@ struct MatchRecord {
   int place = 0;       ///< the device's own finishing place (0: none recorded)
   double seconds = 0;  ///< from the course scene to the end panel
   double queueSeconds = 0;  ///< from the room button to the course scene
+  int roundTripMs = 0;      ///< the room connection's round trip at the end panel
 };
 
 class BotDriver {
@@ -39,6 +40,8 @@ class BotDriver {
   BotPhase phase() const { return phase_; }
   bool finished() const { return phase_ == BotPhase::Done || phase_ == BotPhase::Failed; }
   const std::string& failure() const { return failure_; }
+  /// The phase the device failed in (meaningful once it has failed).
+  BotPhase failedIn() const { return failedIn_; }
   /// "registration" or "login": how this run reached the menu.
   const std::string& entry() const { return entry_; }
   /// The account nickname and code as the device stores them.
@@ -76,6 +79,7 @@ class BotDriver {
   int matchesLeft_;
   BotPhase phase_ = BotPhase::StartUp;
   std::string failure_;
+  BotPhase failedIn_ = BotPhase::StartUp;
   std::string entry_;
   double phaseSince_ = 0;
   double lastPress_ = -1;

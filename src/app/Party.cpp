@@ -220,13 +220,19 @@ PartyReport runParty(const PartyOptions& o,
     BotDriver& d = *drivers[i];
     DeviceReport r{.device = devices[i], .nickname = d.nickname(), .code = d.accountCode(), .entry = d.entry(),
                    .before = d.before(), .matches = d.matches(), .failure = d.failure()};
-    if (r.failure.empty() && !d.finished()) r.failure = "unfinished in " + std::string(phaseName(d.phase()));
+    if (!r.failure.empty()) r.failedIn = phaseName(d.failedIn());
+    if (r.failure.empty() && !d.finished()) {
+      r.failure = "unfinished in " + std::string(phaseName(d.phase()));
+      r.failedIn = phaseName(d.phase());
+    }
     if (store && !r.code.empty()) {
       if (auto account = store->findAccount(r.code))
         r.after = Balances{.coins = account->money, .gems = account->cash, .trophies = account->trophies,
                            .level = account->level};
-      if (r.failure.empty() && (!r.after || !(*r.after == d.profileBalances())))
+      if (r.failure.empty() && (!r.after || !(*r.after == d.profileBalances()))) {
         r.failure = "the settled profile is not what the backend holds";
+        r.failedIn = "settlement";
+      }
     } else if (!r.code.empty()) {
       r.after = d.profileBalances();  // the menu's reload from the backend
     }

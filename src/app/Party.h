@@ -39,6 +39,7 @@ struct DeviceReport {
   std::optional<Balances> after;  ///< read back from the backend (or the device's reload of it)
   std::vector<MatchRecord> matches;
   std::string failure;  ///< empty when every match ended and was settled on the backend
+  std::string failedIn;  ///< the phase it failed in
 };
 
 struct PartyReport {

@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "app/ExitCodes.h"
+#include "app/CommandLine.h"
 #include "app/Party.h"
 #include "app/PartyTable.h"
 
@@ -39,11 +39,7 @@ int runPartyCommand(int argc, char** argv) {
   cli.add_option("--state", state, "folder of the local state (device settings, the backend's SQLite file)")->capture_default_str();
   cli.add_flag("--quiet", quiet, "no progress lines, only the table");
   cli.add_flag("--device-logs", o.echoDeviceLogs, "the devices' own logs on standard error");
-  try {
-    cli.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return cli.exit(e) == 0 ? kExitDone : kExitUsage;
-  }
+  if (auto code = parseCommandLine(cli, argc, argv)) return *code;
   auto usage = [](const std::string& why) {
     std::cerr << "tarrow party: " << why << "\n";
     return kExitUsage;
