@@ -96,7 +96,7 @@ LoadResult runLoad(int roomSize, int clients) {
   for (const auto& a : arrivals) {
     int64_t ms = static_cast<int64_t>(a.at * 1000.0);
     Bytes msg = a.call ? encode(ClientMessage(up::Call{views[a.client], "receiveHit", CallTarget::Others, {}}))
-                       : encode(ClientMessage(up::Streams{RoomServer::timestamp(ms), {{views[a.client], update}}}));
+                       : encode(ClientMessage(up::Streams{static_cast<uint16_t>(RoomServer::timestamp(ms)), {{views[a.client], update}}}));
     auto start = std::chrono::steady_clock::now();
     core.receive(ids[a.client], a.call ? Channel::Reliable : Channel::Stream, msg, ms);
     core.advance(ms);

@@ -4,8 +4,8 @@
 
 namespace tarrow::rooms {
 
-LoopbackHost::LoopbackHost(ServerLimits limits, Log& log, double latencySeconds)
-    : limits_(limits), log_(log), latency_(latencySeconds) {
+LoopbackHost::LoopbackHost(ServerLimits limits, Log& log, net::LinkConditions conditions)
+    : limits_(limits), log_(log), conditions_(conditions) {
   start();
 }
 
@@ -15,9 +15,20 @@ int64_t LoopbackHost::nowMs() const { return std::llround(now_ * 1000.0); }
 
 std::shared_ptr<net::LoopbackLink> LoopbackHost::open(const std::string&) {
   if (!core_) return nullptr;
-  auto link = std::make_shared<net::LoopbackLink>(&now_, latency_);
+  net::LinkConditions conditions = conditions_;
+  conditions.seed += 0x9e3779b97f4a7c15ull * ++linksOpened_;  // each link its own, repeatable draws
+  auto link = std::make_shared<net::LoopbackLink>(&now_, conditions);
   links_[core_->open(nowMs())] = link;
   return link;
+}
+
+void LoopbackHost::setConditions(const net::LinkConditions& conditions) {
+  conditions_ = conditions;
+  for (auto& [id, link] : links_) {
+    net::LinkConditions c = conditions;
+    c.seed = link->conditions().seed;
+    link->setConditions(c);
+  }
 }
 
 void LoopbackHost::pump() {

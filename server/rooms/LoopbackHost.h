@@ -14,7 +14,7 @@ namespace tarrow::rooms {
 
 class LoopbackHost : public net::LoopbackConnector {
  public:
-  LoopbackHost(ServerLimits limits, Log& log, double latencySeconds = 0.0);
+  LoopbackHost(ServerLimits limits, Log& log, net::LinkConditions conditions = {});
   ~LoopbackHost() override;
 
   std::shared_ptr<net::LoopbackLink> open(const std::string& address) override;
@@ -22,8 +22,9 @@ class LoopbackHost : public net::LoopbackConnector {
   /// The shared clock, in seconds; set before stepping the clients of a frame.
   void setNow(double seconds) { now_ = seconds; }
   double now() const { return now_; }
-  /// One way, for connections made from now on.
-  void setLatency(double seconds) { latency_ = seconds; }
+  /// Latency, jitter and loss of the open connections and of those made from now on.
+  void setConditions(const net::LinkConditions& conditions);
+  const net::LinkConditions& conditions() const { return conditions_; }
 
   void pump();
   /// Every client loses its connection; the core and all its rooms are gone.
@@ -36,7 +37,8 @@ class LoopbackHost : public net::LoopbackConnector {
   int64_t nowMs() const;
   ServerLimits limits_;
   Log& log_;
-  double latency_;
+  net::LinkConditions conditions_;
+  uint64_t linksOpened_ = 0;
   double now_ = 0.0;
   std::unique_ptr<RoomServer> core_;
   std::map<ConnectionId, std::shared_ptr<net::LoopbackLink>> links_;

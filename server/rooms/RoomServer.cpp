@@ -368,8 +368,8 @@ void RoomServer::handle(Session& s, const up::Streams& m, int64_t now) {
   out.sender = s.actor;
   int32_t serverNow = timestamp(now);
   // A sent time in the future is not believed.
-  out.sentServerTime = static_cast<int32_t>(static_cast<uint32_t>(m.sentServerTime) - static_cast<uint32_t>(serverNow)) > 0
-                           ? serverNow : m.sentServerTime;
+  auto ahead = static_cast<int16_t>(static_cast<uint16_t>(m.sentServerTime - static_cast<uint16_t>(serverNow)));
+  out.sentServerTime = ahead > 0 ? static_cast<uint16_t>(serverNow) : m.sentServerTime;
   for (const auto& u : m.updates) {
     if (room.ownerOf(u.viewId) == s.actor) {
       out.updates.push_back(u);

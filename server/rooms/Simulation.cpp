@@ -6,7 +6,10 @@
 namespace tarrow::rooms {
 
 Simulation::Simulation(SimulationOptions options)
-    : options_(options), serverLog_("rooms"), host_(options.limits, serverLog_, options.latencySeconds) {
+    : options_(options),
+      serverLog_("rooms"),
+      host_(options.limits, serverLog_,
+            net::LinkConditions{options.latencySeconds, options.jitterSeconds, options.streamLoss, options.seed}) {
   serverLog_.setEcho(options.echoLog);
   serverLog_.setTimeSource(&now_);
 }
@@ -25,6 +28,12 @@ App& Simulation::addApp(const std::string& device, AppOptions options) {
   App& app = *apps_.back();
   app.shared<net::RoomClient>().setTransportFactory([this] { return std::make_unique<net::LoopbackTransport>(host_); });
   return app;
+}
+
+void Simulation::setRoundTrip(double ms) {
+  net::LinkConditions c = host_.conditions();
+  c.latency = ms / 2000.0;
+  host_.setConditions(c);
 }
 
 void Simulation::step() {

@@ -18,6 +18,9 @@ namespace tarrow::rooms {
 
 struct SimulationOptions {
   double latencySeconds = 0.0;  ///< one way
+  double jitterSeconds = 0.0;   ///< extra delay of a stream packet, up to this
+  double streamLoss = 0.0;      ///< the chance a stream packet is lost, 0–1
+  uint64_t seed = 1;            ///< of the loss and jitter draws
   int framesPerSecond = 60;
   ServerLimits limits;
   bool echoLog = false;
@@ -33,6 +36,8 @@ class Simulation {
   const std::vector<std::unique_ptr<App>>& apps() const { return apps_; }
 
   LoopbackHost& host() { return host_; }
+  /// Every link's round trip from now on, in milliseconds: exactly what the clients report.
+  void setRoundTrip(double ms);
   RoomServer& server() { return *host_.server(); }
   Log& serverLog() { return serverLog_; }
   double now() const { return now_; }

@@ -1,11 +1,11 @@
 #pragma once
 // Keys of the device's stored settings that the economy reads and writes: match results
 // left by the match scenes, one-time gifts, the cooldown chest, the wheel and effect choices.
+// The duel flag "x1" is the lobby's (lobby/LobbyKeys.h).
 namespace tarrow::keys {
 
 inline constexpr const char* finishGameMod = "finishGameMod";  ///< "win@rankead", "loser@custom", …
 inline constexpr const char* quit = "quit";                    ///< the last ranked match was left early
-inline constexpr const char* x1 = "x1";                        ///< the last room was a duel
 inline constexpr const char* pingalto = "pingalto";            ///< removed from the match for high ping
 inline constexpr const char* receivecoinurl3 = "receivecoinurl3";  ///< the one-time coin gift was paid
 inline constexpr const char* soco = "soco";                    ///< the punch button is unlocked

@@ -4,11 +4,13 @@
 #include <cstdlib>
 
 #include "economy/EconomyKeys.h"
+#include "lobby/LobbyKeys.h"
 #include "economy/LevelUp.h"
 #include "economy/RewardTables.h"
 #include "economy/RewardTarrow.h"
 #include "economy/Roleta.h"
 #include "economy/afterReload.h"
+#include "lobby/LobbyMainPanel.h"
 #include "platform/crypto/ValueCipher.h"
 #include "platform/engine/App.h"
 #include "platform/net/RoomClient.h"
@@ -323,7 +325,7 @@ void Network_BasePlayer::rodar() {
 void Network_BasePlayer::alterarAvatar(int id) {
   auto* room = app().findShared<net::RoomClient>();
   if (!room || !room->isConnected()) return;
-  room->localPlayerProperties()["avatar"] = int32_t{id};
+  if (auto* l = lobby.get()) l->alterarAvatar(id);
 }
 
 void Network_BasePlayer::selectEmoji(int i) {

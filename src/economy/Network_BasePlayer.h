@@ -17,6 +17,7 @@ class EventConfig;
 class Image;
 class InputField;
 class LevelUp;
+class LobbyMainPanel;
 class RewardTarrow;
 class Roleta;
 class Slider;
@@ -60,6 +61,7 @@ class Network_BasePlayer : public Component {
   Ref<LevelUp> levelUp;
   Ref<EventConfig> eventconfig;
   Ref<CnCCEvents> eventPainel;
+  Ref<LobbyMainPanel> lobby;
   Ref<Conexao> con;
   Ref<tarrow::teste> teste;
 
@@ -86,8 +88,7 @@ class Network_BasePlayer : public Component {
   void darSKin();
   void getSKIN();
   void rodar();
-  /// While connected to the realtime service, the new avatar goes into the local player's
-  /// properties (a room already joined is not told).
+  /// While connected to the realtime service, hands the new avatar to the lobby.
   void alterarAvatar(int id);
   void selectEmoji(int i);
   void disableEmoji();

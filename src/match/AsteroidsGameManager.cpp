@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "economy/EconomyKeys.h"
 #include "lobby/Catalogue.h"
+#include "lobby/LobbyKeys.h"
 #include "lobby/RoomKinds.h"
+#include "match/MatchKeys.h"
 #include "platform/engine/App.h"
 #include "platform/net/CountdownTimer.h"
 #include "platform/net/NetworkView.h"
@@ -11,6 +14,7 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "profile/StoredKeys.h"
 #include "ui/CnCCEvents.h"
 
 namespace tarrow {
@@ -20,8 +24,6 @@ namespace {
 struct ManagerSlot {
   Ref<AsteroidsGameManager> manager;
 };
-constexpr const char* kPlayerLoadedLevel = "PlayerLoadedLevel";
-constexpr const char* kPlayerLives = "PlayerLives";
 }  // namespace
 
 AsteroidsGameManager* AsteroidsGameManager::Instance(App& app) { return app.sceneShared<ManagerSlot>().manager.get(); }
@@ -36,10 +38,10 @@ void AsteroidsGameManager::Awake() {
     view->onCall("SpawnObjEnable", this, &AsteroidsGameManager::SpawnObjEnable);
   }
   auto& settings = app().settings();
-  if (settings.hasKey("sensibilidade"))
-    if (auto* s = sensytive_cam.get()) s->setValue(settings.getFloat("sensibilidade"), false);
-  if (settings.hasKey("qualidade"))
-    if (auto* q = qualityOption.get()) q->setValue(settings.getInt("qualidade"), false);
+  if (settings.hasKey(keys::sensibilidade))
+    if (auto* s = sensytive_cam.get()) s->setValue(settings.getFloat(keys::sensibilidade), false);
+  if (settings.hasKey(keys::qualidade))
+    if (auto* q = qualityOption.get()) q->setValue(settings.getInt(keys::qualidade), false);
   if (modgame) {
     modgame->Timer = 0.0;
     modgame->Start = false;
@@ -58,7 +60,7 @@ void AsteroidsGameManager::OnDisable() {
 }
 
 void AsteroidsGameManager::Start() {
-  if (room().inRoom()) room().setPlayerProperties({{kPlayerLoadedLevel, true}});
+  if (room().inRoom()) room().setPlayerProperties({{playerkeys::PlayerLoadedLevel, true}});
 }
 
 void AsteroidsGameManager::raiseAttPlayers() {
@@ -68,12 +70,12 @@ void AsteroidsGameManager::raiseAttPlayers() {
 // ---- the start handshake --------------------------------------------------------------
 
 void AsteroidsGameManager::onPlayerPropertiesChanged(const net::Player&, const net::PropertyMap& changes) {
-  if (changes.count(kPlayerLives)) return;
+  if (changes.count(playerkeys::PlayerLives)) return;
   if (!room().isMasterClient()) return;
   raiseAttPlayers();
   const net::CurrentRoom* r = room().room();
   // Written once: the room's copy of the property only arrives a round trip later.
-  if (r && !r->customProperties.count(roomkeys::StartTime) && !startTimeWritten_ && changes.count(kPlayerLoadedLevel))
+  if (r && !r->customProperties.count(roomkeys::StartTime) && !startTimeWritten_ && changes.count(playerkeys::PlayerLoadedLevel))
     startTimeWritten_ = net::CountdownTimer::setStartTime(room(), roomkeys::StartTime);
 }
 
@@ -220,11 +222,11 @@ void AsteroidsGameManager::Sair() {
 }
 
 void AsteroidsGameManager::Quality() {
-  if (auto* q = qualityOption.get()) app().settings().setInt("qualidade", q->value());
+  if (auto* q = qualityOption.get()) app().settings().setInt(keys::qualidade, q->value());
 }
 
 void AsteroidsGameManager::sensitivity_cam() {
-  if (auto* s = sensytive_cam.get()) app().settings().setFloat("sensibilidade", s->value());
+  if (auto* s = sensytive_cam.get()) app().settings().setFloat(keys::sensibilidade, s->value());
 }
 
 void AsteroidsGameManager::Save_menuConfig() {

@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "course/CourseRoute.h"
+#include "economy/EconomyKeys.h"
+#include "lobby/LobbyKeys.h"
 #include "lobby/ModGame.h"
 #include "match/MatchDevice.h"
+#include "match/MatchKeys.h"
 #include "match/NetworkCompression.h"
 #include "match/Scene_NetConfig.h"
 #include "platform/engine/Animator.h"
@@ -16,7 +19,6 @@
 #include "platform/kit/CharacterBrain.h"
 #include "platform/kit/CharacterState.h"
 #include "platform/kit/FollowCamera.h"
-#include "platform/kit/TouchInput.h"
 #include "platform/net/NetworkView.h"
 #include "platform/net/RoomClient.h"
 #include "platform/physics/Collider.h"
@@ -26,6 +28,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "profile/InfoPlayerNetwork.h"
+#include "profile/StoredKeys.h"
 
 namespace tarrow {
 
@@ -52,7 +55,6 @@ void Player_NetConfig::Awake() {
   if (!pv) pv = getComponent<net::NetworkView>();
   if (!InfoPlayer) InfoPlayer = &app().shared<InfoPlayerNetwork>();
   client_ = &app().shared<net::RoomClient>();
-  touch_ = &app().shared<TouchInput>();
   registerCalls();
 }
 
@@ -87,10 +89,10 @@ void Player_NetConfig::startOwner() {
   auto& settings = a.settings();
   net::RoomClient& client = a.shared<net::RoomClient>();
   triggerFinish = &gameObject();
-  if (!settings.hasKey("skinsavehand")) settings.setInt("skinsavehand", -1);
-  if (!settings.hasKey("skinsaveschould")) settings.setInt("skinsaveschould", -1);
+  if (!settings.hasKey(keys::skinsavehand)) settings.setInt(keys::skinsavehand, -1);
+  if (!settings.hasKey(keys::skinsaveschould)) settings.setInt(keys::skinsaveschould, -1);
   Vec3 raised = transform().position() + Vec3(0.0f, 4.0f, 0.0f);
-  if (settings.hasKey("animType")) net.animeType = settings.getInt("animType");
+  if (settings.hasKey(keys::animType)) net.animeType = settings.getInt(keys::animType);
   if (!characterActor) characterActor = getComponent<CharacterActor>();
   if (!characterState) characterState = gameObject().getComponentInChildren<CharacterState>(true);
   if (!characterBrain) characterBrain = gameObject().getComponentInChildren<CharacterBrain>(true);
@@ -110,7 +112,7 @@ void Player_NetConfig::startOwner() {
   if (auto* cam = my_cam.get()) {
     cam->gameObject().setActive(true);
     cam->setTarget(&gameObject());
-    if (settings.hasKey("sensibilidade")) cam->yawSpeed = cam->pitchSpeed = settings.getFloat("sensibilidade");
+    if (settings.hasKey(keys::sensibilidade)) cam->yawSpeed = cam->pitchSpeed = settings.getFloat(keys::sensibilidade);
   }
   if (scene) {
     setShown(scene->Start_Cam, false);
@@ -123,10 +125,10 @@ void Player_NetConfig::startOwner() {
   if (pv && InfoPlayer)
     pv->call("infoplayerNet", net::CallTarget::AllBuffered, InfoPlayer->status, InfoPlayer->verificado,
              InfoPlayer->namePlayer, InfoPlayer->guilda);
-  net.skin = settings.getInt("skinsave");
-  net.hand = settings.getInt("skinsavehand");
-  net.head = settings.getInt("skinsavehead");
-  net.schould = settings.getInt("skinsaveschould");
+  net.skin = settings.getInt(keys::skinsave);
+  net.hand = settings.getInt(keys::skinsavehand);
+  net.head = settings.getInt(keys::skinsavehead);
+  net.schould = settings.getInt(keys::skinsaveschould);
   const net::CurrentRoom* room = client.room();
   if (modgame && room) modgame->Players_alive = room->playerCount();
 
@@ -137,9 +139,9 @@ void Player_NetConfig::startOwner() {
   if (modgame)
     if (auto m = modFromRoomProperty(mod)) {
       modgame->mod = *m;
-      if (*m == ModGame::Mod::Rakead) settings.setString("finishGameMod", "loser@rankead");
+      if (*m == ModGame::Mod::Rakead) settings.setString(keys::finishGameMod, "loser@rankead");
     }
-  if (mod == "x1" && !settings.hasKey("x1")) {
+  if (mod == "x1" && !settings.hasKey(keys::x1)) {
     Finish();  // not entitled to the duel: this member watches
     return;
   }
@@ -149,10 +151,10 @@ void Player_NetConfig::startOwner() {
   if (scene) scene->attPlayerInRoom();
   if (auto* g = net.graph_correction.get()) g->transform().setLocalPosition(Vec3(0.0f));
   applyAnimationSet();
-  if (settings.hasKey("effecthand")) net.EffectHand = true;
+  if (settings.hasKey(keys::effecthand)) net.EffectHand = true;
   showFireFist();
-  if (settings.hasKey("bandeirao") || settings.hasKey("tchauzin")) {
-    Anim_Emoji = settings.getInt("Anim_Emoji");
+  if (settings.hasKey(keys::bandeirao) || settings.hasKey(keys::tchauzin)) {
+    Anim_Emoji = settings.getInt(keys::Anim_Emoji);
     if (GameObject* button = net.btn_bandeirao.get()) {
       button->setActive(true);
       if (GameObject* frame = button->transform().child(0))
@@ -160,7 +162,7 @@ void Player_NetConfig::startOwner() {
           if (auto* image = icon->getComponent<Image>()) image->setSprite(Anim_Emoji_SPRITE[Anim_Emoji == 1 ? 1 : 0]);
     }
   }
-  if (settings.hasKey("Espectador")) spectatorStart();
+  if (settings.hasKey(keys::Espectador)) spectatorStart();
 
   if (a.shared<MatchDevice>().bot)
     if (GameObject* controller = a.findWithTag("GameController"))
@@ -249,18 +251,22 @@ void Player_NetConfig::ownerUpdate() {
     });
   }
   if (auto* anim = net.anim.get()) net.PlanarSpeed = anim->getFloat("PlanarSpeed");
-  TouchInput& touch = *touch_;
-  if (touch.buttonDown("Jump") || brain->actions().jump) {
+  // The brain's actions are the buttons as it acted on them (or a bot's), so each press sounds once.
+  if (brain->actions().jump) {
     if (auto* audio = playerAudio.get()) audio->playOneShot(JumpClip);
     isGroundFall = true;
+    actor->noAr = false;
   }
-  if (touch.buttonDown("Dash"))
+  if (brain->actions().dash)
     if (auto* audio = playerAudio.get()) audio->playOneShot(DashClip);
-  if (actor->isGrounded() && isGroundFall) {
+  // Landing: grounded again after having been in the air since the jump (the frame of the press
+  // itself still stands on the ground and is no landing).
+  if (actor->isGrounded() && isGroundFall && actor->noAr) {
     invoke("ActiveSmokeJump", 0.01, [this] {
       if (pv) pv->call("fallSmoke", net::CallTarget::All);
     });
     isGroundFall = false;
+    actor->noAr = false;
   }
   if (auto* steps = footStep.get()) {
     bool walking = net.PlanarSpeed > 0.1f && actor->isGrounded();
@@ -273,8 +279,9 @@ void Player_NetConfig::ownerUpdate() {
 void Player_NetConfig::ActiveTrail(float move) {
   ParticleSystem* t = trail.get();
   if (!t) return;
-  if (move > 0.0f && !t->isPlaying()) t->play();
-  else if (move <= 0.0f && t->isPlaying()) t->stop();
+  bool moving = move > kStillSpeed;  // a standing body reports a speed of physics noise, not 0
+  if (moving && !t->isPlaying()) t->play();
+  else if (!moving && t->isPlaying()) t->stop();
 }
 
 void Player_NetConfig::FixedUpdate() {

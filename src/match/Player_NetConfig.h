@@ -28,7 +28,6 @@ class Scene_NetConfig;
 class Text;
 struct InfoPlayerNetwork;
 struct ModGame;
-class TouchInput;
 namespace net {
 class NetworkView;
 class RoomClient;
@@ -40,6 +39,7 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
   static constexpr double kStreamInterval = 0.1;  ///< seconds between two stream writes
   static constexpr double kDashSeconds = 0.8;     ///< `Dash` stays set this long
   static constexpr double kDashButtonBack = 0.5;  ///< after the dash ends, the button works again
+  static constexpr float kStillSpeed = 1e-3f;     ///< units/s: slower counts as standing (dust trail off)
 
   // ---- references set on the player object
   InfoPlayerNetwork* InfoPlayer = nullptr;
@@ -180,7 +180,6 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
   void calculat_lag(const net::StreamInfo& info);
 
   net::RoomClient* client_ = nullptr;  // the App's, looked up once
-  TouchInput* touch_ = nullptr;
   bool owner_ = false;
   bool started_ = false;
   std::unique_ptr<FirstFinisherClaim> firstFinisher_;

@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "economy/EconomyKeys.h"
 #include "lobby/Catalogue.h"
+#include "lobby/LobbyKeys.h"
+#include "match/MatchKeys.h"
 #include "match/Player_NetConfig.h"
 #include "platform/engine/App.h"
 #include "platform/engine/AudioSource.h"
@@ -10,6 +13,7 @@
 #include "platform/net/RoomClient.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
+#include "profile/StoredKeys.h"
 #include "ui/CnCCEvents.h"
 
 namespace tarrow {
@@ -22,9 +26,9 @@ void Scene_NetConfig::Awake() {
     modgame->Players_alive = 0;
   }
   auto& settings = app().settings();
-  if (settings.hasKey("volumeAudio"))
-    if (auto* audio = getComponent<AudioSource>()) audio->setVolume(settings.getFloat("volumeAudio"));
-  if (auto* b = btn_attack.get()) b->setActive(settings.hasKey("soco"));
+  if (settings.hasKey(keys::volumeAudio))
+    if (auto* audio = getComponent<AudioSource>()) audio->setVolume(settings.getFloat(keys::volumeAudio));
+  if (auto* b = btn_attack.get()) b->setActive(settings.hasKey(keys::soco));
 }
 
 void Scene_NetConfig::OnEnable() {
@@ -42,7 +46,7 @@ void Scene_NetConfig::OnDisable() {
 }
 
 void Scene_NetConfig::GetEffect() {
-  int quality = app().settings().getInt("qualidade");
+  int quality = app().settings().getInt(keys::qualidade);
   if (quality < 0 || quality > 2) return;  // other values keep the scene's authored look
   static constexpr struct {
     int level;
@@ -60,8 +64,8 @@ void Scene_NetConfig::GetEffect() {
 
 void Scene_NetConfig::EventCncc_saveMenu() {
   if (auto* p = player.get())
-    if (auto* cam = p->my_cam.get(); cam && app().settings().hasKey("sensibilidade")) {
-      float s = app().settings().getFloat("sensibilidade");
+    if (auto* cam = p->my_cam.get(); cam && app().settings().hasKey(keys::sensibilidade)) {
+      float s = app().settings().getFloat(keys::sensibilidade);
       cam->yawSpeed = s;
       cam->pitchSpeed = s;
     }
@@ -91,8 +95,8 @@ void Scene_NetConfig::leave(bool quitMark) {
   }
   Player_NetConfig* p = player.get();
   if (!p) return;
-  if (quitMark) app().settings().setString("quit", "1");
-  else app().settings().deleteKey("quit");
+  if (quitMark) app().settings().setString(keys::quit, "1");
+  else app().settings().deleteKey(keys::quit);
   p->sair();
 }
 

@@ -2,6 +2,7 @@
 // room-creation card, the inside-room card with its roster, the waiting panel and the
 // friend panel. Its controller lives beside the screens so hiding one never stops it.
 #include "economy/avatar.h"
+#include "economy/Network_BasePlayer.h"
 #include "lobby/LobbyMainPanel.h"
 #include "profile/Conexao.h"
 #include "scenes/LobyScene.h"
@@ -113,6 +114,7 @@ void addLobbyPanels(LobyScene& s) {
   auto* lobby = app.createObject("LobbyMainPanel")->addComponent<LobbyMainPanel>();
   lobby->eventsmng = s.hub;
   lobby->avatars = s.avatars;
+  s.player->lobby = lobby;
   lobby->infoStatus = kit::text(app, "infoStatus", screen);
   kit::opener(app, "btn_lobby", s.menu, screen);
 

@@ -44,7 +44,7 @@ void addSettingsPanel(LobyScene& s) {
   config->som = kit::slider(app, "som", panel, 0.0f, 1.0f);
   kit::text(app, "txt_qualidade", panel, "qualidade");
   auto* quality = app.createObject("qualidade", panel)->addComponent<Dropdown>();
-  quality->setOptions(ConfigManager::kQualityLevels);
+  quality->setOptions(App::qualityLevelNames());
   config->qualidade = quality;
 
   kit::text(app, "txt_idioma", panel, "Idioma / Language");

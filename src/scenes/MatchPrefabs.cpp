@@ -115,7 +115,8 @@ GameObject* buildPlayer(App& app) {
   player->PING = kit::text(app, "PING", plate);
 
   // The emote button lives on the scene's controls; the controller finds it there.
-  if (GameObject* button = app.find("Canvas/Mobile_controller/btn_bandeirao")) player->net.btn_bandeirao = button;
+  if (GameObject* controls = app.find("Canvas/Mobile_controller"))  // the button itself starts hidden
+    player->net.btn_bandeirao = controls->find("btn_bandeirao");
   return root;
 }
 

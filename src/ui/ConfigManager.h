@@ -16,8 +16,6 @@ class Slider;
 class ConfigManager : public Component {
  public:
   static constexpr float kDefaultVolume = 0.1f;
-  /// The engine's quality levels, lowest first; the drop-down lists them in this order.
-  static inline const std::vector<std::string> kQualityLevels = {"baixo", "media", "alta"};
 
   Ref<Slider> som;          ///< volume slider
   Ref<AudioSource> audioSOm;  ///< the music

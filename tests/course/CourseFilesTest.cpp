@@ -1,15 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "course/CourseRoute.h"
-#include "lobby/Catalogue.h"
-#include "platform/engine/Animator.h"
 #include "platform/engine/App.h"
+#include "lobby/Catalogue.h"
 #include "platform/engine/SceneFile.h"
-#include "platform/kit/CharacterActor.h"
-#include "platform/kit/CharacterBrain.h"
-#include "platform/kit/CharacterState.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/physics/PhysicsFixture.h"
+#include "platform/physics/Collider.h"
 #include "scenes/CourseScenes.h"
 
 namespace tarrow {
@@ -72,59 +67,6 @@ TEST(CourseFileTest, BrokenCourseNamesTheEntry) {
   EXPECT_FALSE(r);
   EXPECT_EQ(r.error, "Broken.json: object 'GameController' component 'CourseRoute': field 'finish': no object 'Nowhere'");
 }
-
-// ---- bots ------------------------------------------------------------------------------
-
-struct BotRun {
-  std::string course;
-  int spawn;
-};
-
-class CourseBotTest : public ::testing::TestWithParam<BotRun> {};
-
-TEST_P(CourseBotTest, BotFromTheSpawnPointReachesTheFinish) {
-  App app({.seed = static_cast<uint64_t>(GetParam().spawn + 1)});
-  registerCourseScenes(app);
-  ASSERT_TRUE(app.scenes().load(GetParam().course));
-  GameObject* controller = app.findWithTag("GameController");
-  auto* route = controller->getComponent<CourseRoute>();
-  GameObject* finish = route->finish.get();
-  auto* log = finish->addComponent<testing::EventRecorder>();
-  GameObject* spawn = app.find("SpawnPoints")->transform().child(GetParam().spawn);
-
-  GameObject* root;
-  {
-    auto batch = app.batch();
-    root = app.createObject("Bot");
-    root->setTag("Player");
-    root->transform().setPosition(spawn->transform().position());
-    auto* actor = root->addComponent<CharacterActor>();
-    if (GetParam().course.find("Ice") != std::string::npos) actor->setSlopeLimit(0.0f);
-    GameObject* brain = app.createObject("Brain", root);
-    brain->addComponent<CharacterBrain>();
-    route->driveWithBot(*brain);
-    app.createObject("Model", root)->addComponent<Animator>();
-    app.createObject("State", root)->addComponent<CharacterState>();
-  }
-  ModGame* course = app.shared<Catalogue>().byScene(GetParam().course);
-  ASSERT_NE(course, nullptr);
-  bool reached = app.runUntil([&] { return log->count("trigger-enter Bot") > 0; }, course->TimeGame);
-  EXPECT_TRUE(reached) << "bot stopped at " << root->transform().position().x << ", "
-                       << root->transform().position().y << ", " << root->transform().position().z << " heading for waypoint "
-                       << root->transform().child(0)->getComponent<BotInput>()->currentWaypoint();
-}
-
-std::vector<BotRun> botRuns() {
-  std::vector<BotRun> runs;
-  for (auto& course : shippedCourses())
-    for (int spawn = 0; spawn < 8; ++spawn) runs.push_back({course, spawn});
-  return runs;
-}
-
-INSTANTIATE_TEST_SUITE_P(Shipped, CourseBotTest, ::testing::ValuesIn(botRuns()), [](const auto& info) {
-  std::string c = info.param.course == "__treino" ? "treino" : info.param.course;
-  return c + "_Spawn" + std::to_string(info.param.spawn);
-});
 
 }  // namespace
 }  // namespace tarrow

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "economy/EconomyKeys.h"
+#include "lobby/LobbyKeys.h"
 #include "economy/Network_BasePlayer.h"
 #include "economy/RewardTarrow.h"
 #include "platform/engine/App.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LobbyWorld.h"
+#include "economy/Network_BasePlayer.h"
 
 namespace tarrow::test {
 namespace {
@@ -35,6 +36,9 @@ TEST(Identity, NicknamesOfMoreThan12CharactersBecomeTarrowAndANumber) {
   // A changed avatar goes into the set for later joins only.
   twelve.lobby()->alterarAvatar(5);
   EXPECT_EQ(twelve.rooms().localPlayerProperties().at("avatar"), net::Value(int32_t{5}));
+  // The menu player hands its avatar changes to the lobby while connected.
+  twelve.app.findObjectOfType<Network_BasePlayer>()->alterarAvatar(7);
+  EXPECT_EQ(twelve.rooms().localPlayerProperties().at("avatar"), net::Value(int32_t{7}));
 }
 
 TEST(Identity, StaffSeeTheSpectatorButtonWhichIsStored) {

@@ -66,6 +66,14 @@ class MatchTable {
     }, 10.0);
   }
 
+  /// The devices meet in a custom room of catalogue entry `entry` and play its course until
+  /// every device holds every player; false if any step fails.
+  bool playCustom(int entry, int size = 0) {
+    ModGame* course = devices.front()->shared<Catalogue>().custom(entry);
+    return course && meetInRoom(roomkinds::custom, entry, size) && loadCourse(course->NameScene) &&
+           sim.runUntil([&] { return everyoneHasPlayers(devices.size()); }, 8.0);
+  }
+
   static std::vector<Player_NetConfig*> players(App& app) { return app.findObjectsOfType<Player_NetConfig>(); }
 
   /// The copy on `app` of the player owned by `actor`.

@@ -19,6 +19,12 @@ struct NoticeLog : Component {
   void heard(const std::string& text) { notices.push_back(text); }
 };
 
+/// How many times the hub's players event was raised.
+struct PlayersEvents : Component {
+  int raised = 0;
+  void heard() { ++raised; }
+};
+
 /// How many times a room property was written.
 struct PropertyWrites : net::RoomCallbacks {
   std::string key;
@@ -135,6 +141,14 @@ TEST_F(MatchTest, RankedMatchFromLoadingToTheMasterLeaving) {
   EXPECT_NEAR(manager(other)->timeView, manager(next)->timeView, 0.3);
   ASSERT_TRUE(sim.runUntil([&] { return ana.scenes().activeName() == "__Loby"; }, 10.0)) << "left → disconnected → \"loading\" → the lobby";
   EXPECT_FALSE(room(ana).isConnected());
+  EXPECT_EQ(ana.settings().getString("finishGameMod"), "loser@rankead") << "the result travels in the settings";
+  EXPECT_TRUE(ana.shared<Catalogue>().byScene(course)->Start) << "the course record keeps its runtime fields";
+
+  // The other leave button leaves without the quit mark.
+  bia.settings().setString("quit", "1");
+  sceneOf(bia)->VoltarAoLoby();
+  EXPECT_FALSE(bia.settings().hasKey("quit"));
+  EXPECT_TRUE(own(bia)->saiu);
 
   // Leaving after the start works and marks the quit.
   sceneOf(caio)->sair();
@@ -211,9 +225,8 @@ TEST_F(MatchTest, LateJoinerStartsAtOnceAndRunClockCountsDownToZero) {
 TEST_F(MatchTest, SpawnLoopShowsLaddersOneByOneThenCourseObjects) {
   App& ana = addDevice("Ana");
   App& bia = addDevice("Bia");
-  ASSERT_TRUE(meetInRoom(roomkinds::custom, 3));  // Super ice block: objects spawned at random
-  ASSERT_TRUE(loadCourse(ana.shared<Catalogue>().custom(3)->NameScene));
-  ASSERT_TRUE(sim.runUntil([&] { return manager(ana)->startGame; }, 8.0));
+  ASSERT_TRUE(playCustom(3));  // Super ice block: objects spawned at random
+  ASSERT_TRUE(manager(ana)->startGame);
   auto shown = [](const std::vector<Ref<GameObject>>& pool) {
     int n = 0;
     for (auto& o : pool) n += o->activeSelf();
@@ -237,9 +250,7 @@ TEST_F(MatchTest, SpawnLoopShowsLaddersOneByOneThenCourseObjects) {
 
 TEST_F(MatchTest, CourseWithoutSpawnedObjectsShowsNone) {
   App& ana = addDevice("Ana");
-  ASSERT_TRUE(meetInRoom(roomkinds::custom, 6));  // Jungle Training
-  ASSERT_TRUE(loadCourse(ana.shared<Catalogue>().custom(6)->NameScene));
-  ASSERT_TRUE(sim.runUntil([&] { return manager(ana)->startGame; }, 8.0));
+  ASSERT_TRUE(playCustom(6));  // Jungle Training
   sim.runFor(30.0);
   for (auto& ladder : manager(ana)->ladderPool) EXPECT_FALSE(ladder->activeSelf());
   EXPECT_EQ(manager(ana)->spawnLoopsStarted(), 0);
@@ -248,9 +259,7 @@ TEST_F(MatchTest, CourseWithoutSpawnedObjectsShowsNone) {
 TEST_F(MatchTest, TwoPlayersWithOneNicknameBothTakeTheLaterIndex) {
   App& first = addDevice("Ana");
   App& second = addDevice("Ana");
-  ASSERT_TRUE(meetInRoom(roomkinds::custom, 0));
-  ASSERT_TRUE(loadCourse(first.shared<Catalogue>().custom(0)->NameScene));
-  ASSERT_TRUE(sim.runUntil([&] { return everyoneHasPlayers(2); }, 8.0));
+  ASSERT_TRUE(playCustom(0));
   Vec3 spawn = manager(first)->StartSpawnPlayer[1]->transform().position();
   for (App* d : {&first, &second}) {
     EXPECT_NEAR(own(*d)->transform().position().x, spawn.x, 0.3f);
@@ -259,15 +268,63 @@ TEST_F(MatchTest, TwoPlayersWithOneNicknameBothTakeTheLaterIndex) {
   }
 }
 
+TEST_F(MatchTest, MasterRefreshesThePlayersOnPropertyChangesButNotOnLives) {
+  App& ana = addDevice("Ana");
+  App& bia = addDevice("Bia");
+  ASSERT_TRUE(playCustom(0));
+  auto* events = ana.findWithTag("GameController")->addComponent<PlayersEvents>();
+  sceneOf(ana)->eventCncc->attplayersInfo.subscribe(events, &PlayersEvents::heard);
+  room(bia).setPlayerProperties({{"PlayerLives", int32_t(2)}});
+  sim.runFor(0.5);
+  EXPECT_EQ(events->raised, 0) << "a change holding \"PlayerLives\" is ignored";
+  room(bia).setPlayerProperties({{"score", int32_t(10)}});
+  sim.runFor(0.5);
+  EXPECT_EQ(events->raised, 1);
+}
+
 TEST_F(MatchTest, LostConnectionGoesBackToTheLobby) {
   App& ana = addDevice("Ana");
   App& bia = addDevice("Bia");
-  ASSERT_TRUE(meetInRoom(roomkinds::custom, 0));
-  ASSERT_TRUE(loadCourse(ana.shared<Catalogue>().custom(0)->NameScene));
-  ASSERT_TRUE(sim.runUntil([&] { return everyoneHasPlayers(2); }, 8.0));
+  ASSERT_TRUE(playCustom(0));
   sim.host().stop();
   ASSERT_TRUE(sim.runUntil([&] { return ana.scenes().activeName() == "__Loby" && bia.scenes().activeName() == "__Loby"; }, 10.0));
 }
+
+// Eight bot devices in one room: each starts from its own spawn point and runs the course's
+// route to the finish within the course's time, bumping into the others on the way.
+class EveryCourseBotMatchTest : public ::testing::TestWithParam<std::string>, public MatchTable {};
+
+TEST_P(EveryCourseBotMatchTest, EightBotsFromTheEightSpawnPointsReachTheFinish) {
+  for (int i = 0; i < 8; ++i) addDevice("Bot" + std::to_string(i), true);
+  App& first = *devices[0];
+  auto& catalogue = first.shared<Catalogue>();
+  int entry = -1;
+  for (size_t i = 0; i < catalogue.modgame.size(); ++i)
+    if (catalogue.modgame[i]->NameScene == GetParam()) entry = static_cast<int>(i);
+  ASSERT_GE(entry, 0);
+  ASSERT_TRUE(playCustom(entry, 8));
+  auto botOf = [](App& app) {
+    Player_NetConfig* p = playerOf(app, room(app).localActor());
+    return p ? p->characterBrain->gameObject().getComponent<BotInput>() : nullptr;
+  };
+  bool allThere = sim.runUntil([&] {
+    for (App* d : devices)
+      if (!botOf(*d) || !botOf(*d)->reachedGoal()) return false;
+    return true;
+  }, catalogue.byScene(GetParam())->TimeGame);
+  for (App* d : devices) {
+    Player_NetConfig* p = playerOf(*d, room(*d).localActor());
+    EXPECT_TRUE(botOf(*d)->reachedGoal()) << d->device() << " stopped at " << p->transform().position().x << ", "
+                                          << p->transform().position().y << ", " << p->transform().position().z;
+  }
+  EXPECT_TRUE(allThere);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, EveryCourseBotMatchTest, ::testing::ValuesIn([] {
+                           App app;
+                           return courseSceneNames(app);
+                         }()),
+                         [](const auto& info) { return info.param == "__treino" ? std::string("treino") : info.param; });
 
 }  // namespace
 }  // namespace tarrow::testing

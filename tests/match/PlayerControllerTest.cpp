@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Animator.h"
+#include "platform/engine/AudioSource.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/kit/CharacterActor.h"
 #include "platform/kit/TouchInput.h"
+#include "platform/physics/Collider.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "profile/InfoPlayerNetwork.h"
 
@@ -17,12 +21,10 @@ class PlayerControllerTest : public ::testing::Test, public MatchTable {
  protected:
   static Player_NetConfig* own(App& app) { return playerOf(app, room(app).localActor()); }
 
-  /// The devices meet in a custom room of the catalogue entry and wait for their characters.
+  /// The devices play the catalogue entry's course in a custom room, their characters landed.
   void play(int entry) {
-    ASSERT_TRUE(meetInRoom(roomkinds::custom, entry));
-    ASSERT_TRUE(loadCourse(devices[0]->shared<Catalogue>().custom(entry)->NameScene));
-    ASSERT_TRUE(sim.runUntil([&] { return everyoneHasPlayers(devices.size()); }, 8.0));
-    sim.runFor(1.5);  // landed
+    ASSERT_TRUE(playCustom(entry));
+    sim.runFor(1.5);
   }
 };
 
@@ -45,6 +47,35 @@ TEST_F(PlayerControllerTest, DashFlagLastsPointEightSecondsAndTheButtonReturnsAt
   sim.runFor(0.5);
   EXPECT_TRUE(button->interactable()) << "usable again 1.3 s after the dash began";
   EXPECT_TRUE(button->blocksRaycasts());
+}
+
+TEST_F(PlayerControllerTest, JumpSoundsAndLandingSmokeReachEveryCopyFootstepsFollowTheRun) {
+  App& ana = addDevice("Ana");
+  App& bia = addDevice("Bia");
+  play(0);
+  Player_NetConfig* p = own(ana);
+  Player_NetConfig* copy = playerOf(bia, room(ana).localActor());
+  TouchInput& touch = ana.shared<TouchInput>();
+  touch.press("Jump");
+  sim.step();
+  touch.release("Jump");
+  ASSERT_TRUE(sim.runUntil([&] { return !p->characterActor->isGrounded(); }, 0.5));
+  EXPECT_EQ(p->playerAudio->oneShots(), std::vector<std::string>{"jump"});
+  ASSERT_TRUE(sim.runUntil([&] { return p->characterActor->isGrounded(); }, 3.0));
+  EXPECT_EQ(copy->smokeFall->playCount(), 0) << "no smoke at the take-off";
+  ASSERT_TRUE(sim.runUntil([&] { return copy->smokeFall->playCount() == 1; }, 0.5)) << "landing smoke on the other device";
+  EXPECT_EQ(p->smokeFall->playCount(), 1) << "and on the owner's own copy";
+  EXPECT_FALSE(p->isGroundFall);
+
+  EXPECT_FALSE(p->footStep->isPlaying());
+  touch.setAxis("Vertical", 1.0f);
+  sim.runFor(0.5);
+  EXPECT_TRUE(p->footStep->isPlaying());
+  EXPECT_TRUE(p->trail->isPlaying());
+  touch.setAxis("Vertical", 0.0f);
+  sim.runFor(1.0);
+  EXPECT_FALSE(p->footStep->isPlaying());
+  EXPECT_FALSE(p->trail->isPlaying()) << "standing still, whatever speed of physics noise the body reports";
 }
 
 TEST_F(PlayerControllerTest, IceCourseMakesEverySlopeSlideForTheOwnerOnly) {
@@ -79,6 +110,33 @@ TEST_F(PlayerControllerTest, RemoteCopyKeepsTheDefaultOutfitUntilTheStreamBrings
   EXPECT_EQ(copy->Name_txt->text(), "[LOBO]Ana") << "the buffered nameplate call reached the copy";
   EXPECT_TRUE(copy->VIP_ASAOBJ->activeSelf());
   EXPECT_TRUE(copy->Verificado->activeSelf());
+}
+
+TEST_F(PlayerControllerTest, FireFistEmoteButtonAndPunchVolumeFollowTheOwner) {
+  App& ana = addDevice("Ana");
+  App& bia = addDevice("Bia");
+  ana.settings().setInt("effecthand", 1);
+  ana.settings().setInt("bandeirao", 1);
+  ana.settings().setInt("Anim_Emoji", 1);
+  play(0);
+  Player_NetConfig* p = own(ana);
+  EXPECT_TRUE(p->net.effectHand[0]->activeSelf());
+  EXPECT_TRUE(p->net.effectHand[1]->activeSelf());
+  GameObject* button = p->net.btn_bandeirao.get();
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->activeSelf());
+  EXPECT_EQ(button->transform().child(0)->transform().child(0)->getComponent<Image>()->sprite(), p->Anim_Emoji_SPRITE[1]);
+  EXPECT_FALSE(own(bia)->net.btn_bandeirao->activeSelf()) << "no emote owned on Bia's device";
+
+  Player_NetConfig* copy = playerOf(bia, room(ana).localActor());
+  EXPECT_TRUE(copy->net.effectHand[1]->activeSelf()) << "the fist effect travels with the stream";
+  EXPECT_FALSE(copy->trigger_Impact->enabled());
+  p->net.attack = true;
+  sim.runFor(0.3);
+  EXPECT_TRUE(copy->trigger_Impact->enabled()) << "a punch in progress arms the copy's fist volume";
+  p->net.attack = false;
+  sim.runFor(0.3);
+  EXPECT_FALSE(copy->trigger_Impact->enabled());
 }
 
 struct NameplateCase {

@@ -22,7 +22,7 @@ struct SettingsFixture : ::testing::Test {
     config->som = app.createObject("som")->addComponent<Slider>();
     config->audioSOm = app.createObject("Musica")->addComponent<AudioSource>();
     auto* list = app.createObject("qualidade")->addComponent<Dropdown>();
-    list->setOptions(ConfigManager::kQualityLevels);
+    list->setOptions(App::qualityLevelNames());
     config->qualidade = list;
   }
   void run() { app.step(); }

@@ -12,10 +12,17 @@ Advertising::Advertising(App& app)
       rewarded_(app.config().get("ads.placement.rewarded", "rewarded")),
       banner_(app.config().get("ads.placement.banner", "banner")) {}
 
-void Advertising::ensureInitialized() {
-  if (provider_->isInitialized()) return;
-  const auto& config = app_.config();
-  provider_->initialize(config.get("ads.gameId"), config.get("ads.testMode") == "true");
+Completion<AdResult> Advertising::ensureInitialized() {
+  if (!initialization_) {
+    const auto& config = app_.config();
+    initialization_ = provider_->initialize(config.get("ads.gameId"), config.get("ads.testMode") == "true");
+  }
+  return *initialization_;
+}
+
+Completion<AdResult> Advertising::load(const std::string& placement) {
+  ensureInitialized();
+  return provider_->load(placement);
 }
 
 void Advertising::showBanner() {
@@ -30,8 +37,7 @@ Completion<AdOutcome> Advertising::showInterstitial() { return loadAndShow(inter
 Completion<AdOutcome> Advertising::showRewarded() { return loadAndShow(rewarded_); }
 
 Completion<AdOutcome> Advertising::loadAndShow(const std::string& placement) {
-  ensureInitialized();
-  if (!provider_->isLoaded(placement)) provider_->load(placement);
+  if (!provider_->isLoaded(placement)) load(placement);
   return provider_->show(placement);
 }
 

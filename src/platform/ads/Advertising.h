@@ -3,6 +3,7 @@
 // provider: the local one by default, configured from "ads.*"; a network's provider can be
 // put in its place. Placement names and the game identifier are deployment settings.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ads/AdProvider.h"
@@ -16,10 +17,16 @@ class Advertising {
   explicit Advertising(App& app);
 
   AdProvider& provider() { return *provider_; }
-  void setProvider(std::unique_ptr<AdProvider> provider) { provider_ = std::move(provider); }
+  void setProvider(std::unique_ptr<AdProvider> provider) {
+    provider_ = std::move(provider);
+    initialization_.reset();
+  }
 
-  /// Initialises the provider once, with "ads.gameId" and "ads.testMode".
-  void ensureInitialized();
+  /// Initialises the provider once, with "ads.gameId" and "ads.testMode"; the answer is
+  /// kept, so a failed initialisation is not tried again (loads and shows then fail).
+  Completion<AdResult> ensureInitialized();
+  /// Loads a placement (initialising first); the answer says whether it failed and why.
+  Completion<AdResult> load(const std::string& placement);
   /// Placement names from "ads.placement.interstitial", ".rewarded", ".banner".
   std::string interstitialPlacement() const { return interstitial_; }
   std::string rewardedPlacement() const { return rewarded_; }
@@ -40,6 +47,7 @@ class Advertising {
   std::string interstitial_;
   std::string rewarded_;
   std::string banner_;
+  std::optional<Completion<AdResult>> initialization_;
 };
 
 }  // namespace tarrow

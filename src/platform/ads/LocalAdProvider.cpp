@@ -8,14 +8,33 @@ LocalAdProvider::LocalAdProvider(const Config& config) {
   if (auto d = parseAdOutcome(config.get("ads.local.outcome"))) defaultOutcome_ = *d;
   for (auto& [placement, text] : config.withPrefix("ads.local.outcome."))
     if (auto o = parseAdOutcome(text)) outcomes_[placement] = *o;
+  initializationError_ = config.get("ads.local.initializationError");
+  for (auto& [placement, text] : config.withPrefix("ads.local.loadError.")) loadErrors_[placement] = text;
 }
 
-void LocalAdProvider::initialize(const std::string& gameId, bool testMode) {
+namespace {
+Completion<AdResult> answered(AdResult result) {
+  Completion<AdResult> done;
+  done.complete(std::move(result));
+  return done;
+}
+}  // namespace
+
+Completion<AdResult> LocalAdProvider::initialize(const std::string& gameId, bool testMode) {
+  if (!initializationError_.empty()) return answered(AdResult::failure("INTERNAL_ERROR", initializationError_));
   gameId_ = gameId;
   initialized_ = true;
+  return answered(AdResult::success());
 }
 
-void LocalAdProvider::load(const std::string& placement) { loaded_[placement] = true; }
+Completion<AdResult> LocalAdProvider::load(const std::string& placement) {
+  if (!initialized_) return answered(AdResult::failure("NOT_INITIALIZED", "the advertising service is not initialised"));
+  auto error = loadErrors_.find(placement);
+  if (error != loadErrors_.end() && !error->second.empty())
+    return answered(AdResult::failure("NO_FILL", error->second));
+  loaded_[placement] = true;
+  return answered(AdResult::success());
+}
 
 bool LocalAdProvider::isLoaded(const std::string& placement) const {
   auto it = loaded_.find(placement);

@@ -89,6 +89,16 @@ void App::runHooks(FramePhase phase) {
   }
 }
 
+const std::vector<std::string>& App::qualityLevelNames() {
+  // The interface language translates these words like any other text.
+  static const std::vector<std::string> names{"baixo", "media", "alta"};
+  return names;
+}
+
+void App::setQualityLevel(int level) {
+  qualityLevel_ = std::clamp(level, 0, static_cast<int>(qualityLevelNames().size()) - 1);
+}
+
 void App::setTargetFrameRate(int fps) {
   targetFrameRate_ = fps;
   if (clock_.mode() == TimeMode::Real && fps > 0) clock_.setFramesPerSecond(fps);

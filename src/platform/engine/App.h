@@ -87,7 +87,8 @@ class App {
   template <class T>
   T* findObjectOfType() const { return world_.findObjectOfType<T>(); }
   template <class T>
-  std::vector<T*> findObjectsOfType() const { return world_.findObjectsOfType<T>(); }
+  /// With includeInactive also disabled components and those on inactive objects.
+  std::vector<T*> findObjectsOfType(bool includeInactive = false) const { return world_.findObjectsOfType<T>(includeInactive); }
 
   /// Holds Awake/OnEnable of new components until it goes out of scope.
   class Batch {
@@ -116,8 +117,11 @@ class App {
   Event<const std::string&> sceneUnloading;  ///< before a scene's objects go
 
   // ---- device requests the game makes (recorded for tests and the desktop shell)
+  /// The engine's quality levels, lowest first; a settings drop-down lists them in order.
+  static const std::vector<std::string>& qualityLevelNames();
   int qualityLevel() const { return qualityLevel_; }
-  void setQualityLevel(int level) { qualityLevel_ = level; }
+  /// Out-of-range levels are taken as the nearest one.
+  void setQualityLevel(int level);
   int targetFrameRate() const { return targetFrameRate_; }
   void setTargetFrameRate(int fps);
   void openURL(const std::string& url);

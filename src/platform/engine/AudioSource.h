@@ -18,8 +18,14 @@ class AudioSource : public Playable {
   bool mute() const { return mute_; }
   void setMute(bool m) { mute_ = m; }
 
-  void playOneShot(const std::string& clip) { oneShots_.push_back(clip); }
+  /// A sound on top of the clip; volume scales it (and the source's volume scales both).
+  void playOneShot(const std::string& clip, float volume = 1.0f) {
+    oneShots_.push_back(clip);
+    oneShotVolumes_.push_back(volume);
+  }
+  /// The one-shot clips played, in order, and the volume of each.
   const std::vector<std::string>& oneShots() const { return oneShots_; }
+  const std::vector<float>& oneShotVolumes() const { return oneShotVolumes_; }
 
  private:
   std::string clip_;
@@ -27,6 +33,7 @@ class AudioSource : public Playable {
   bool mute_ = false;
   float volume_ = 1.0f;
   std::vector<std::string> oneShots_;
+  std::vector<float> oneShotVolumes_;
 };
 
 }  // namespace tarrow

@@ -20,6 +20,19 @@ float moveTowards(float current, float target, float maxDelta) {
   return current + (target > current ? maxDelta : -maxDelta);
 }
 
+Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDistance) {
+  Vec3 toTarget = target - current;
+  float remaining = glm::length(toTarget);
+  if (remaining <= maxDistance || remaining < 1e-6f) return target;
+  return current + toTarget / remaining * maxDistance;
+}
+
+Quat rotateTowards(const Quat& current, const Quat& target, float maxDegrees) {
+  float remaining = angle(current, target);
+  if (remaining < 1e-4f) return target;
+  return slerp(current, target, std::min(1.0f, maxDegrees / remaining));
+}
+
 float magnitude(const Vec3& v) { return glm::length(v); }
 float distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
 

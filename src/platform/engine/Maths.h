@@ -38,6 +38,10 @@ Quat lookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
 float lerp(float a, float b, float t);
 Vec3 lerp(const Vec3& a, const Vec3& b, float t);
 float moveTowards(float current, float target, float maxDelta);
+/// Straight toward target by at most maxDistance, arriving exactly when within it.
+Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDistance);
+/// Turns toward target by at most maxDegrees (slerp by step ÷ remaining angle, capped at 1).
+Quat rotateTowards(const Quat& current, const Quat& target, float maxDegrees);
 float distance(const Vec3& a, const Vec3& b);
 float magnitude(const Vec3& v);
 Vec3 normalized(const Vec3& v);

@@ -47,6 +47,7 @@ class SceneFileBuild {
 
   void add(const std::string& path, GameObject* o) {
     if (!byPath.emplace(path, o).second) clashes.insert(path);
+    pathOf[o] = path;
     byName.emplace(o->name(), o);
   }
 
@@ -69,6 +70,7 @@ class SceneFileBuild {
   std::vector<GameObject*> roots;
   std::map<std::string, GameObject*> byPath;
   std::set<std::string> clashes;  ///< paths that more than one object has
+  std::map<const GameObject*, std::string> pathOf;
   std::multimap<std::string, GameObject*> byName;
   std::vector<PendingReference> references;
 };
@@ -136,6 +138,18 @@ void FieldReader::operator()(const char* key, Vec3& field) {
   }
 }
 
+void FieldReader::operator()(const char* key, Color& field) {
+  if (const json* v = take(key)) {
+    bool ok = v->is_array() && (v->size() == 3 || v->size() == 4) &&
+              std::all_of(v->begin(), v->end(), [](const json& n) { return n.is_number(); });
+    if (!ok) {
+      fail(key, "expected [r, g, b] or [r, g, b, a]");
+      return;
+    }
+    field = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(), v->size() == 4 ? (*v)[3].get<float>() : 1.0f};
+  }
+}
+
 void FieldReader::operator()(const char* key, std::vector<std::string>& field) {
   if (const json* v = take(key)) {
     if (!v->is_array() || !std::all_of(v->begin(), v->end(), [](const json& n) { return n.is_string(); })) {
@@ -198,13 +212,6 @@ void FieldReader::finish() {
 
 // ---- ComponentTypes --------------------------------------------------------------------
 
-namespace {
-Color toColor(const std::vector<float>& rgba) {
-  Color c;
-  if (rgba.size() >= 3) c = {rgba[0], rgba[1], rgba[2], rgba.size() >= 4 ? rgba[3] : 1.0f};
-  return c;
-}
-}  // namespace
 
 ComponentTypes::ComponentTypes(App&) {
   add<Animator>("Animator");
@@ -223,7 +230,7 @@ ComponentTypes::ComponentTypes(App&) {
   add<Text>("Text", [](FieldReader& r, Text& c) {
     r.set<std::string>("text", [&](const std::string& v) { c.setText(v); });
     r.set<int>("fontSize", [&](int v) { c.setFontSize(v); });
-    r.set<std::vector<float>>("color", [&](const std::vector<float>& v) { c.setColor(toColor(v)); });
+    r.set<Color>("color", [&](const Color& v) { c.setColor(v); });
   });
   add<Image>("Image", [](FieldReader& r, Image& c) {
     r.set<std::string>("sprite", [&](const std::string& v) { c.setSprite(v); });
@@ -306,47 +313,37 @@ void addRenderer(GameObject& o, const json& entry, SceneFileBuild& build, const 
   auto* renderer = o.addComponent<Renderer>();
   r.set<std::string>("mesh", [&](const std::string& v) { renderer->setMesh(v); });
   r.set<std::string>("material", [&](const std::string& v) { renderer->material().name = v; });
-  r.set<std::vector<float>>("color", [&](const std::vector<float>& v) { renderer->material().color = toColor(v); });
+  r.set<Color>("color", [&](const Color& v) { renderer->material().color = v; });
   r.finish();
 }
 
-void buildObject(const json& entry, GameObject* parent, const std::string& parentPath, SceneFileBuild& build);
+void buildObject(const json& entry, GameObject* parent, SceneFileBuild& build);
 
-void buildObjects(const json& list, GameObject* parent, const std::string& parentPath, SceneFileBuild& build,
-                  const std::string& where) {
+void buildObjects(const json& list, GameObject* parent, SceneFileBuild& build, const std::string& where) {
   if (!list.is_array()) {
     build.fail(where + ": expected a list of objects");
     return;
   }
-  for (size_t i = 0; i < list.size() && build.error.empty(); ++i) buildObject(list[i], parent, parentPath, build);
+  for (size_t i = 0; i < list.size() && build.error.empty(); ++i) buildObject(list[i], parent, build);
 }
 
-void buildObject(const json& entry, GameObject* parent, const std::string& parentPath, SceneFileBuild& build) {
+void buildObject(const json& entry, GameObject* parent, SceneFileBuild& build) {
   if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) {
-    build.fail("an object under '" + (parentPath.empty() ? std::string("the scene") : parentPath) +
-               "' has no name");
+    build.fail("an object under '" + (parent ? build.pathOf[parent] : std::string("the scene")) + "' has no name");
     return;
   }
   std::string name = entry["name"].get<std::string>();
   App& app = build.app;
 
-  std::string parentName;
   if (entry.contains("parent")) {
     if (!entry["parent"].is_string() || !build.lookup(entry["parent"].get<std::string>())) {
       build.fail(objectWhere(name) + ": field 'parent': no earlier object '" +
                  (entry["parent"].is_string() ? entry["parent"].get<std::string>() : std::string("?")) + "'");
       return;
     }
-    parentName = entry["parent"].get<std::string>();
-    parent = build.lookup(parentName);
+    parent = build.lookup(entry["parent"].get<std::string>());
   }
-  std::string path;
-  if (parent) {
-    auto it = std::find_if(build.byPath.begin(), build.byPath.end(), [&](auto& p) { return p.second == parent; });
-    path = (it != build.byPath.end() ? it->first : parent->name()) + "/" + name;
-  } else {
-    path = name;
-  }
+  std::string path = parent ? build.pathOf[parent] + "/" + name : name;
   std::string where = objectWhere(path);
 
   GameObject* o = app.createObject(name, parent);
@@ -397,9 +394,64 @@ void buildObject(const json& entry, GameObject* parent, const std::string& paren
       }
   }
   if (entry.contains("children") && build.error.empty())
-    buildObjects(entry["children"], o, path, build, where + ": field 'children'");
+    buildObjects(entry["children"], o, build, where + ": field 'children'");
 
   if (!active) o->setActive(false);
+}
+
+}  // namespace
+
+namespace {
+
+/// Wires the references of a finished build; false (error noted) on the first that fails.
+void resolveReferences(SceneFileBuild& build) {
+  for (auto& ref : build.references) {
+    if (!build.error.empty()) return;
+    GameObject* target = build.lookup(ref.name);
+    if (!target)
+      build.fail(ref.where + ": " + (build.ambiguous(ref.name) ? "more than one object named '" : "no object '") +
+                 ref.name + "'");
+    else if (!ref.bind(target))
+      build.fail(ref.where + ": object '" + ref.name + "' lacks the component the field needs");
+  }
+}
+
+/// Builds one prefab template (references resolve inside it); its root, or nullptr with the
+/// objects gone and the reason in build.error.
+GameObject* buildPrefab(SceneFileBuild& build, const json& entry) {
+  auto batch = build.app.batch();
+  buildObject(entry, nullptr, build);
+  resolveReferences(build);
+  if (!build.error.empty()) {
+    for (GameObject* root : build.roots) build.app.destroyImmediate(root);
+    return nullptr;
+  }
+  return build.roots.empty() ? nullptr : build.roots.front();
+}
+
+/// Checks every template by building it once, then registers it as a named factory.
+void addPrefabs(SceneFileBuild& build, const json& prefabs) {
+  if (!prefabs.is_object()) {
+    build.fail("'prefabs': expected an object of templates by name");
+    return;
+  }
+  for (auto& [name, entry] : prefabs.items()) {
+    std::string source = build.source + ": prefab '" + name + "'";
+    SceneFileBuild trial(build.app, source);
+    GameObject* made = buildPrefab(trial, entry);
+    if (!made) {
+      build.error = trial.error;
+      return;
+    }
+    build.app.destroyImmediate(made);
+    auto kept = std::make_shared<json>(entry);
+    build.app.prefabs().add(name, [kept, source](App& app) -> GameObject* {
+      SceneFileBuild b(app, source);
+      GameObject* root = buildPrefab(b, *kept);
+      if (!root) app.log().error(b.error);
+      return root;
+    });
+  }
 }
 
 }  // namespace
@@ -416,20 +468,13 @@ SceneFileResult loadSceneText(App& app, const std::string& text, const std::stri
   {
     auto batch = app.batch();
     for (auto& [key, value] : doc.items())
-      if (key != "objects") build.fail("unknown section '" + key + "'");
+      if (key != "objects" && key != "prefabs") build.fail("unknown section '" + key + "'");
+    if (build.error.empty() && doc.contains("prefabs")) addPrefabs(build, doc["prefabs"]);
     if (build.error.empty()) {
       if (!doc.contains("objects")) build.fail("no 'objects' list");
-      else buildObjects(doc["objects"], nullptr, {}, build, "'objects'");
+      else buildObjects(doc["objects"], nullptr, build, "'objects'");
     }
-    for (auto& ref : build.references) {
-      if (!build.error.empty()) break;
-      GameObject* target = build.lookup(ref.name);
-      if (!target)
-        build.fail(ref.where + ": " + (build.ambiguous(ref.name) ? "more than one object named '" : "no object '") +
-                   ref.name + "'");
-      else if (!ref.bind(target))
-        build.fail(ref.where + ": object '" + ref.name + "' lacks the component the field needs");
-    }
+    resolveReferences(build);
     if (!build.error.empty()) {
       for (GameObject* root : build.roots) app.destroyImmediate(root);
       result.error = build.error;

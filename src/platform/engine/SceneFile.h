@@ -1,14 +1,17 @@
 #pragma once
 // Scenes as data: a JSON file lists objects (name, tag, active flag, parent, local position,
 // rotation in Euler degrees, scale, collider, renderer) and their components by registered
-// type name, each with its settings filled by field name. An unknown type, field or reference, or a value of the wrong
-// kind, fails the whole load with a message naming the file and the entry; nothing of a
-// failed load stays in the scene.
+// type name, each with its settings filled by field name. An unknown type, field or
+// reference, or a value of the wrong kind, fails the whole load with a message naming the
+// file and the entry; nothing of a failed load stays in the scene. A "prefabs" section holds
+// object templates by name; each is checked at load and becomes a factory of the App's
+// prefabs (references resolve inside it).
 //
 //   { "objects": [ { "name": "Floor", "position": [0, -0.5, 0],
 //                    "collider": { "shape": "box", "size": [20, 1, 20] } },
 //                  { "name": "GameController", "tag": "GameController",
-//                    "components": [ { "type": "Scene_NetConfig", "playersInGame": "Canvas/Players" } ] } ] ] }
+//                    "components": [ { "type": "Scene_NetConfig", "playersInGame": "Canvas/Players" } ] } ],
+//     "prefabs": { "Crate": { "name": "Crate", "collider": { "shape": "box" } } } }
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,6 +25,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Maths.h"
 #include "platform/engine/Object.h"
+#include "platform/ui/Color.h"
 
 namespace tarrow {
 
@@ -42,6 +46,8 @@ class FieldReader {
   void operator()(const char* key, double& field);
   void operator()(const char* key, std::string& field);
   void operator()(const char* key, Vec3& field);
+  /// [r, g, b] or [r, g, b, a], each 0 to 1.
+  void operator()(const char* key, Color& field);
   void operator()(const char* key, std::vector<std::string>& field);
   void operator()(const char* key, std::vector<float>& field);
   void operator()(const char* key, Ref<GameObject>& field);
@@ -130,7 +136,7 @@ struct SceneFileResult {
   explicit operator bool() const { return ok; }
 };
 
-/// Builds the file's objects in the active scene.
+/// Builds the file's objects in the active scene and registers its prefab templates.
 SceneFileResult loadSceneFile(App& app, const std::filesystem::path& file);
 /// The same from text already read; `source` names it in messages.
 SceneFileResult loadSceneText(App& app, const std::string& text, const std::string& source);

@@ -48,7 +48,7 @@ void SceneManager::endOfFrame() {
   }
 }
 
-void SceneManager::activate(const std::string& name) {
+void SceneManager::activate(std::string name) {
   int old = activeId_;
   app_.sceneUnloading.invoke(activeName_);
   app_.world().destroyScene(old);

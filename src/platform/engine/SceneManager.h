@@ -51,7 +51,8 @@ class SceneManager {
   void endOfFrame();
 
  private:
-  void activate(const std::string& name);
+  /// By value: the name may belong to an object of the scene being torn down.
+  void activate(std::string name);
 
   App& app_;
   std::map<std::string, SceneBuilder> builders_;

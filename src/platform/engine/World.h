@@ -54,8 +54,10 @@ class World {
   std::vector<GameObject*> objects() const;
   template <class T>
   T* findObjectOfType() const;
+  /// Components of type T that are live; with includeInactive also those that are disabled
+  /// or on inactive objects. Like every search, it finds what is destroyed later in the frame.
   template <class T>
-  std::vector<T*> findObjectsOfType() const;
+  std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
   void moveToScene(GameObject* object, int scene);
   size_t componentCount() const { return liveComponentCount_; }
 
@@ -97,10 +99,10 @@ T* World::findObjectOfType() const {
 }
 
 template <class T>
-std::vector<T*> World::findObjectsOfType() const {
+std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
   for (auto* c : components_)
-    if (c && c->isActiveAndEnabled())
+    if (c && (includeInactive || c->isActiveAndEnabled()))
       if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
   return out;
 }

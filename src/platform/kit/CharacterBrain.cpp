@@ -29,7 +29,12 @@ Vec3 CharacterBrain::cameraRelative(const Vec2& axes) const {
 
 void CharacterBrain::Update() {
   CharacterInputSource* source = input.get();
-  actions_ = source && source->isActiveAndEnabled() ? source->readActions(*this) : CharacterActions{};
+  if (source && source->isActiveAndEnabled()) {
+    actions_ = source->readActions(*this);
+  } else {
+    actions_ = {};
+    actions_.jetPack = mirroredJetPack_;
+  }
   CharacterActor* a = actor.get();
   if (!a || !a->isActiveAndEnabled()) return;
   a->setMoveDirection(actions_.movement);
@@ -38,8 +43,14 @@ void CharacterBrain::Update() {
   if (actions_.dash) a->requestDash();
 }
 
+void CharacterBrain::setJetPack(bool on) {
+  mirroredJetPack_ = on;
+  actions_.jetPack = on;
+}
+
 void CharacterBrain::OnDisable() {
   actions_ = {};
+  actions_.jetPack = mirroredJetPack_;
   if (CharacterActor* a = actor.get()) {
     a->setMoveDirection(Vec3(0.0f));
     a->setJetPack(false);

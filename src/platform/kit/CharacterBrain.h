@@ -21,6 +21,9 @@ class CharacterBrain : public Component {
 
   /// This frame's actions.
   const CharacterActions& actions() const { return actions_; }
+  /// Mirrors another device's jet-pack action on a copy that follows its stream: it reads as
+  /// actions().jetPack from now on, unless an active input source of this brain says otherwise.
+  void setJetPack(bool on);
   /// Stick axes (x right, y forward) as a world direction seen from the camera reference.
   Vec3 cameraRelative(const Vec2& axes) const;
 
@@ -31,6 +34,7 @@ class CharacterBrain : public Component {
 
  private:
   CharacterActions actions_;
+  bool mirroredJetPack_ = false;
 };
 
 }  // namespace tarrow

@@ -61,6 +61,16 @@ uint64_t ByteReader::count() {
   return 0;
 }
 
+int32_t ByteReader::varint() {
+  uint64_t raw = count();
+  if (raw > 0xffffffffu) {
+    ok_ = false;
+    return 0;
+  }
+  auto z = static_cast<uint32_t>(raw);
+  return static_cast<int32_t>((z >> 1) ^ (0u - (z & 1u)));
+}
+
 size_t ByteReader::itemCount() {
   uint64_t n = count();
   if (n > remaining()) {
@@ -106,12 +116,17 @@ std::optional<ValueType> ByteReader::peekType() const {
 Value ByteReader::value() {
   uint8_t tag = u8();
   if (!ok_) return {};
-  switch (static_cast<ValueType>(tag)) {
+  return payload(static_cast<ValueType>(tag));
+}
+
+Value ByteReader::payload(ValueType type) {
+  if (!ok_) return {};
+  switch (type) {
     case ValueType::Null: return std::monostate{};
     case ValueType::Bool: return boolean();
     case ValueType::Byte: return u8();
     case ValueType::Int16: return i16();
-    case ValueType::Int32: return i32();
+    case ValueType::Int32: return varint();
     case ValueType::Float32: return f32();
     case ValueType::Float64: return f64();
     case ValueType::String: return text();

@@ -26,6 +26,8 @@ class ByteReader {
   double f64();
   bool boolean();
   uint64_t count();
+  /// A zigzag varint of ByteWriter::varint; more than 32 bits is malformed.
+  int32_t varint();
   /// A count of items that each take at least one byte: larger than what is left is malformed.
   size_t itemCount();
   std::string text();
@@ -34,6 +36,8 @@ class ByteReader {
   Quat quaternion();
 
   Value value();
+  /// A value of the given type without its tag.
+  Value payload(ValueType type);
   /// Reads a value's type tag without consuming it (Null when nothing is left).
   std::optional<ValueType> peekType() const;
   PropertyMap properties();

@@ -53,13 +53,17 @@ void ByteWriter::quaternion(const Quat& q) {
 
 void ByteWriter::value(const Value& v) {
   u8(static_cast<uint8_t>(v.index()));
+  payload(v);
+}
+
+void ByteWriter::payload(const Value& v) {
   struct Visitor {
     ByteWriter& w;
     void operator()(std::monostate) const {}
     void operator()(bool b) const { w.boolean(b); }
     void operator()(uint8_t b) const { w.u8(b); }
     void operator()(int16_t i) const { w.i16(i); }
-    void operator()(int32_t i) const { w.i32(i); }
+    void operator()(int32_t i) const { w.varint(i); }
     void operator()(float f) const { w.f32(f); }
     void operator()(double d) const { w.f64(d); }
     void operator()(const std::string& s) const { w.text(s); }

@@ -1,6 +1,6 @@
 #pragma once
 // Little-endian binary writer for the wire: fixed-size numbers, variable-length counts,
-// length-prefixed strings and tagged values.
+// zigzag varints, length-prefixed strings and tagged values.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -30,6 +30,8 @@ class ByteWriter {
   void boolean(bool v) { u8(v ? 1 : 0); }
   /// Unsigned LEB128: counts and lengths.
   void count(uint64_t v);
+  /// Zigzag then LEB128: small magnitudes of either sign take one byte.
+  void varint(int32_t v) { count((static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31)); }
   void text(std::string_view s);
   void bytes(const Bytes& b);
   void vector3(const Vec3& v);
@@ -37,6 +39,8 @@ class ByteWriter {
 
   /// A value with its type tag.
   void value(const Value& v);
+  /// A value without its tag (32-bit integers as zigzag varints, bools as one byte).
+  void payload(const Value& v);
   void properties(const PropertyMap& map);
 
   const Bytes& data() const { return *out_; }

@@ -1,6 +1,7 @@
 #pragma once
 // The client's end of one connection to a room server. The room client drives it from the
 // main thread only: connect, send, flush at the send rate, poll once per frame.
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ class ClientTransport {
   virtual void poll(std::vector<TransportEvent>& out) = 0;
   /// Bytes handed to the network so far (headers of the transport itself included where known).
   virtual uint64_t bytesSent() const = 0;
+  /// The round trip in milliseconds when the transport knows it exactly (a simulated link);
+  /// otherwise the room client measures it with pings.
+  virtual std::optional<double> exactRoundTripMs() const { return std::nullopt; }
 };
 
 }  // namespace tarrow::net

@@ -1,35 +1,55 @@
 #include "platform/net/LoopbackLink.h"
 
+#include <algorithm>
+
 namespace tarrow::net {
 
-void LoopbackLink::sendToServer(Channel channel, std::span<const uint8_t> data) {
+void LoopbackLink::send(Direction& d, Channel channel, std::span<const uint8_t> data) {
   if (clientClosed_ || serverClosed_) return;
-  toServer_.push_back({now() + latency_, channel, Bytes(data.begin(), data.end())});
+  Packet p{now() + conditions_.latency, channel, Bytes(data.begin(), data.end())};
+  if (channel == Channel::Stream) {
+    p.sequence = ++d.sent;
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    if (conditions_.streamLoss > 0 && unit(random_) < conditions_.streamLoss) return;
+    if (conditions_.jitter > 0) p.due += conditions_.jitter * unit(random_);
+  }
+  enqueue(d, std::move(p));
 }
 
-void LoopbackLink::sendToClient(Channel channel, std::span<const uint8_t> data) {
-  if (serverClosed_ || clientClosed_) return;
-  toClient_.push_back({now() + latency_, channel, Bytes(data.begin(), data.end())});
+void LoopbackLink::enqueue(Direction& d, Packet p) {
+  // Reliable packets are due in sending order; only a delayed stream packet moves back.
+  auto at = std::upper_bound(d.queue.begin(), d.queue.end(), p.due,
+                             [](double due, const Packet& q) { return due < q.due; });
+  d.queue.insert(at, std::move(p));
 }
 
 void LoopbackLink::closeFromClient() {
   if (clientClosed_) return;
   clientClosed_ = true;
-  toServer_.push_back({now() + latency_, Channel::Reliable, {}, true});
+  enqueue(toServer_, {now() + conditions_.latency, Channel::Reliable, {}, true});
 }
 
 void LoopbackLink::closeFromServer() {
   if (serverClosed_) return;
   serverClosed_ = true;
-  toClient_.push_back({now() + latency_, Channel::Reliable, {}, true});
+  enqueue(toClient_, {now() + conditions_.latency, Channel::Reliable, {}, true});
 }
 
-bool LoopbackLink::next(std::deque<Packet>& queue, Packet& out) {
-  if (queue.empty() || queue.front().due > now() + 1e-9) return false;
-  out = std::move(queue.front());
-  queue.pop_front();
-  if (out.close) queue.clear();
-  return true;
+bool LoopbackLink::next(Direction& d, Packet& out) {
+  while (!d.queue.empty() && d.queue.front().due <= now() + 1e-9) {
+    out = std::move(d.queue.front());
+    d.queue.pop_front();
+    if (out.close) {
+      d.queue.clear();
+      return true;
+    }
+    if (out.channel == Channel::Stream) {
+      if (out.sequence < d.delivered) continue;  // overtaken by a newer one: dropped
+      d.delivered = out.sequence;
+    }
+    return true;
+  }
+  return false;
 }
 
 }  // namespace tarrow::net

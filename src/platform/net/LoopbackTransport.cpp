@@ -38,6 +38,11 @@ void LoopbackTransport::flush() {
   pending_.clear();
 }
 
+std::optional<double> LoopbackTransport::exactRoundTripMs() const {
+  if (!link_ || phase_ != Phase::Connected) return std::nullopt;
+  return link_->roundTripMs();
+}
+
 void LoopbackTransport::poll(std::vector<TransportEvent>& out) {
   if (closedLocally_) {
     closedLocally_ = false;

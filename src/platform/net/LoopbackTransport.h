@@ -18,6 +18,7 @@ class LoopbackTransport : public ClientTransport {
   void flush() override;
   void poll(std::vector<TransportEvent>& out) override;
   uint64_t bytesSent() const override { return bytesSent_; }
+  std::optional<double> exactRoundTripMs() const override;
 
  private:
   enum class Phase { Idle, Connecting, Connected, Closed };

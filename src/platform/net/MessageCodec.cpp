@@ -3,6 +3,8 @@
 #include <type_traits>
 
 #include "platform/net/ByteReader.h"
+#include "platform/net/StreamReader.h"
+#include "platform/net/StreamWriter.h"
 
 namespace tarrow::net {
 
@@ -12,6 +14,9 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};
+
+/// More arguments than any call may carry; the server's own limit is lower.
+constexpr size_t kMaxCallValues = 255;
 
 template <class E>
 constexpr uint8_t enumLimit() {
@@ -31,7 +36,7 @@ struct FieldWriter {
 
   void put(bool v) { w.boolean(v); }
   void put(uint16_t v) { w.u16(v); }
-  void put(int32_t v) { w.i32(v); }
+  void put(int32_t v) { w.varint(v); }
   void put(double v) { w.f64(v); }
   void put(const std::string& v) { w.text(v); }
   void put(const Bytes& v) { w.bytes(v); }
@@ -39,10 +44,17 @@ struct FieldWriter {
   void put(const Quat& v) { w.quaternion(v); }
   void put(const Value& v) { w.value(v); }
   void put(const PropertyMap& v) { w.properties(v); }
+  void put(const std::vector<Value>& args) {
+    StreamWriter runs;
+    for (const auto& a : args) runs.write(a);
+    w.bytes(runs.data());
+  }
   template <class T>
   void put(const T& v) {
-    if constexpr (std::is_enum_v<T>) {
-      w.i32(static_cast<int32_t>(v));
+    if constexpr (std::is_same_v<T, ByeReason>) {
+      w.i32(static_cast<int32_t>(v));  // the layout every version reads
+    } else if constexpr (std::is_enum_v<T>) {
+      w.u8(static_cast<uint8_t>(v));
     } else if constexpr (IsVector<T>::value) {
       w.count(v.size());
       for (const auto& item : v) put(item);
@@ -61,7 +73,7 @@ struct FieldReader {
 
   void get(bool& v) { v = r.boolean(); }
   void get(uint16_t& v) { v = r.u16(); }
-  void get(int32_t& v) { v = r.i32(); }
+  void get(int32_t& v) { v = r.varint(); }
   void get(double& v) { v = r.f64(); }
   void get(std::string& v) { v = r.text(); }
   void get(Bytes& v) { v = r.bytes(); }
@@ -69,10 +81,19 @@ struct FieldReader {
   void get(Quat& v) { v = r.quaternion(); }
   void get(Value& v) { v = r.value(); }
   void get(PropertyMap& v) { v = r.properties(); }
+  void get(std::vector<Value>& args) {
+    Bytes runs = r.bytes();
+    args.clear();
+    StreamReader values(runs);
+    while (r.ok() && !values.atEnd()) {
+      // A run of absent strings costs no bytes: the count is bounded apart from the size.
+      if (args.size() == kMaxCallValues || !values.read(args.emplace_back())) r.fail();
+    }
+  }
   template <class T>
   void get(T& v) {
     if constexpr (std::is_enum_v<T>) {
-      int32_t raw = r.i32();
+      int32_t raw = std::is_same_v<T, ByeReason> ? r.i32() : r.u8();
       if constexpr (std::is_same_v<T, FailureCode>) {
         if (raw < 1 || raw > static_cast<int32_t>(FailureCode::LimitExceeded)) r.fail();
       } else {

@@ -3,6 +3,12 @@
 // opcode (its index in the variant) followed by its fields in declaration order; fields()
 // lists them once for both encoding and decoding. The server stamps every relayed message
 // with the sender's actor number, so nothing a client sends can speak for another.
+//
+// Field kinds on the wire: 32-bit integers (actor numbers, view ids, times) as zigzag
+// varints, enums in one byte, call arguments in the run encoding of the stream, and a
+// stream's send time as the low 16 bits of the server clock, which each receiver widens
+// against its own synchronised clock. Hello and Bye keep the layout of every protocol
+// version, so a client of any version learns that its version is turned away.
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -13,7 +19,14 @@
 
 namespace tarrow::net {
 
-constexpr uint16_t kProtocolVersion = 1;
+constexpr uint16_t kProtocolVersion = 2;
+
+/// The full server timestamp (ms) whose low 16 bits are `low`, taken as the one nearest to
+/// `reference`: exact while the two are less than ±32.768 s apart, across either wrap.
+constexpr int32_t widenTimestamp(uint16_t low, int32_t reference) {
+  auto delta = static_cast<int16_t>(static_cast<uint16_t>(low - static_cast<uint16_t>(reference)));
+  return static_cast<int32_t>(static_cast<uint32_t>(reference) + static_cast<uint32_t>(static_cast<int32_t>(delta)));
+}
 
 /// Reliable ordered (control, properties, calls) or unreliable sequenced (state streams).
 enum class Channel : uint8_t { Reliable = 0, Stream = 1 };
@@ -190,7 +203,7 @@ struct Call {
   template <class F> void fields(F& f) { f(viewId, method, target, args); }
 };
 struct Streams {
-  int32_t sentServerTime = 0;  ///< the sender's server timestamp (ms) at writing
+  uint16_t sentServerTime = 0;  ///< low 16 bits of the sender's server timestamp (ms) at writing
   std::vector<ViewUpdate> updates;
   bool operator==(const Streams&) const = default;
   template <class F> void fields(F& f) { f(sentServerTime, updates); }
@@ -330,7 +343,7 @@ struct Called {
 };
 struct Streams {
   int32_t sender = 0;
-  int32_t sentServerTime = 0;
+  uint16_t sentServerTime = 0;  ///< low 16 bits, as the sender wrote them (never in the future)
   std::vector<ViewUpdate> updates;
   bool operator==(const Streams&) const = default;
   template <class F> void fields(F& f) { f(sender, sentServerTime, updates); }

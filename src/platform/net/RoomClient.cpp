@@ -162,14 +162,37 @@ bool RoomClient::setRoomVisible(bool visible) {
 
 bool RoomClient::setRoomProperties(const PropertyMap& changes) {
   if (!inRoom()) return false;
-  send(up::SetRoomProperties{changes});
+  writeProperties(true, changes);
   return true;
 }
 
 bool RoomClient::setPlayerProperties(const PropertyMap& changes) {
   mergeProperties(localProperties_, changes);
-  if (inRoom()) send(up::SetPlayerProperties{changes});
+  if (inRoom()) writeProperties(false, changes);
   return true;
+}
+
+void RoomClient::writeProperties(bool room, const PropertyMap& changes) {
+  if (room) send(up::SetRoomProperties{changes});
+  else send(up::SetPlayerProperties{changes});
+  ownWrites_.push_back({room, changes});
+  showOwnWrites();
+}
+
+void RoomClient::answerOwnWrite() {
+  if (!ownWrites_.empty()) ownWrites_.pop_front();
+  showOwnWrites();
+}
+
+void RoomClient::showOwnWrites() {
+  if (!room_) return;
+  room_->customProperties = serverRoomProperties_;
+  Player* me = room_->player(localActor_);
+  if (me) me->customProperties = serverPlayerProperties_;
+  for (const auto& w : ownWrites_) {
+    if (w.room) mergeProperties(room_->customProperties, w.changes);
+    else if (me) mergeProperties(me->customProperties, w.changes);
+  }
 }
 
 const Player& RoomClient::localPlayer() const {
@@ -231,6 +254,12 @@ bool RoomClient::findFriends(const std::vector<std::string>& userIds) {
 int32_t RoomClient::serverTimestamp() const {
   double ms = syncServerMs_ + (app_.time() - syncLocalTime_) * 1000.0;
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(std::floor(ms))));
+}
+
+int RoomClient::roundTripTime() const {
+  if (transport_)
+    if (auto exact = transport_->exactRoundTripMs()) return static_cast<int>(std::lround(*exact));
+  return static_cast<int>(rtt_ + 0.5);
 }
 
 void RoomClient::sendPing() {
@@ -369,7 +398,7 @@ void RoomClient::sendPhase() {
 
 void RoomClient::writeStreams() {
   up::Streams batch;
-  batch.sentServerTime = serverTimestamp();
+  batch.sentServerTime = static_cast<uint16_t>(serverTimestamp());
   for (auto& [id, view] : views_) {
     if (!view->isMine() || !view->gameObject().activeInHierarchy()) continue;
     StreamWriter w;
@@ -486,6 +515,9 @@ void RoomClient::handle(down::Refused& m) {
   app_.log().warningf("room server refused: {}", m.message);
   bool joining = state_ == ClientState::Joining;
   switch (m.operation) {
+    case Operation::SetProperties:
+      answerOwnWrite();
+      break;
     case Operation::CreateRoom:
       if (joining) state_ = stateBeforeJoin_;
       notify([&](RoomCallbacks& c) { c.onCreateRoomFailed(m.code, m.message); });
@@ -534,6 +566,10 @@ void RoomClient::handle(down::JoinedRoom& m) {
   for (const auto& p : r.players) room->playerMap()[p.actor] = toPlayer(p, m.actor);
   room_ = std::move(room);
   localActor_ = m.actor;
+  ownWrites_.clear();
+  serverRoomProperties_ = room_->customProperties;
+  const Player* me = room_->player(localActor_);
+  serverPlayerProperties_ = me ? me->customProperties : PropertyMap{};
   nextViewNumber_ = 1;
   state_ = ClientState::Joined;
   roomList_.clear();
@@ -579,7 +615,9 @@ void RoomClient::handle(down::PlayerLeft& m) {
 
 void RoomClient::handle(down::RoomPropertiesChanged& m) {
   if (!room_) return;
-  mergeProperties(room_->customProperties, m.changes);
+  mergeProperties(serverRoomProperties_, m.changes);
+  if (m.sender == localActor_) answerOwnWrite();
+  else showOwnWrites();
   notify([&](RoomCallbacks& c) { c.onRoomPropertiesChanged(m.changes); });
 }
 
@@ -587,7 +625,12 @@ void RoomClient::handle(down::PlayerPropertiesChanged& m) {
   if (!room_) return;
   Player* p = room_->player(m.actor);
   if (!p) return;
-  mergeProperties(p->customProperties, m.changes);
+  if (m.actor == localActor_) {
+    mergeProperties(serverPlayerProperties_, m.changes);
+    answerOwnWrite();
+  } else {
+    mergeProperties(p->customProperties, m.changes);
+  }
   int actor = m.actor;
   notify([&](RoomCallbacks& c) {
     if (const Player* now = room_ ? room_->player(actor) : nullptr) c.onPlayerPropertiesChanged(*now, m.changes);
@@ -630,7 +673,8 @@ void RoomClient::handle(down::Called& m) {
 }
 
 void RoomClient::handle(down::Streams& m) {
-  StreamInfo info{m.sender, static_cast<uint32_t>(m.sentServerTime) / 1000.0};
+  int32_t sent = widenTimestamp(m.sentServerTime, serverTimestamp());
+  StreamInfo info{m.sender, static_cast<uint32_t>(sent) / 1000.0};
   for (const auto& u : m.updates) {
     NetworkView* v = findView(u.viewId);
     if (!v || v->isMine()) continue;
@@ -651,6 +695,7 @@ void RoomClient::leftRoomCleanup() {
   for (auto* o : gone) app_.destroy(o);
   room_.reset();
   localActor_ = 0;
+  ownWrites_.clear();
 }
 
 void RoomClient::handle(down::LeftRoom& m) {

@@ -91,12 +91,18 @@ class RoomClient {
   const CurrentRoom* room() const { return room_.get(); }
   bool setRoomOpen(bool open);
   bool setRoomVisible(bool visible);
+  /// Own room and player property writes apply here at once, so reading a key right after
+  /// writing it sees the write (a master that writes "StartTime" on a change does so once).
+  /// The change notifications come with the server's echo, once, in the order every member
+  /// sees. A write the server refuses is taken back here: what stays is what the server
+  /// holds plus the writes it has not answered yet.
   bool setRoomProperties(const PropertyMap& changes);
 
   // ---- players
   /// The set that travels with every join; changing it here tells no room.
   PropertyMap& localPlayerProperties() { return localProperties_; }
-  /// Changes the local set and, in a room, tells everyone (all hear the change, this client too).
+  /// Changes the local set and, in a room, tells everyone (all hear the change, this client
+  /// too); applied at once in the room as setRoomProperties describes.
   bool setPlayerProperties(const PropertyMap& changes);
   int localActor() const { return localActor_; }
   /// The local player: its room entry in a room, else a stand-in with actor number 0.
@@ -120,8 +126,9 @@ class RoomClient {
   double serverTime() const { return static_cast<uint32_t>(serverTimestamp()) / 1000.0; }
   /// Server clock in milliseconds (wraps as a 32-bit counter).
   int32_t serverTimestamp() const;
-  /// Smoothed round-trip time in milliseconds (0 until measured).
-  int roundTripTime() const { return static_cast<int>(rtt_ + 0.5); }
+  /// Round-trip time in milliseconds: smoothed over pings (0 until measured), or what a
+  /// simulated link is set to, exactly.
+  int roundTripTime() const;
 
   // ---- friends
   /// Asks for the online state and room of each user ID; only outside rooms.
@@ -186,6 +193,11 @@ class RoomClient {
   GameObject* makeNetworked(const std::string& prefab, const Vec3& position, const Quat& rotation, int viewId,
                             int creator, bool sceneObject);
   int allocateViewId();
+  void writeProperties(bool room, const PropertyMap& changes);
+  /// An answer to the oldest unanswered own write: echoed (confirmed) or refused.
+  void answerOwnWrite();
+  /// Shows what the server holds with the unanswered own writes on top.
+  void showOwnWrites();
   static Player toPlayer(const PlayerRecord& record, int localActor);
   template <class F>
   void notify(F&& f);
@@ -212,6 +224,12 @@ class RoomClient {
   PropertyMap localProperties_;
   mutable Player localStandIn_;
   bool masterMayExpel_ = false;
+  struct OwnWrite {
+    bool room;  ///< room properties, else the local player's
+    PropertyMap changes;
+  };
+  std::deque<OwnWrite> ownWrites_;  ///< sent and not yet answered, oldest first
+  PropertyMap serverRoomProperties_, serverPlayerProperties_;  ///< as the server holds them
 
   // server clock
   double rtt_ = 0.0;

@@ -8,27 +8,54 @@ void StreamReader::failWith(std::string why) {
   if (error_.empty()) error_ = fmt::format("value {}: {}", position_ + 1, why);
 }
 
-bool StreamReader::expect(ValueType type) {
-  if (failed()) return false;
-  auto found = r_.peekType();
+std::optional<ValueType> StreamReader::peek() {
+  if (failed()) return std::nullopt;
+  if (runLeft_ > 0) return runType_;
+  if (r_.atEnd()) return std::nullopt;
+  uint8_t header = r_.u8();
+  if ((header & 0x0f) >= kValueTypeCount) {
+    failWith("malformed value");
+    return std::nullopt;
+  }
+  runType_ = static_cast<ValueType>(header & 0x0f);
+  runLeft_ = (header >> 4) + 1;
+  runIndex_ = 0;
+  return runType_;
+}
+
+bool StreamReader::takeValue(std::optional<ValueType> type, Value& out) {
+  auto found = peek();
   if (!found) {
-    failWith(r_.atEnd() ? fmt::format("nothing left, {} expected", typeName(type))
-                        : std::string("malformed value"));
+    if (!failed()) failWith(type ? fmt::format("nothing left, {} expected", typeName(*type)) : "nothing left");
     return false;
   }
-  if (*found != type) {
-    failWith(fmt::format("{} found, {} expected", typeName(*found), typeName(type)));
+  if (type && *found != *type) {
+    failWith(fmt::format("{} found, {} expected", typeName(*found), typeName(*type)));
     return false;
   }
+  Value v;
+  if (*found == ValueType::Bool) {
+    if (runIndex_ % 8 == 0) bits_ = r_.u8();
+    v = ((bits_ >> (runIndex_ % 8)) & 1) != 0;
+  } else {
+    v = r_.payload(*found);
+  }
+  if (!r_.ok()) {
+    failWith("malformed value");
+    return false;
+  }
+  --runLeft_;
+  ++runIndex_;
+  ++position_;
+  out = std::move(v);
   return true;
 }
 
 bool StreamReader::read(std::optional<std::string>& out) {
-  if (failed()) return false;
-  if (r_.peekType() == ValueType::Null) {
-    r_.value();
+  if (peek() == ValueType::Null) {
+    Value ignored;
+    takeValue(ValueType::Null, ignored);
     out.reset();
-    ++position_;
     return true;
   }
   std::string s;
@@ -37,20 +64,6 @@ bool StreamReader::read(std::optional<std::string>& out) {
   return true;
 }
 
-bool StreamReader::read(Value& out) {
-  if (failed()) return false;
-  if (!r_.peekType()) {
-    failWith(r_.atEnd() ? "nothing left" : "malformed value");
-    return false;
-  }
-  Value v = r_.value();
-  if (!r_.ok()) {
-    failWith("malformed value");
-    return false;
-  }
-  out = std::move(v);
-  ++position_;
-  return true;
-}
+bool StreamReader::read(Value& out) { return takeValue(std::nullopt, out); }
 
 }  // namespace tarrow::net

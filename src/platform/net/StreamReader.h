@@ -45,30 +45,33 @@ class StreamReader {
   const std::string& error() const { return error_; }
   /// Values read successfully so far.
   int position() const { return position_; }
-  bool atEnd() const { return r_.atEnd(); }
+  bool atEnd() const { return runLeft_ == 0 && r_.atEnd(); }
 
  private:
   template <class T>
   bool take(T& out);
-  bool expect(ValueType type);
+  /// The next value when it is of the type asked (any type when none is asked).
+  bool takeValue(std::optional<ValueType> type, Value& out);
+  /// The type of the next value, opening its run; nothing at the end or once failed (a bad
+  /// run header fails the reader).
+  std::optional<ValueType> peek();
   void failWith(std::string why);
 
   ByteReader r_;
   int position_ = 0;
   std::string error_;
+  ValueType runType_ = ValueType::Null;
+  int runLeft_ = 0;   ///< values left in the open run
+  int runIndex_ = 0;  ///< values already read from it
+  uint8_t bits_ = 0;  ///< the bool run's current byte
 };
 
 template <class T>
 bool StreamReader::take(T& out) {
   constexpr ValueType type = static_cast<ValueType>(Value(T{}).index());
-  if (!expect(type)) return false;
-  Value v = r_.value();
-  if (!r_.ok()) {
-    failWith("malformed value");
-    return false;
-  }
+  Value v;
+  if (!takeValue(type, v)) return false;
   out = std::get<T>(std::move(v));
-  ++position_;
   return true;
 }
 

@@ -2,6 +2,12 @@
 // What the owner of a networked object writes on each stream tick: an ordered list of typed
 // values. The layout carries no field names; the reader takes the values back in the same
 // order and with the same types.
+//
+// On the wire the values travel in runs: one header byte per run of up to 16 values of one
+// type (type in the low four bits, length − 1 in the high four), then the run's values
+// without tags. Bools of a run are packed eight to a byte, lowest bit first; 32-bit
+// integers are zigzag varints; the other types keep their fixed sizes. Remote-call
+// arguments use the same encoding.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +16,9 @@
 #include "platform/net/ByteWriter.h"
 
 namespace tarrow::net {
+
+/// The most values one run header covers.
+constexpr int kStreamRunLength = 16;
 
 class StreamWriter {
  public:
@@ -39,12 +48,12 @@ class StreamWriter {
   Bytes take();
 
  private:
-  void put(const Value& v) {
-    w_.value(v);
-    ++count_;
-  }
+  void put(const Value& v);
   ByteWriter w_;
   int count_ = 0;
+  size_t runHeader_ = 0;  ///< where the open run's header byte is
+  ValueType runType_ = ValueType::Null;
+  int runLength_ = 0;  ///< 0: no run open
 };
 
 }  // namespace tarrow::net

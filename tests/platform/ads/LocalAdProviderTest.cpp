@@ -31,6 +31,8 @@ TEST(LocalAdProvider, AnUnloadedPlacementFailsAndAShownOneMustBeLoadedAgain) {
   LocalAdProvider local;
   local.setOutcome("r", AdOutcome::Completed);
   EXPECT_EQ(local.show("r").value(), AdOutcome::Failed);
+  EXPECT_FALSE(local.load("r").value().ok) << "not initialised yet";
+  local.initialize("g", false);
   local.load("r");
   EXPECT_TRUE(local.isLoaded("r"));
   EXPECT_EQ(local.show("r").value(), AdOutcome::Completed);
@@ -55,8 +57,36 @@ TEST(LocalAdProvider, UnknownOutcomeTextsAreIgnored) {
   Config config;
   config.set("ads.local.outcome", "maybe");
   LocalAdProvider local(config);
+  local.initialize("g", false);
   local.load("x");
   EXPECT_EQ(local.show("x").value(), AdOutcome::Completed);
+}
+
+TEST(LocalAdProvider, InitialisationAndLoadFailuresAreOutcomes) {
+  Config config;
+  config.set("ads.local.loadError.rewarded", "no ad to show");
+  App app(AppOptions{.config = config});
+  auto& ads = app.shared<Advertising>();
+  EXPECT_TRUE(ads.load("interstitial").value().ok);
+  AdResult failed = ads.load("rewarded").value();
+  EXPECT_FALSE(failed.ok);
+  EXPECT_EQ(failed.message, "no ad to show");
+  EXPECT_EQ(ads.showRewarded().value(), AdOutcome::Failed) << "nothing loaded, nothing shown";
+
+  App other;
+  auto& broken = other.shared<Advertising>();
+  auto local = std::make_unique<LocalAdProvider>();
+  local->setInitializationError("invalid game id");
+  LocalAdProvider& provider = *local;
+  broken.setProvider(std::move(local));
+  AdResult init = broken.ensureInitialized().value();
+  EXPECT_FALSE(init.ok);
+  EXPECT_EQ(init.message, "invalid game id");
+  provider.setInitializationError("");
+  EXPECT_FALSE(broken.ensureInitialized().value().ok) << "a failed initialisation is not tried again";
+  EXPECT_FALSE(broken.load("interstitial").value().ok);
+  EXPECT_EQ(broken.showInterstitial().value(), AdOutcome::Failed);
+  EXPECT_FALSE(provider.isInitialized());
 }
 
 }  // namespace

@@ -53,6 +53,11 @@ TEST(App, DeviceRequestsAreRecorded) {
   app.openURL("https://example.org/privacy");
   app.quit();
   EXPECT_EQ(app.qualityLevel(), 0);
+  EXPECT_EQ(App::qualityLevelNames(), (std::vector<std::string>{"baixo", "media", "alta"}));
+  app.setQualityLevel(7);
+  EXPECT_EQ(app.qualityLevel(), 2) << "out of range: the nearest level";
+  app.setQualityLevel(-1);
+  EXPECT_EQ(app.qualityLevel(), 0);
   EXPECT_EQ(app.targetFrameRate(), 30);
   EXPECT_EQ(app.openedURLs(), (std::vector<std::string>{"https://example.org/privacy"}));
   EXPECT_TRUE(app.quitRequested());

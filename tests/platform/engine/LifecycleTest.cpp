@@ -159,6 +159,23 @@ TEST(Lifecycle, FindByNamePathAndTag) {
   EXPECT_TRUE(app.findAllWithTag("Finish").empty());
 }
 
+TEST(Lifecycle, FindComponentsByTypeLiveOrAlsoInactive) {
+  Journal journal;
+  App app;
+  GameObject* panel = app.createObject("Panel");
+  auto* shown = app.createObject("Shown", panel)->addComponent<Recorder>(journal, "shown");
+  GameObject* hidden = app.createObject("Hidden", panel);
+  hidden->setActive(false);
+  auto* onHidden = hidden->addComponent<Recorder>(journal, "hidden");
+  auto* off = panel->addComponent<Recorder>(journal, "off");
+  off->setEnabled(false);
+  auto* gone = app.createObject("Gone")->addComponent<Recorder>(journal, "gone");
+  app.destroy(&gone->gameObject());
+  app.step();
+  EXPECT_THAT(app.findObjectsOfType<Recorder>(), ElementsAre(shown));
+  EXPECT_THAT(app.findObjectsOfType<Recorder>(true), ElementsAre(shown, onHidden, off));
+}
+
 TEST(Lifecycle, TransformHierarchyComposesPoses) {
   App app;
   GameObject* parent = app.createObject("p");

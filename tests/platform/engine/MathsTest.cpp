@@ -37,6 +37,29 @@ TEST(Maths, QuaternionSlerpAndDot) {
   EXPECT_NEAR(maths::angle(a, maths::slerp(a, -b, 1.0f)), 90.0f, 1e-3f);
 }
 
+TEST(Maths, MoveAndRotateTowardsStepAndArriveExactly) {
+  struct Move {
+    Vec3 from, to;
+    float step;
+    Vec3 expected;
+  } moves[] = {
+      {{0, 0, 0}, {10, 0, 0}, 3, {3, 0, 0}},
+      {{0, 0, 0}, {3, 4, 0}, 5, {3, 4, 0}},     // exactly within the step
+      {{0, 0, 0}, {3, 4, 0}, 50, {3, 4, 0}},    // never beyond
+      {{1, 1, 1}, {1, 1, 1}, 2, {1, 1, 1}},     // already there
+      {{0, 0, 0}, {0, 0, -8}, 2, {0, 0, -2}},
+  };
+  for (const auto& m : moves) {
+    Vec3 got = maths::moveTowards(m.from, m.to, m.step);
+    EXPECT_NEAR(glm::length(got - m.expected), 0.0f, 1e-5f) << m.step;
+  }
+  Quat start = maths::identity(), goal = maths::fromEuler({0, 90, 0});
+  EXPECT_NEAR(maths::angle(maths::rotateTowards(start, goal, 30), start), 30.0f, 1e-2f);
+  EXPECT_NEAR(maths::toEuler(maths::rotateTowards(start, goal, 30)).y, 30.0f, 1e-2f);
+  EXPECT_NEAR(maths::angle(maths::rotateTowards(start, goal, 200), goal), 0.0f, 1e-2f);
+  EXPECT_EQ(maths::rotateTowards(goal, goal, 5), goal);
+}
+
 TEST(Maths, EulerRoundTripInZeroTo360) {
   const Vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {350, 270, 5}, {80, 190, 300}, {0, 359, 0}, {45, 0, 180}};
   for (Vec3 e : cases) {

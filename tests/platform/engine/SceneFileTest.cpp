@@ -120,6 +120,8 @@ const BrokenCase kBroken[] = {
     {"ReferenceWithoutComponent",
      R"({"objects": [{"name": "B"}, {"name": "A", "components": [{"type": "Gadget", "caption": "B"}]}]})",
      "field 'caption': object 'B' lacks the component"},
+    {"BadColour", R"({"objects": [{"name": "A", "renderer": {"color": [1, 0]}}]})",
+     "object 'A' renderer: field 'color': expected [r, g, b] or [r, g, b, a]"},
     {"BadShape", R"({"objects": [{"name": "A", "collider": {"shape": "cone"}}]})", "shape 'cone' is not box"},
     {"ColliderTypo", R"({"objects": [{"name": "A", "collider": {"shape": "box", "trigerr": true}}]})",
      "object 'A' collider: field 'trigerr': unknown field"},
@@ -150,6 +152,46 @@ TEST(SceneFileTest, MissingFileIsAnError) {
   SceneFileResult result = loadSceneFile(app, "/nonexistent/course.json");
   EXPECT_FALSE(result);
   EXPECT_NE(result.error.find("course.json: cannot be read"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarrow
+
+namespace tarrow {
+namespace {
+
+TEST(SceneFilePrefabTest, TemplatesBecomeFactoriesWithTheirOwnReferences) {
+  App app;
+  registerGadget(app);
+  SceneFileResult r = loadSceneText(app, R"({"objects": [],
+    "prefabs": {"Turret": {"name": "Turret", "collider": {"shape": "capsule", "radius": 0.3, "height": 1},
+      "children": [{"name": "Muzzle", "position": [0, 1, 0.5]}],
+      "components": [{"type": "Gadget", "target": "Muzzle", "count": 2}]}}})",
+                                    "arena.json");
+  ASSERT_TRUE(r) << r.error;
+  EXPECT_TRUE(app.world().objects().empty()) << "the check at load leaves nothing behind";
+  GameObject* a = app.instantiate("Turret", Vec3(5, 0, 0));
+  GameObject* b = app.instantiate("Turret", Vec3(-5, 0, 0));
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->getComponent<Gadget>()->target.get(), a->find("Muzzle"));
+  EXPECT_EQ(b->getComponent<Gadget>()->target.get(), b->find("Muzzle"));
+  EXPECT_EQ(a->getComponent<Gadget>()->count, 2);
+  EXPECT_NEAR(b->transform().position().x, -5.0f, 1e-5f);
+}
+
+TEST(SceneFilePrefabTest, BrokenTemplateFailsTheLoadNamingIt) {
+  App app;
+  registerGadget(app);
+  SceneFileResult r = loadSceneText(app, R"({"objects": [{"name": "Floor"}],
+    "prefabs": {"Turret": {"name": "Turret", "components": [{"type": "Gadget", "target": "Floor"}]}}})",
+                                    "arena.json");
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.error, "arena.json: prefab 'Turret': object 'Turret' component 'Gadget': field 'target': no object 'Floor'")
+      << "a template sees only its own objects";
+  EXPECT_FALSE(app.prefabs().has("Turret"));
+  app.step();
+  EXPECT_TRUE(app.world().objects().empty());
 }
 
 }  // namespace

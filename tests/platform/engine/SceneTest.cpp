@@ -52,6 +52,17 @@ TEST_F(SceneFixture, LoadReplacesObjectsAndKeepsAppRecords) {
   EXPECT_NE(std::find(j.begin(), j.end(), "Menu.OnDestroy"), j.end());
 }
 
+TEST_F(SceneFixture, ALoadNamedByAnObjectOfTheSceneItReplacesOutsideAFrame) {
+  const std::string name = "a scene whose name is too long to sit inside the string";
+  app.scenes().add(name, [](App& a) { a.createObject("Next"); });
+  app.scenes().load("menu");
+  auto* loader = app.createObject("Loader")->addComponent<Loader>();
+  loader->target = name;
+  app.scenes().load(loader->target);  // a button handler runs outside the frame
+  EXPECT_EQ(app.scenes().activeName(), name);
+  EXPECT_NE(app.find("Next"), nullptr);
+}
+
 TEST_F(SceneFixture, BackgroundLoadHoldsActivationAtNinetyPercent) {
   app.scenes().load("menu");
   auto op = app.scenes().loadAsync("course");

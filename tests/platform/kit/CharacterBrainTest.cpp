@@ -52,6 +52,27 @@ TEST_F(CharacterBrainTest, DisabledBrainStopsTheCharacterWhateverTheControlsSay)
   EXPECT_FALSE(c.brain->actions().jump);
 }
 
+TEST_F(CharacterBrainTest, AMirroredCopyReadsTheJetPackItWasGivenUntilItsOwnControlsSpeak) {
+  floorBox("Floor", Vec3(0, 0, 0), Vec3(60, 1, 60));
+  Character copy = character("Copy", Vec3(0, 0, 0));  // no input source: it follows a stream
+  auto* brain = app.createObject("Brain", copy.root)->addComponent<CharacterBrain>();
+  Character idle = player("Idle", Vec3(5, 0, 0));
+  idle.brain->setEnabled(false);  // a remote copy's brain sleeps
+  run(0.1);
+  brain->setJetPack(true);
+  idle.brain->setJetPack(true);
+  run(0.2);
+  EXPECT_TRUE(brain->actions().jetPack);
+  EXPECT_TRUE(idle.brain->actions().jetPack);
+  brain->setJetPack(false);
+  run(0.1);
+  EXPECT_FALSE(brain->actions().jetPack);
+
+  idle.brain->setEnabled(true);  // its own (released) controls now say otherwise
+  run(0.1);
+  EXPECT_FALSE(idle.brain->actions().jetPack);
+}
+
 TEST_F(CharacterBrainTest, StateDrivesTheAnimatorAndCarriesTheAnimationSet) {
   floorBox("Floor", Vec3(0, 0, 0), Vec3(60, 1, 60));
   Character c = player("Player", Vec3(0, 0, 0));

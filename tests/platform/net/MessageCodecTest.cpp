@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/net/MessageCodec.h"
+#include "platform/net/StreamWriter.h"
 
 namespace tarrow::net {
 namespace {
@@ -28,7 +29,7 @@ std::vector<ClientMessage> clientSamples() {
       up::Instantiate{2001, "Player", Vec3(1, 2, 3), Quat(0, 0, 1, 0), true},
       up::Destroy{2001},
       up::Call{2001, "SendEmoji", CallTarget::OthersBuffered, {int32_t(3), Vec3(1, 0, 0), Value(), TextArray{"x"}}},
-      up::Streams{-123, {{2001, {1, 2, 3}}, {1, {}}}},
+      up::Streams{65413, {{2001, {1, 2, 3}}, {1, {}}}},
       up::LoadScene{"__treino"},
       up::Expel{4},
       up::FindFriends{{"a", "", "&null"}},
@@ -101,11 +102,45 @@ TEST(MessageCodec, TruncatedPaddedOrOutOfRangeInputIsRejected) {
     EXPECT_FALSE(decodeClientMessage(b)) << messageName(m) << " with a trailing byte";
   }
   Bytes call = encode(ClientMessage(up::Call{1, "m", CallTarget::All, {}}));
-  // The target sits after the view id (4 bytes) and the method ("m": 2 bytes).
-  call[1 + 4 + 2] = 9;
+  // The target sits after the view id (a one-byte varint) and the method ("m": 2 bytes).
+  call[1 + 1 + 2] = 9;
   EXPECT_FALSE(decodeClientMessage(call));
   EXPECT_FALSE(decodeClientMessage(Bytes{static_cast<uint8_t>(std::variant_size_v<ClientMessage>)}));
   EXPECT_FALSE(decodeServerMessage(Bytes{}));
+  // Call arguments are bounded apart from their size: 16 absent strings fit in one byte.
+  Bytes manyNulls(300 / 16 + 1, 0xf0);
+  ByteWriter w;
+  w.u8(static_cast<uint8_t>(ClientMessage(up::Call{}).index()));
+  w.varint(1001);
+  w.text("m");
+  w.u8(0);
+  w.bytes(manyNulls);
+  EXPECT_FALSE(decodeClientMessage(w.data()));
+}
+
+TEST(MessageCodec, HelloAndByeKeepTheLayoutOfEveryVersion) {
+  // What a client of the first protocol version sends and reads: the server can still turn
+  // it away, and it can still read why.
+  const Bytes hello{0, 1, 0, 3, '1', '.', '0', 3, 'a', 'n', 'a', 0};
+  auto read = decodeClientMessage(hello);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(std::get<up::Hello>(*read).protocol, 1);
+  EXPECT_EQ(encode(ServerMessage(down::Bye{ByeReason::ProtocolMismatch, "v"})), (Bytes{21, 2, 0, 0, 0, 1, 'v'}));
+}
+
+TEST(MessageCodec, PlayerStreamsFitTheirBudgetBothWays) {
+  // The player controller's update: position and rotation in six 16-bit values, five
+  // animation values, five flags, five outfit numbers and five more flags.
+  StreamWriter w;
+  for (int i = 0; i < 11; ++i) w.write(int16_t(-1000 * i));
+  for (int i = 0; i < 5; ++i) w.write(i % 2 == 0);
+  for (int i = 0; i < 5; ++i) w.write(int32_t(i * 20 - 40));
+  for (int i = 0; i < 5; ++i) w.write(false);
+  Bytes update = w.take();
+  size_t up = encode(ClientMessage(up::Streams{65535, {{8999, update}}})).size();
+  size_t down = encode(ServerMessage(down::Streams{8, 65535, {{8999, update}}})).size();
+  EXPECT_LE(up, 56u);
+  EXPECT_LE(down, 56u);
 }
 
 }  // namespace

@@ -27,6 +27,15 @@ class Mismatched : public Component, public NetworkObserver {
     s.read(b);
   }
 };
+/// Streams the frame it was written in; the copy keeps every frame number it read.
+class FrameCounter : public Component, public NetworkObserver {
+ public:
+  std::vector<int32_t> read;
+  void onSerialize(StreamWriter& s) override { s.write(static_cast<int32_t>(app().clock().frameCount())); }
+  void onDeserialize(StreamReader& s, const StreamInfo&) override {
+    if (auto frame = s.next<int32_t>()) read.push_back(*frame);
+  }
+};
 class Later : public Component, public NetworkObserver {
  public:
   bool ran = false;
@@ -36,7 +45,7 @@ class Later : public Component, public NetworkObserver {
 
 class RoomClientTest : public ::testing::Test {
  protected:
-  explicit RoomClientTest(double latency = 0.0) : sim(SimulationOptions{.latencySeconds = latency}) {}
+  explicit RoomClientTest(SimulationOptions options = {}) : sim(options) {}
 
   RoomClient& device(const std::string& name) {
     App& app = sim.addApp(name);
@@ -45,6 +54,12 @@ class RoomClientTest : public ::testing::Test {
       o->addComponent<NetworkView>();
       o->addComponent<Mismatched>();
       o->addComponent<Later>();
+      return o;
+    });
+    app.prefabs().add("Counter", [](App& a) {
+      GameObject* o = a.createObject("Counter");
+      o->addComponent<NetworkView>();
+      o->addComponent<FrameCounter>();
       return o;
     });
     app.prefabs().add("Caller", [](App& a) {
@@ -83,8 +98,32 @@ class RoomClientTest : public ::testing::Test {
 
 class LatencyTest : public RoomClientTest {
  protected:
-  LatencyTest() : RoomClientTest(0.050) {}
+  LatencyTest() : RoomClientTest({.latencySeconds = 0.050}) {}
 };
+
+class PoorLinkTest : public RoomClientTest {
+ protected:
+  PoorLinkTest() : RoomClientTest({.latencySeconds = 0.04, .jitterSeconds = 0.15, .streamLoss = 0.3, .seed = 11}) {}
+};
+
+TEST_F(PoorLinkTest, StreamsThinOutButNeverGoBackWhileCallsAllArriveInOrder) {
+  RoomClient *a, *b;
+  App& appB = pairInRoom(a, b);
+  GameObject* mine = a->instantiate("Caller", Vec3(0), maths::identity());
+  ASSERT_NE(a->instantiate("Counter", Vec3(0), maths::identity()), nullptr);
+  ASSERT_TRUE(sim.runUntil([&] { return appB.find("Counter") != nullptr && appB.find("Caller") != nullptr; }, 2));
+  auto* view = mine->getComponent<NetworkView>();
+  for (int32_t i = 1; i <= 20; ++i) {
+    view->call("Hit", CallTarget::Others, i);
+    sim.step();
+  }
+  sim.runFor(3.0);
+  EXPECT_NE(appB.find("hit 20"), nullptr) << "the last of the calls, run last";
+  const auto& read = appB.find("Counter")->getComponent<FrameCounter>()->read;
+  EXPECT_GT(read.size(), 5u);
+  EXPECT_LT(read.size(), 30u) << "about 34 updates were written; loss and overtaking thin them";
+  for (size_t i = 1; i < read.size(); ++i) EXPECT_LT(read[i - 1], read[i]);
+}
 
 TEST_F(LatencyTest, RoundTripTimeAndServerClockFollowTheLink) {
   RoomClient& a = device("ana");
@@ -93,11 +132,15 @@ TEST_F(LatencyTest, RoundTripTimeAndServerClockFollowTheLink) {
   sim.runFor(1.0);
   b.connectUsingSettings();
   sim.runFor(3.0);
-  // 2 × 50 ms, plus at most two 60 fps frames of waiting at each end.
-  EXPECT_GE(a.roundTripTime(), 100);
-  EXPECT_LE(a.roundTripTime(), 134);
+  EXPECT_EQ(a.roundTripTime(), 100);  // 2 × 50 ms, whatever the frame rate makes of it
   EXPECT_NEAR(a.serverTimestamp(), b.serverTimestamp(), 35);
   EXPECT_NEAR(a.serverTimestamp(), sim.now() * 1000.0, 35);
+  // Values a whole number of 60 fps frames cannot produce, as a ping display's bands need.
+  for (int rtt : {349, 350}) {
+    sim.setRoundTrip(rtt);
+    EXPECT_EQ(a.roundTripTime(), rtt);
+    EXPECT_EQ(b.roundTripTime(), rtt);
+  }
 }
 
 TEST_F(RoomClientTest, StatesAlongTheRoadFromConnectingToLeaving) {
@@ -162,6 +205,42 @@ TEST_F(RoomClientTest, StreamTypeErrorKeepsEarlierValuesAndSkipsTheRest) {
   EXPECT_EQ(copy->b, 0);
   EXPECT_FALSE(copy->getComponent<Later>()->ran);
   EXPECT_TRUE(appB.log().contains("value 2: float found, int16 expected"));
+}
+
+TEST_F(RoomClientTest, OwnPropertyWritesApplyAtOnceNotifyOnTheEchoAndARefusalIsTakenBack) {
+  struct Counter : RoomCallbacks {
+    std::vector<std::string> keys;
+    void onRoomPropertiesChanged(const PropertyMap& changes) override {
+      for (auto& [k, v] : changes) keys.push_back(k);
+    }
+    void onPlayerPropertiesChanged(const Player&, const PropertyMap& changes) override {
+      for (auto& [k, v] : changes) keys.push_back("player " + k);
+    }
+  } heardA, heardB;
+  RoomClient *a, *b;
+  pairInRoom(a, b);
+  a->addCallbacks(&heardA);
+  b->addCallbacks(&heardB);
+  const std::string invalidKey(65, 'k');  // longer than a name may be
+
+  ASSERT_TRUE(a->setRoomProperties({{"StartTime", int32_t(5)}}));
+  ASSERT_TRUE(a->setRoomProperties({{invalidKey, int32_t(1)}}));
+  ASSERT_TRUE(a->setPlayerProperties({{"ready", true}}));
+  EXPECT_EQ(a->room()->customProperties.at("StartTime"), Value(int32_t(5)));  // before any frame
+  EXPECT_EQ(a->room()->customProperties.count(invalidKey), 1u);
+  EXPECT_EQ(a->localPlayer().customProperties.at("ready"), Value(true));
+  EXPECT_TRUE(heardA.keys.empty());
+  EXPECT_EQ(b->room()->customProperties.count("StartTime"), 0u);
+
+  ASSERT_TRUE(sim.runUntil([&] { return heardB.keys.size() == 2; }, 2));
+  sim.runFor(0.2);
+  EXPECT_EQ(heardA.keys, (std::vector<std::string>{"StartTime", "player ready"}));
+  EXPECT_EQ(heardB.keys, heardA.keys);
+  EXPECT_EQ(a->room()->customProperties, b->room()->customProperties);
+  EXPECT_EQ(a->room()->customProperties.count(invalidKey), 0u);  // refused, so taken back
+  EXPECT_EQ(a->room()->customProperties.at("StartTime"), Value(int32_t(5)));
+  a->removeCallbacks(&heardA);
+  b->removeCallbacks(&heardB);
 }
 
 TEST_F(RoomClientTest, CallsWithWrongArgumentsAreNotRun) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/net/ByteReader.h"
+#include "platform/net/Messages.h"
 #include "platform/net/StreamReader.h"
 #include "platform/net/StreamWriter.h"
 
@@ -149,6 +150,111 @@ TEST(StreamReader, ReadingPastTheEndOrAnAbsentStringAsPresentIsAnError) {
   int32_t n = 4;
   EXPECT_FALSE(empty.read(n));
   EXPECT_EQ(empty.error(), "value 1: nothing left, int32 expected");
+}
+
+/// Each sample value repeated `times`, in one stream, sample after sample.
+std::vector<Value> repeated(int times) {
+  std::vector<Value> out;
+  for (const auto& v : sampleValues())
+    for (int i = 0; i < times; ++i) out.push_back(v);
+  return out;
+}
+
+Bytes streamOf(const std::vector<Value>& values) {
+  StreamWriter w;
+  for (const auto& v : values) w.write(v);
+  return w.take();
+}
+
+TEST(StreamRuns, EveryTypeRoundTripsInRunsOfAnyLength) {
+  // Lengths around the header's limit of 16 and the bool byte's 8, and mixed bool runs.
+  for (int times : {1, 2, 8, 9, 15, 16, 17, 33}) {
+    SCOPED_TRACE(times);
+    std::vector<Value> values = repeated(times);
+    for (int i = 0; i < times; ++i) values.push_back(Value(i % 3 == 0));
+    Bytes b = streamOf(values);
+    StreamReader r(b);
+    for (const auto& expected : values) {
+      Value got;
+      ASSERT_TRUE(r.read(got)) << r.error();
+      EXPECT_EQ(got.index(), expected.index());
+      EXPECT_EQ(got, expected);
+    }
+    EXPECT_TRUE(r.atEnd());
+    Value beyond;
+    EXPECT_FALSE(r.read(beyond));
+  }
+  for (int n = 1; n <= 9; ++n) {
+    std::vector<Value> bools;
+    for (int i = 0; i < n; ++i) bools.push_back(Value((i * 5) % 3 == 1));
+    Bytes b = streamOf(bools);
+    EXPECT_EQ(b.size(), 1u + (n + 7) / 8) << n << " bools take a header and their bits";
+    StreamReader r(b);
+    for (const auto& expected : bools) EXPECT_EQ(r.next<bool>(), std::get<bool>(expected));
+    EXPECT_TRUE(r.atEnd());
+  }
+}
+
+TEST(StreamRuns, SmallIntegersTakeOneByteAndTypedReadsStillCheckTheRun) {
+  StreamWriter w;
+  for (int32_t v : {0, -1, 63, -64}) w.write(v);
+  w.write(int32_t(std::numeric_limits<int32_t>::min()));
+  EXPECT_EQ(w.data().size(), 1u + 4 + 5);
+  Bytes b = w.take();
+  StreamReader r(b);
+  EXPECT_EQ(r.next<int32_t>(), 0);
+  EXPECT_EQ(r.next<int32_t>(), -1);
+  EXPECT_EQ(r.next<int32_t>(), 63);
+  EXPECT_FALSE(r.next<int16_t>().has_value());  // mid-run, the type is still the run's
+  EXPECT_EQ(r.error(), "value 4: int32 found, int16 expected");
+}
+
+TEST(StreamRuns, TruncatedOrGarbageInputEndsTheUpdateKeepingEarlierValues) {
+  std::vector<Value> values = repeated(3);
+  Bytes whole = streamOf(values);
+  for (size_t cut = 0; cut < whole.size(); ++cut) {
+    StreamReader r(std::span<const uint8_t>(whole.data(), cut));
+    size_t read = 0;
+    Value v;
+    while (read < values.size() && r.read(v)) {
+      EXPECT_EQ(v, values[read]) << "cut at " << cut;
+      ++read;
+    }
+    EXPECT_LT(read, values.size()) << "cut at " << cut;
+    EXPECT_TRUE(r.failed());
+  }
+  const std::vector<Bytes> garbage = {
+      {0x0b},                          // no such type
+      {0x1f, 0x00},                    // no such type, in a longer run
+      {0x17, 0x05, 'a'},               // two strings, the first longer than what is left
+      {0x04, 0xff, 0xff, 0xff, 0xff, 0xff, 0x01},  // an integer wider than 32 bits
+  };
+  for (const auto& b : garbage) {
+    StreamReader r(b);
+    Value v;
+    while (r.read(v)) {}
+    EXPECT_TRUE(r.failed());
+    EXPECT_NE(r.error().find("malformed value"), std::string::npos) << r.error();
+  }
+}
+
+TEST(StreamTime, LowSixteenBitsWidenAgainstTheNearbyClock) {
+  struct Case {
+    int32_t sent, reference;
+  };
+  const Case cases[] = {
+      {1000, 1040},                                   // a little in the past
+      {65530, 65545},                                 // across the 16-bit wrap
+      {65545, 65530},                                 // and the other way
+      {-5, 20},                                       // across the 32-bit wrap
+      {std::numeric_limits<int32_t>::max() - 3, std::numeric_limits<int32_t>::min() + 10},
+      {700000, 700000 + 32767},                       // the largest lag that is exact
+      {700000, 700000 - 32767},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(widenTimestamp(static_cast<uint16_t>(k.sent), k.reference), k.sent) << k.sent << " near " << k.reference;
+  }
+  EXPECT_NE(widenTimestamp(static_cast<uint16_t>(700000), 700000 + 32769), 700000);
 }
 
 }  // namespace

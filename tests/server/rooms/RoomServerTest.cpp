@@ -133,19 +133,24 @@ TEST(RoomServer, VersionsMeetOnlyTheirOwnRooms) {
 }
 
 TEST(RoomServer, StreamSentTimeInTheFutureIsNotBelieved) {
-  CoreDriver core;
-  core.now = 10000;
-  ConnectionId a = core.member("ana", "R");
-  ConnectionId b = core.member("bia", "R");
-  int32_t view = core.actorOf(a) * 1000 + 1;
-  core.send(a, up::Instantiate{view, "Runner", Vec3(0), Quat(1, 0, 0, 0), false});
-  core.take(b);
-  core.send(a, up::Streams{RoomServer::timestamp(core.now) + 60000, {{view, {1}}}}, Channel::Stream);
-  core.send(a, up::Streams{RoomServer::timestamp(core.now) - 40, {{view, {1}}}}, Channel::Stream);
-  auto got = core.takeOf<down::Streams>(b);
-  ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[0].sentServerTime, RoomServer::timestamp(core.now));
-  EXPECT_EQ(got[1].sentServerTime, RoomServer::timestamp(core.now) - 40);
+  // Also just below the point where the 32-bit server clock turns negative.
+  for (int64_t now : {int64_t(10000), int64_t(2147483647 - 10)}) {
+    SCOPED_TRACE(now);
+    CoreDriver core;
+    core.now = now;
+    ConnectionId a = core.member("ana", "R");
+    ConnectionId b = core.member("bia", "R");
+    int32_t view = core.actorOf(a) * 1000 + 1;
+    core.send(a, up::Instantiate{view, "Runner", Vec3(0), Quat(1, 0, 0, 0), false});
+    core.take(b);
+    auto low = [](int64_t ms) { return static_cast<uint16_t>(ms); };
+    core.send(a, up::Streams{low(now + 20000), {{view, {1}}}}, Channel::Stream);
+    core.send(a, up::Streams{low(now - 40), {{view, {1}}}}, Channel::Stream);
+    auto got = core.takeOf<down::Streams>(b);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].sentServerTime, low(now));
+    EXPECT_EQ(got[1].sentServerTime, low(now - 40));
+  }
 }
 
 TEST(RoomServer, FirstWriterKeyKeepsTheClaimTheServerHeardFirst) {

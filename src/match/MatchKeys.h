@@ -1,0 +1,13 @@
+#pragma once
+// Keys of the device's stored settings that the match reads and the shop, cosmetics and
+// settings write (the shared ones live with their owners: profile, lobby, economy).
+namespace tarrow::keys {
+
+inline constexpr const char* skinsave = "skinsave";                ///< skin index
+inline constexpr const char* skinsavehand = "skinsavehand";        ///< hand accessory, −1 none
+inline constexpr const char* skinsavehead = "skinsavehead";        ///< head accessory
+inline constexpr const char* skinsaveschould = "skinsaveschould";  ///< shoulder accessory, −1 none
+inline constexpr const char* animType = "animType";                ///< 1: the ninja animation set
+inline constexpr const char* sensibilidade = "sensibilidade";      ///< camera yaw/pitch speed (float)
+
+}  // namespace tarrow::keys
