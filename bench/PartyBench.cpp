@@ -2,22 +2,12 @@
 // matches per CPU second), and `tarrow bots` load: 255 devices on real time against a
 // tarrow-backend and a tarrow-rooms process (matches per minute, the servers' CPU).
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
-#include <thread>
+#include <algorithm>
 
 #include "app/Party.h"
-
-extern char** environ;
+#include "fixtures/Programs.h"
 
 namespace {
 
@@ -62,63 +52,34 @@ void BM_PartyVirtualTime(benchmark::State& state) {
 }
 BENCHMARK(BM_PartyVirtualTime)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-/// A server program of the build, its log in a file, stopped with SIGTERM.
-struct Server {
-  pid_t pid = -1;
-  fs::path log = scratch("log");
-  std::string announced;
-  Server(const std::string& program, std::vector<std::string> args, const std::string& ready) {
-    fs::path bin = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / program;
-    args.insert(args.begin(), bin.string());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    for (int i = 0; i < 500 && announced.empty(); ++i) {
-      std::ifstream in(log);
-      std::string line;
-      while (std::getline(in, line))
-        if (auto at = line.find(ready); at != std::string::npos) announced = line.substr(at + ready.size());
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  double cpuSeconds() const {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string skip;
-    for (int i = 0; i < 11; ++i) fields >> skip;  // state … cmajflt
-    double user = 0, system = 0;
-    fields >> user >> system;
-    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-  }
-  ~Server() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-    fs::remove(log);
-  }
-};
+/// CPU seconds a process has used so far.
+double cpuSecondsOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string skip;
+  for (int i = 0; i < 11; ++i) fields >> skip;  // state … cmajflt
+  double user = 0, system = 0;
+  fields >> user >> system;
+  return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 void BM_BotsLoad(benchmark::State& state) {
   const int devices = static_cast<int>(state.range(0));
   for (auto _ : state) {
     fs::path folder = scratch("bots");
     fs::create_directories(folder);
-    Server backend("tarrow-backend", {"--listen", "127.0.0.1:0", "--db", "sqlite:" + (folder / "server.db").string()},
-                   "serving ");
-    Server rooms("tarrow-rooms", {"--listen", "127.0.0.1:0", "--metrics", ""}, "listening on ");
-    if (backend.announced.empty() || rooms.announced.empty()) {
+    test::BackgroundProgram backend(test::buildProgram("tarrow-backend"),
+                                    {"--listen", "127.0.0.1:0", "--db", "sqlite:" + (folder / "server.db").string()},
+                                    "serving ");
+    test::BackgroundProgram rooms(test::buildProgram("tarrow-rooms"), {"--listen", "127.0.0.1:0", "--metrics", ""},
+                                  "listening on ");
+    if (!backend.ready() || !rooms.ready()) {
       state.SkipWithError("the servers did not start");
       break;
     }
-    app::PartyOptions o{.bots = devices, .matches = 1, .seed = 5, .realTime = true, .backendUrl = backend.announced,
-                        .roomsAddress = rooms.announced, .stateFolder = folder / "devices", .course = "FireTower"};
+    app::PartyOptions o{.bots = devices, .matches = 1, .seed = 5, .realTime = true, .backendUrl = backend.announced(),
+                        .roomsAddress = rooms.announced(), .stateFolder = folder / "devices", .course = "FireTower"};
     app::PartyReport report = app::runParty(o, {});
     double roomMatches = deviceMatches(report) / 3.0;
     state.counters["device_matches"] = deviceMatches(report);
@@ -126,8 +87,8 @@ void BM_BotsLoad(benchmark::State& state) {
         report.devices.begin(), report.devices.end(), [](auto& d) { return !d.failure.empty(); }));
     state.counters["room_matches_per_min"] = report.seconds > 0 ? roomMatches * 60.0 / report.seconds : 0.0;
     state.counters["run_s"] = report.seconds;
-    state.counters["backend_cpu_s"] = backend.cpuSeconds();
-    state.counters["rooms_cpu_s"] = rooms.cpuSeconds();
+    state.counters["backend_cpu_s"] = cpuSecondsOf(backend.pid());
+    state.counters["rooms_cpu_s"] = cpuSecondsOf(rooms.pid());
     fs::remove_all(folder);
   }
 }

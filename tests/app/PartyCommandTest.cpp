@@ -8,7 +8,7 @@
 #include <random>
 #include <sstream>
 
-#include "Programs.h"
+#include "fixtures/Programs.h"
 #include "platform/engine/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "profile/StoredKeys.h"
