@@ -1,10 +1,8 @@
 // A whole match on virtual time: 8 bot devices and the room-server core in one process, from
 // meeting in the room to 180 s of match clock (player objects, streams, smoothing, physics).
-#include <chrono>
-#include <ctime>
-
 #include <benchmark/benchmark.h>
 
+#include "VirtualTimeRun.h"
 #include "match/MatchTable.h"  // tests/match
 #include "platform/net/MessageCodec.h"
 #include "platform/net/StreamWriter.h"
@@ -14,8 +12,7 @@ namespace {
 
 void BM_EightDeviceMatch(benchmark::State& state) {
   for (auto _ : state) {
-    auto wallStart = std::chrono::steady_clock::now();
-    std::clock_t cpuStart = std::clock();
+    VirtualTimeRun run;
     MatchTable table;
     for (int i = 0; i < 8; ++i) table.addDevice("Bot" + std::to_string(i), true);
     double simStart = table.sim.now();
@@ -26,13 +23,7 @@ void BM_EightDeviceMatch(benchmark::State& state) {
       return;
     }
     table.sim.runFor(180.0);
-    double simulated = table.sim.now() - simStart;
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    state.counters["simulated_s"] = simulated;
-    state.counters["wall_s"] = wall;
-    state.counters["cpu_s"] = cpu;
-    state.counters["x_real_time"] = simulated / wall;
+    run.report(state, table.sim.now() - simStart);
 
     net::StreamWriter update;
     MatchTable::players(*table.devices[0]).front()->onSerialize(update);

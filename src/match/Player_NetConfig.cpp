@@ -287,6 +287,8 @@ void Player_NetConfig::ActiveTrail(float move) {
 void Player_NetConfig::FixedUpdate() {
   if (!started_ || !owner_) return;
   if (auto* ping = PING.get()) ping->setText("Ping:" + std::to_string(client_->roundTripTime()));
+  highPing();
+  EffectDead(static_cast<float>(app().clock().fixedDeltaTime()));
 }
 
 // ---- the stream -----------------------------------------------------------------------
@@ -403,7 +405,6 @@ void Player_NetConfig::registerCalls() {
   if (!view) return;
   view->onCall("infoplayerNet", this, &Player_NetConfig::Status);
   registerCombatCalls();
-  view->onCall("SendEmoji", [this](int32_t id, Vec3 pos) { app().log().infof("emoji {} shown", id); });
   registerFinishCalls();
 }
 

@@ -21,6 +21,7 @@ class CharacterActor;
 class CharacterBrain;
 class CharacterState;
 class Collider;
+class emojis_Network;
 class FollowCamera;
 class Image;
 class ParticleSystem;
@@ -49,6 +50,7 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
   Ref<CharacterState> characterState;
   Ref<CharacterBrain> characterBrain;
   Ref<Scene_NetConfig> scene_config;
+  Ref<emojis_Network> emojis_net;  ///< the emote picker on this character
   Ref<ParticleSystem> trail;       ///< dust trail
   Ref<GameObject> VIP_ASAOBJ, VIP_TXT, Verificado;
   Ref<Text> Guilda_txt, Name_txt, PING;

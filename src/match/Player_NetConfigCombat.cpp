@@ -2,6 +2,7 @@
 // decides: only the owner's copy reacts to punch and push volumes it enters, and tells the
 // others with `receiveHit`; remote copies only replay effects.
 #include "course/Bounce.h"
+#include "economy/emojis_Network.h"
 #include "match/Impact_Player.h"
 #include "match/Player_NetConfig.h"
 #include "match/Scene_NetConfig.h"
@@ -154,6 +155,10 @@ void Player_NetConfig::registerCombatCalls() {
   });
   view->onCall("bye", [this] {
     if (auto* anim = net.anim.get()) anim->setTrigger("bye");
+  });
+  view->onCall("SendEmoji", [this](int32_t id, Vec3 pos) {
+    if (auto* picker = emojis_net.get()) picker->emojiNetwork(id, pos);
+    else app().log().warningf("emoji {} for a character without an emote picker", id);
   });
 }
 

@@ -5,6 +5,8 @@
 // client has seen, and reaches the lobby through "finishGameMod".
 #include <algorithm>
 
+#include "economy/EconomyKeys.h"
+#include "lobby/LobbyKeys.h"
 #include "lobby/ModGame.h"
 #include "match/FinishInformative.h"
 #include "match/FirstFinisherClaim.h"
@@ -14,6 +16,7 @@
 #include "platform/engine/App.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Renderer.h"
+#include "platform/kit/BotInput.h"
 #include "platform/kit/CharacterActor.h"
 #include "platform/kit/CharacterBrain.h"
 #include "platform/kit/CharacterState.h"
@@ -31,7 +34,6 @@
 namespace tarrow {
 
 namespace {
-constexpr const char* kSpectator = "Espectador";
 constexpr const char* kNobodyWon = "Ninguem Ganhou";
 
 void setShown(const Ref<GameObject>& o, bool shown) {
@@ -99,6 +101,8 @@ void Player_NetConfig::CheckPoint() {
   if (!point) return;
   if (auto* actor = characterActor.get()) actor->teleport(point->transform().position(), point->transform().rotation());
   else transform().setPosition(point->transform().position());
+  if (CharacterBrain* brain = characterBrain.get())
+    if (auto* bot = brain->gameObject().getComponent<BotInput>()) bot->resumeNear(point->transform().position());
 }
 
 // ---- the player's own end of the race -------------------------------------------------
@@ -155,9 +159,9 @@ void Player_NetConfig::Finish() {
 
 void Player_NetConfig::returnFinish1() {
   ModGame* mode = modgame;
-  if (!mode) return;
+  if (!mode || saiu) return;  // a player who left keeps the result stored at creation
   Scene_NetConfig* scene = scene_config.get();
-  bool spectator = app().settings().hasKey(kSpectator);
+  bool spectator = app().settings().hasKey(keys::Espectador);
   if (mode->category == ModGame::Category::Elimination) {
     int alive = 0;
     for (GameObject* o : app().findAllWithTag("Player"))
@@ -193,6 +197,7 @@ void Player_NetConfig::returnFinish1() {
 }
 
 void Player_NetConfig::raceResult(bool first) {
+  if (saiu) return;
   Scene_NetConfig* scene = scene_config.get();
   int count = modgame ? modgame->Count_Finish : 1;
   if (first) {
@@ -235,7 +240,7 @@ Routine Player_NetConfig::SpawnParticle(Vec3 position, std::string effect) {
 void Player_NetConfig::attCanvasFinish(bool win) {
   if (!modgame) return;
   bool ranked = modgame->mod == ModGame::Mod::Rakead;
-  app().settings().setString("finishGameMod", std::string(win ? "win" : "loser") + (ranked ? "@rankead" : "@custom"));
+  app().settings().setString(keys::finishGameMod, std::string(win ? "win" : "loser") + (ranked ? "@rankead" : "@custom"));
   Scene_NetConfig* scene = scene_config.get();
   GameObject* panel = scene ? (win ? scene->Canvas_Win.get() : scene->Canvas_Loser.get()) : nullptr;
   if (!panel) return;
@@ -357,7 +362,7 @@ void Player_NetConfig::transparentResultPanels() {
 }
 
 void Player_NetConfig::AssistirProximoJogador() {
-  if (app().settings().hasKey(kSpectator)) transparentResultPanels();
+  if (app().settings().hasKey(keys::Espectador)) transparentResultPanels();
   const net::CurrentRoom* room = app().shared<net::RoomClient>().room();
   if (!room || room->playerCount() < 2) return;
   std::vector<GameObject*> players = app().findAllWithTag("Player");
@@ -385,7 +390,7 @@ void Player_NetConfig::spectatorStart() {
 // ---- leaving --------------------------------------------------------------------------
 
 void Player_NetConfig::sair() {
-  app().settings().deleteKey(kSpectator);
+  app().settings().deleteKey(keys::Espectador);
   if (!isOwner()) return;
   saiu = true;
   zerarInfoModGame();
@@ -405,20 +410,20 @@ void Player_NetConfig::OnApplicationFocus(bool focused) {
   const net::CurrentRoom* room = app().shared<net::RoomClient>().room();
   if (!room || room->playerCount() <= 1) return;
   if (net.alive) Finish();
-  app().settings().setString("quit", "1");
+  app().settings().setString(keys::quit, "1");
   sair();
 }
 
 void Player_NetConfig::highPing() {
   if (saiu || app().shared<net::RoomClient>().roundTripTime() < kHighPingMs) return;
-  app().settings().setString("pingalto", "sim");
+  app().settings().setString(keys::pingalto, "sim");
   app().log().info("ping alto");
   if (net.alive) Finish();
   sair();
 }
 
 void Player_NetConfig::OnDisable() {
-  app().settings().deleteKey(kSpectator);
+  app().settings().deleteKey(keys::Espectador);
   if (!started_ || !owner_) return;
   zerarInfoModGame();
   if (net.alive) attCanvasFinish(false);  // an unfinished player has lost

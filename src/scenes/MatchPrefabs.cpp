@@ -1,5 +1,6 @@
 #include "scenes/MatchPrefabs.h"
 
+#include "economy/emojis_Network.h"
 #include "match/Impact_Player.h"
 #include "match/Player_NetConfig.h"
 #include "platform/engine/Animator.h"
@@ -58,6 +59,7 @@ GameObject* buildPlayer(App& app) {
   player->pv = view;
   player->characterActor = actor;
   player->playerAudio = audio;
+  player->emojis_net = root->addComponent<emojis_Network>();
   player->net.rigdb = actor->body();
 
   GameObject* brain = app.createObject("Brain", root);
@@ -130,6 +132,11 @@ void registerMatchPrefabs(App& app) {
   app.prefabs().add("FlagEffect", effect("FlagEffect", 5.0));
   app.prefabs().add("ShatterEffect", effect("ShatterEffect", 3.0));
   app.prefabs().add("CelebrationEffect", effect("CelebrationEffect", 10.0));
+  app.prefabs().add("EmojiBubble", [](App& app) {
+    GameObject* bubble = effect("EmojiBubble", 3.0)(app);
+    kit::image(app, "Picture", bubble);
+    return bubble;
+  });
 }
 
 }  // namespace tarrow

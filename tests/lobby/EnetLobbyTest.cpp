@@ -1,12 +1,10 @@
 // The ranked match-up and the friend lookup over UDP against a real tarrow-rooms process,
 // the devices on real time.
-#include <chrono>
-#include <thread>
-
 #include <gtest/gtest.h>
 
 #include "LobbyWorld.h"
-#include "RoomsProcess.h"
+#include "fixtures/RealTimeDevices.h"
+#include "fixtures/RoomsProcess.h"
 #include "lobby/Catalogue.h"
 #include "lobby/ListFriendUI.h"
 #include "platform/ui/Button.h"
@@ -20,11 +18,7 @@ class EnetLobby : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(server.ready()) << "tarrow-rooms did not start:\n" << server.log(); }
 
   Device& add(const std::string& name) {
-    AppOptions o;
-    o.device = name;
-    o.time = TimeMode::Real;
-    o.framesPerSecond = 240;
-    o.config.set("rooms.region.sa", server.address());
+    AppOptions o = realTimeDevice(name, server.address());
     o.config.set("backend.url", "http://127.0.0.1:1/seg/cod/");
     apps.push_back(std::make_unique<App>(std::move(o)));
     devices.push_back(std::make_unique<Device>(Device{*apps.back()}));
@@ -36,15 +30,7 @@ class EnetLobby : public ::testing::Test {
     EXPECT_TRUE(runUntil([&] { return d.rooms().inLobby(); }, 10)) << name << " never reached the lobby";
     return d;
   }
-  bool runUntil(const std::function<bool()>& condition, double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      for (auto& a : apps) a->step();
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return true;
-  }
+  bool runUntil(const std::function<bool()>& condition, double seconds) { return runUntilRealTime(apps, condition, seconds); }
 
   RoomsProcess server;
   std::vector<std::unique_ptr<Device>> devices;  // outlive the Apps, whose listeners point at them

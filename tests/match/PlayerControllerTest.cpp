@@ -62,9 +62,15 @@ TEST_F(PlayerControllerTest, JumpSoundsAndLandingSmokeReachEveryCopyFootstepsFol
   ASSERT_TRUE(sim.runUntil([&] { return !p->characterActor->isGrounded(); }, 0.5));
   EXPECT_EQ(p->playerAudio->oneShots(), std::vector<std::string>{"jump"});
   ASSERT_TRUE(sim.runUntil([&] { return p->characterActor->isGrounded(); }, 3.0));
-  EXPECT_EQ(copy->smokeFall->playCount(), 0) << "no smoke at the take-off";
-  ASSERT_TRUE(sim.runUntil([&] { return copy->smokeFall->playCount() == 1; }, 0.5)) << "landing smoke on the other device";
-  EXPECT_EQ(p->smokeFall->playCount(), 1) << "and on the owner's own copy";
+  // The landing smoke is an effect of its own, spawned at the player on every device.
+  auto smokes = [](App& app) {
+    int n = 0;
+    for (auto* fx : app.findObjectsOfType<ParticleSystem>()) n += fx->gameObject().name() == "SmokeFallEffect";
+    return n;
+  };
+  EXPECT_EQ(smokes(bia), 0) << "no smoke at the take-off";
+  ASSERT_TRUE(sim.runUntil([&] { return smokes(bia) == 1; }, 0.5)) << "landing smoke on the other device";
+  EXPECT_EQ(smokes(ana), 1) << "and on the owner's own copy";
   EXPECT_FALSE(p->isGroundFall);
 
   EXPECT_FALSE(p->footStep->isPlaying());

@@ -56,7 +56,11 @@ Vec3 slerpVector(const Vec3& a, const Vec3& b, float t) {
     Vec3 ortho = std::fabs(na.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
     axisDir = glm::normalize(glm::cross(glm::cross(na, ortho), na));
   } else {
-    axisDir = glm::normalize(nb - na * cosAngle);
+    // Nearly parallel directions leave no usable perpendicular in float: keep the direction.
+    Vec3 perpendicular = nb - na * cosAngle;
+    float perpendicularLength = glm::length(perpendicular);
+    if (perpendicularLength < 1e-6f) return na * len;
+    axisDir = perpendicular / perpendicularLength;
   }
   float phi = theta * t;
   return (na * std::cos(phi) + axisDir * std::sin(phi)) * len;

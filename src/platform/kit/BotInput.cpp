@@ -22,6 +22,18 @@ void BotInput::aimAtNext() {
   offset_ = j > 0 ? Vec3(app().random().range(-j, j), 0.0f, app().random().range(-j, j)) : Vec3(0.0f);
 }
 
+void BotInput::resumeNear(const Vec3& position) {
+  if (waypoints.empty()) return;
+  size_t nearest = 0;
+  for (size_t i = 1; i < waypoints.size(); ++i)
+    if (glm::distance(waypoints[i].position, position) < glm::distance(waypoints[nearest].position, position)) nearest = i;
+  next_ = nearest;
+  reachedGoal_ = false;
+  aimAtNext();
+  progressMark_ = position;
+  progressTime_ = app().time();
+}
+
 Vec3 BotInput::target() const {
   if (next_ < waypoints.size()) return waypoints[next_].position + offset_;
   if (GameObject* g = goal.get()) return g->transform().position();

@@ -35,6 +35,9 @@ class BotInput : public CharacterInputSource {
   /// Index of the waypoint being run to; waypoints.size() once heading for the goal.
   size_t currentWaypoint() const { return next_; }
   bool reachedGoal() const { return reachedGoal_; }
+  /// Takes the route up again from the waypoint nearest to where the character now stands
+  /// (put back at a checkpoint, say), so the bot does not head across the gap it fell into.
+  void resumeNear(const Vec3& position);
 
  protected:
   void Start() override;

@@ -26,6 +26,12 @@ TEST(Maths, VectorSlerpInterpolatesDirectionAndLength) {
   EXPECT_EQ(maths::slerpVector({2, 0, 0}, {0, 0, 4}, 1.5f), maths::slerpVector({2, 0, 0}, {0, 0, 4}, 1.0f));
   Vec3 opposite = maths::slerpVector({1, 0, 0}, {-1, 0, 0}, 0.5f);
   EXPECT_NEAR(glm::length(opposite), 1.0f, 1e-5f) << "opposite vectors turn through a perpendicular";
+  // A short vector toward a long one in nearly the same direction (a copy gliding out of the
+  // origin): the arc is too small for a perpendicular, the result still a number.
+  Vec3 target(9.979553f, -0.976592f, 19.989624f);
+  Vec3 along = maths::slerpVector(target * 0.0045f, target, 0.5f);
+  EXPECT_FALSE(glm::any(glm::isnan(along)));
+  EXPECT_NEAR(glm::length(along), glm::length(target) * (0.0045f + 0.9955f * 0.5f), 1e-3f);
 }
 
 TEST(Maths, QuaternionSlerpAndDot) {

@@ -1,0 +1,404 @@
+// How races and eliminations end: on each member's own device, from what it has seen, with
+// the first finisher of a race settled by the room server. Three devices, the room-server
+// core over loopback, shipped courses, one virtual clock.
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "MatchGame.h"
+#include "match/FinishInformative.h"
+#include "match/FirstFinisherClaim.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Renderer.h"
+#include "platform/kit/FollowCamera.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/ui/CanvasGroup.h"
+
+namespace tarrow::testing {
+namespace {
+
+constexpr const char* kRun = "JungleTraining";     // race, 120 s clock
+constexpr const char* kElimination = "FireTower";  // fire dissolve
+
+class FinishTest : public ::testing::Test, public MatchGame {
+ protected:
+  explicit FinishTest(double oneWayLatency = 0.05) : MatchGame(oneWayLatency) {}
+
+  App* winnerDevice() {
+    App* found = nullptr;
+    for (App* d : devices)
+      if (result(*d).rfind("win@", 0) == 0) {
+        if (found) return nullptr;  // two winners
+        found = d;
+      }
+    return found;
+  }
+  bool allFinished() {
+    for (App* d : devices)
+      if (!own(*d)->net.finishGame) return false;
+    return true;
+  }
+  /// Runs until every device shows the end-of-match panel; the seconds each took from `since`.
+  std::map<App*, double> endPanels(double timeout) {
+    std::map<App*, double> at;
+    double from = sim.now();
+    sim.runUntil([&] {
+      for (App* d : devices)
+        if (!at.count(d) && shown(sceneOf(*d)->canvas_playerWin)) at[d] = sim.now() - from;
+      return at.size() == devices.size();
+    }, timeout);
+    return at;
+  }
+};
+
+TEST_F(FinishTest, RankedRaceOfThreeBotsHasOneWinnerAndEveryoneReturnsToTheLobby) {
+  App& ana = addPlayer("Ana", true);
+  addPlayer("Bia", true);
+  addPlayer("Caio", true);
+  ASSERT_TRUE(startMatch(roomkinds::rankead, kRun));
+  for (App* d : devices) EXPECT_EQ(result(*d), "loser@rankead") << "an abandoned ranked match counts as lost";
+
+  // Each finisher celebrates four times, 2 s apart, from its own device.
+  std::map<App*, double> finishedAt;
+  std::map<App*, int> celebrations;
+  ASSERT_TRUE(sim.runUntil([&] {
+    for (App* d : devices) {
+      if (!finishedAt.count(d) && own(*d)->net.finishGame) finishedAt[d] = sim.now();
+      if (finishedAt.count(d) && !celebrations.count(d) && sim.now() - finishedAt[d] > 6.5)
+        celebrations[d] = effects(*d, "CelebrationEffect");
+    }
+    return celebrations.size() == devices.size();
+  }, mode(ana).TimeGame));
+  ASSERT_GT(mode(ana).Timer, 0.0) << "the bots beat the clock";
+
+  App* winner = winnerDevice();
+  ASSERT_NE(winner, nullptr) << "exactly one device records the win";
+  const std::string name = winner->shared<InfoPlayerNetwork>().namePlayer;
+  for (App* d : devices) {
+    SCOPED_TRACE(d->device());
+    bool won = d == winner;
+    EXPECT_EQ(result(*d), won ? "win@rankead" : "loser@rankead");
+    EXPECT_EQ(shown(sceneOf(*d)->Canvas_Win), won);
+    EXPECT_EQ(shown(sceneOf(*d)->Canvas_Loser), !won);
+    EXPECT_EQ(own(*d)->net.anim->getBool("Dance"), won);
+    EXPECT_EQ(winnerText(*d), name) << "PlayerWin reached everyone";
+    EXPECT_EQ(celebrations[d], 4);
+    EXPECT_FALSE(own(*d)->net.alive);
+    EXPECT_EQ(mode(*d).Count_Finish, 3);
+    // Put at the arrival point's height where it crossed the line.
+    Vec3 at = own(*d)->transform().position();
+    EXPECT_NEAR(at.y, d->find("SpawnChegada")->transform().position().y, 0.05f);
+    EXPECT_LT(std::abs(at.z - d->find("Finish")->transform().position().z), 1.5f);
+    EXPECT_FALSE(own(*d)->characterActor->enabled());
+    EXPECT_EQ(sceneOf(*d)->Mobile_controller->alpha(), 0.0f);
+    EXPECT_FALSE(shown(sceneOf(*d)->canvas_playerWin)) << "the end panel waits for the clock";
+  }
+  EXPECT_EQ(winner->findShared<InfoPlayerNetwork>()->namePlayer, name);
+  EXPECT_EQ(winner->shared<net::RoomClient>().room()->customProperties.at(FirstFinisherClaim::kRoomKey),
+            net::Value(int32_t(room(*winner).localActor())));
+
+  // The end-of-match panel: 3 s after the clock runs out, on every device.
+  ASSERT_TRUE(sim.runUntil([&] { return mode(ana).Timer <= 0.0; }, mode(ana).TimeGame));
+  std::map<App*, double> panels = endPanels(5.0);
+  ASSERT_EQ(panels.size(), devices.size());
+  for (auto& [d, seconds] : panels) EXPECT_NEAR(seconds, 3.0, 0.2) << d->device();
+  for (App* d : devices) EXPECT_EQ(result(*d), d == winner ? "win@rankead" : "loser@rankead");
+
+  // Leaving: the winner by the win panel's button, the others by the scene's leave button.
+  own(*winner)->desactiveCanvas_Finish();
+  for (App* d : devices)
+    if (d != winner) sceneOf(*d)->VoltarAoLoby();
+  ASSERT_TRUE(everyoneInLobby(10.0)) << "room left → disconnected → \"loading\" → the lobby";
+  for (App* d : devices) {
+    EXPECT_EQ(result(*d), d == winner ? "win@rankead" : "loser@rankead") << "the lobby credits this";
+    EXPECT_FALSE(d->settings().hasKey("quit"));
+  }
+}
+
+TEST_F(FinishTest, RaceClockRunningOutWithNobodyThroughIsALossForAll) {
+  App& ana = addPlayer("Ana");
+  addPlayer("Bia");
+  addPlayer("Caio");
+  ASSERT_TRUE(startMatch(roomkinds::rankead, kRun));
+  ASSERT_TRUE(sim.runUntil([&] {
+    for (App* d : devices)
+      if (mode(*d).Timer > 0.0) return false;
+    return true;
+  }, mode(ana).TimeGame + 2.0));
+  std::map<App*, double> panels = endPanels(5.0);
+  ASSERT_EQ(panels.size(), devices.size());
+  for (App* d : devices) {
+    SCOPED_TRACE(d->device());
+    EXPECT_EQ(winnerText(*d), "Ninguem Ganhou");
+    EXPECT_EQ(result(*d), "loser@rankead");
+    EXPECT_TRUE(shown(sceneOf(*d)->Canvas_Loser));
+    EXPECT_FALSE(shown(sceneOf(*d)->btn_proximoJogador));
+    EXPECT_TRUE(mode(*d).Finish);
+    EXPECT_NEAR(panels[d], 3.0, 0.2);
+    EXPECT_FALSE(own(*d)->characterActor->enabled()) << "the race is over for everyone";
+  }
+}
+
+TEST_F(FinishTest, EliminationLastOneOutWinsAndEndsTheMatchForEveryone) {
+  App& ana = addPlayer("Ana");
+  App& bia = addPlayer("Bia");
+  App& caio = addPlayer("Caio");
+  ASSERT_TRUE(startMatch(roomkinds::rankead, kElimination));
+  const Vec3 lava(10.0f, -1.0f, 20.0f);  // in the death volume over the lava pool
+
+  own(ana)->characterActor->teleport(lava);
+  sim.runFor(0.3);
+  EXPECT_TRUE(own(ana)->net.finishGame);
+  EXPECT_TRUE(shown(sceneOf(ana)->Canvas_Loser));
+  EXPECT_EQ(result(ana), "loser@rankead");
+  EXPECT_TRUE(ana.log().contains("players: 2"));
+  // The fire dissolve: the fire mesh shows and its cut-off falls by 1 per second.
+  Renderer* fire = own(ana)->net.Mesh_effectFire->getComponent<Renderer>();
+  EXPECT_TRUE(shown(own(ana)->net.Mesh_effectFire));
+  float cutoff = fire->material().getFloat("_Cutoff");
+  sim.runFor(0.5);
+  EXPECT_NEAR(cutoff - fire->material().getFloat("_Cutoff"), 0.5f, 0.03f);
+  sim.runFor(0.6);  // through: the character shatters, on its own device and on the others
+  EXPECT_TRUE(own(ana)->net.activeEffectDead);
+  EXPECT_FALSE(shown(own(ana)->net.Mesh_effectFire));
+  EXPECT_FALSE(shown(own(ana)->net.MeshPrincipal));
+  EXPECT_EQ(effects(ana, "ShatterEffect"), 1);
+  sim.runFor(0.2);
+  for (App* d : {&bia, &caio}) {
+    Player_NetConfig* copy = copyOf(*d, ana);
+    EXPECT_FALSE(shown(copy->net.MeshPrincipal)) << d->device();
+    EXPECT_EQ(effects(*d, "ShatterEffect"), 1) << d->device();
+    EXPECT_TRUE(copy->characterActor->capsule()->isTrigger());
+  }
+  // NewPositionDead: 2 s after the shatter the copy is put at the world origin.
+  EXPECT_TRUE(sim.runUntil([&] { return copyOf(bia, ana)->transform().position() == Vec3(0.0f); }, 2.5));
+
+  own(bia)->characterActor->teleport(lava);
+  sim.runFor(0.3);
+  EXPECT_EQ(result(bia), "loser@rankead");
+  EXPECT_TRUE(shown(sceneOf(bia)->Canvas_Loser));
+  EXPECT_FALSE(mode(caio).Finish);
+  for (App* d : devices) EXPECT_FALSE(shown(sceneOf(*d)->canvas_playerWin));
+
+  own(caio)->characterActor->teleport(lava);
+  sim.runFor(0.3);
+  EXPECT_TRUE(caio.log().contains("players: 0"));
+  EXPECT_EQ(result(caio), "win@rankead");
+  EXPECT_TRUE(shown(sceneOf(caio)->Canvas_Win));
+  std::map<App*, double> panels = endPanels(5.0);
+  ASSERT_EQ(panels.size(), devices.size());
+  for (App* d : devices) {
+    SCOPED_TRACE(d->device());
+    EXPECT_TRUE(mode(*d).Finish) << "FINISHGame ended the match";
+    EXPECT_EQ(winnerText(*d), "Caio");
+    EXPECT_EQ(result(*d), d == &caio ? "win@rankead" : "loser@rankead");
+    EXPECT_NEAR(panels[d], 2.9, 0.2);  // 3 s from the win, counted here from 0.1 s after it
+  }
+}
+
+TEST_F(FinishTest, DeathVolumeRespawnsAtTheLastCheckpointElseEndsTheRaceWhereThePlayerIs) {
+  App& ana = addPlayer("Ana");
+  App& bia = addPlayer("Bia");
+  ASSERT_TRUE(startMatch(roomkinds::custom, kRun));
+  GameObject* respawn = ana.find("Checkpoint0")->transform().child(0);
+
+  putInto(ana, "Checkpoint0");
+  sim.runFor(0.5);
+  EXPECT_EQ(own(ana)->checkPoint.get(), respawn);
+  for (App* d : {&ana, &bia}) own(*d)->characterActor->teleport(Vec3(0.0f, -14.0f, 43.0f));  // falling out
+  sim.runFor(0.3);
+
+  EXPECT_TRUE(own(ana)->net.alive) << "back in the race";
+  EXPECT_FALSE(own(ana)->net.finishGame);
+  EXPECT_LT(glm::distance(own(ana)->transform().position(), respawn->transform().position()), 0.5f);
+  EXPECT_FALSE(own(bia)->net.alive);
+  EXPECT_TRUE(own(bia)->net.finishGame);
+  EXPECT_NEAR(own(bia)->transform().position().y, -14.0f, 0.3f) << "ended where she was, height unchanged";
+  EXPECT_EQ(result(bia), "win@custom") << "nobody was through first";
+  sim.runFor(0.3);
+  EXPECT_FALSE(copyOf(ana, bia)->net.alive);
+  EXPECT_EQ(mode(ana).Count_Finish, 1);
+}
+
+TEST_F(FinishTest, FocusLossInARankedMatchOfTwoFinishesAndLeavesAsALoss) {
+  App& ana = addPlayer("Ana");
+  App& bia = addPlayer("Bia");
+  ASSERT_TRUE(startMatch(roomkinds::rankead, kRun));
+  ana.setFocus(false);
+  EXPECT_TRUE(own(ana)->net.finishGame);
+  EXPECT_TRUE(own(ana)->saiu);
+  EXPECT_EQ(ana.settings().getString("quit"), "1");
+  ASSERT_TRUE(sim.runUntil([&] { return ana.scenes().activeName() == "__Loby"; }, 10.0));
+  EXPECT_EQ(result(ana), "loser@rankead");
+  EXPECT_EQ(mode(bia).Count_Finish, 1) << "told with PlayerFinish before leaving";
+  EXPECT_TRUE(room(bia).inRoom());
+}
+
+TEST_F(FinishTest, FocusLossAloneInTheRoomChangesNothing) {
+  App& ana = addPlayer("Ana");
+  ASSERT_TRUE(startMatch(roomkinds::rankead, kRun));
+  ana.setFocus(false);
+  sim.runFor(0.5);
+  EXPECT_FALSE(own(ana)->net.finishGame);
+  EXPECT_FALSE(ana.settings().hasKey("quit"));
+  EXPECT_TRUE(room(ana).inRoom());
+}
+
+TEST_F(FinishTest, SpectatingNeedsTwoMembersAndSomeoneStillRacing) {
+  App& ana = addPlayer("Ana");
+  App& bia = addPlayer("Bia");
+  ASSERT_TRUE(startMatch(roomkinds::custom, kRun));
+  FollowCamera* cam = own(ana)->my_cam.get();
+  // Both out: every pick is a dead player and the camera keeps its target.
+  for (App* d : {&ana, &bia}) own(*d)->characterActor->teleport(Vec3(0.0f, -14.0f, 43.0f));
+  sim.runFor(0.5);
+  for (int i = 0; i < 10; ++i) own(ana)->AssistirProximoJogador();
+  EXPECT_EQ(cam->target(), &own(ana)->gameObject());
+
+  // With one member left nothing is picked, even a racer.
+  sceneOf(bia)->VoltarAoLoby();
+  ASSERT_TRUE(sim.runUntil([&] { return room(ana).room()->playerCount() == 1; }, 5.0));
+  own(ana)->net.alive = true;
+  for (int i = 0; i < 10; ++i) own(ana)->AssistirProximoJogador();
+  EXPECT_EQ(cam->target(), &own(ana)->gameObject());
+}
+
+TEST_F(FinishTest, SpectatorJoinsFinishedAndUnseen) {
+  App& ana = addPlayer("Ana");
+  App& bia = addPlayer("Bia");
+  bia.settings().setInt("Espectador", 1);
+  ASSERT_TRUE(startMatch(roomkinds::custom, kRun));
+  sim.runFor(1.0);
+  EXPECT_TRUE(own(bia)->net.finishGame);
+  EXPECT_TRUE(shown(sceneOf(bia)->btn_proximoJogador));
+  EXPECT_EQ(sceneOf(bia)->Canvas_Loser->getComponent<CanvasGroup>()->alpha(), 0.0f);
+  EXPECT_EQ(effects(bia, "CelebrationEffect"), 0) << "a spectator does not celebrate";
+  EXPECT_TRUE(winnerText(bia).empty()) << "nor can it win";
+  for (App* d : {&ana, &bia}) EXPECT_FALSE(shown(copyOf(*d, bia)->personagem_Model)) << d->device();
+  EXPECT_EQ(mode(ana).Count_Finish, 1);
+  EXPECT_FALSE(copyOf(ana, bia)->net.alive);
+  // Leaving deletes the key.
+  sceneOf(bia)->VoltarAoLoby();
+  EXPECT_FALSE(bia.settings().hasKey("Espectador"));
+}
+
+/// What a result panel announces and what is stored for the lobby.
+struct PanelRow {
+  const RoomKind* kind;
+  bool win;
+  const char* stored;
+  const char *exp, *gold, *rank;  ///< rank empty: hidden
+};
+
+class ResultPanelTest : public FinishTest, public ::testing::WithParamInterface<PanelRow> {
+ protected:
+  static std::string valueOf(const Ref<GameObject>& line) {
+    return line->getComponentInChildren<Text>(true)->text();
+  }
+};
+
+TEST_P(ResultPanelTest, PanelAnnouncesThePrizeAndTheResultIsStored) {
+  const PanelRow& row = GetParam();
+  App& ana = addPlayer("Ana");
+  ASSERT_TRUE(startMatch(*row.kind, kRun));
+  own(ana)->attCanvasFinish(row.win);
+  GameObject* panel = (row.win ? sceneOf(ana)->Canvas_Win : sceneOf(ana)->Canvas_Loser).get();
+  auto* info = panel->getComponent<FinishInformative>();
+  ASSERT_NE(info, nullptr) << "the shipped course carries the panel's texts";
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_EQ(result(ana), row.stored);
+  EXPECT_EQ(valueOf(info->exp), row.exp);
+  EXPECT_EQ(valueOf(info->gold), row.gold);
+  EXPECT_EQ(info->rank->activeSelf(), *row.rank != '\0');
+  if (*row.rank) EXPECT_EQ(valueOf(info->rank), row.rank);
+  EXPECT_EQ(info->nickName->text(), "Ana");
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, ResultPanelTest,
+                         ::testing::Values(PanelRow{&roomkinds::rankead, true, "win@rankead", "+3", "+250", "+3"},
+                                           PanelRow{&roomkinds::rankead, false, "loser@rankead", "+2", "+125", "+1"},
+                                           PanelRow{&roomkinds::custom, true, "win@custom", "+2", "+100", ""},
+                                           PanelRow{&roomkinds::custom, false, "loser@custom", "+1", "+50", ""}),
+                         [](const auto& info) { return std::string(info.param.stored).replace(info.param.win ? 3 : 5, 1, "_"); });
+
+/// The round trip a member's link reports, and whether the member stays in the race.
+struct PingCase {
+  double roundTripMs;
+  bool removed;
+};
+
+class HighPingTest : public FinishTest, public ::testing::WithParamInterface<PingCase> {};
+
+TEST_P(HighPingTest, ThreeHundredFiftyMillisecondsRemovesThePlayer) {
+  App& ana = addPlayer("Ana");
+  App& bia = addPlayer("Bia");
+  ASSERT_TRUE(startMatch(roomkinds::rankead, kRun));
+  sim.setRoundTrip(GetParam().roundTripMs);
+  Player_NetConfig* p = own(ana);
+  bool removed = sim.runUntil([&] { return p->saiu; }, 1.0);  // checked while the match scene still stands
+  EXPECT_EQ(removed, GetParam().removed);
+  EXPECT_EQ(p->PING->text(), "Ping:" + std::to_string(static_cast<int>(GetParam().roundTripMs)));
+  EXPECT_EQ(ana.settings().getString("pingalto"), removed ? "sim" : "");
+  EXPECT_EQ(ana.log().contains("ping alto"), removed);
+  EXPECT_EQ(p->net.finishGame, removed) << "finished first, so the others are told";
+  if (!removed) return;
+  ASSERT_TRUE(everyoneInLobby(10.0)) << "every link is that slow: both are removed";
+  for (App* d : {&ana, &bia}) {
+    EXPECT_EQ(result(*d), "loser@rankead");
+    EXPECT_EQ(d->settings().getString("pingalto"), "sim");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pings, HighPingTest, ::testing::Values(PingCase{349, false}, PingCase{350, true}),
+                         [](const auto& info) { return std::to_string(static_cast<int>(info.param.roundTripMs)) + "ms"; });
+
+TEST_F(FinishTest, RankedRaceOverALossyDelayedLinkStillEndsWithOneWinner) {
+  sim.host().setConditions({.latency = 0.1, .jitter = 0.02, .streamLoss = 0.1, .seed = 7});
+  App& ana = addPlayer("Ana", true);
+  addPlayer("Bia", true);
+  addPlayer("Caio", true);
+  ASSERT_TRUE(startMatch(roomkinds::rankead, kRun));
+  ASSERT_TRUE(sim.runUntil([&] { return allFinished(); }, mode(ana).TimeGame));
+  sim.runFor(1.0);  // the last verdicts and calls cross the link
+  App* winner = winnerDevice();
+  ASSERT_NE(winner, nullptr) << "exactly one device records the win";
+  for (App* d : devices) {
+    EXPECT_EQ(winnerText(*d), winner->device()) << d->device();
+    EXPECT_EQ(result(*d), d == winner ? "win@rankead" : "loser@rankead");
+  }
+  for (App* d : devices) sceneOf(*d)->VoltarAoLoby();
+  ASSERT_TRUE(everyoneInLobby(10.0));
+}
+
+/// Two members a round trip apart from each other on the wire.
+class FirstFinisherTest : public FinishTest {
+ protected:
+  FirstFinisherTest() : FinishTest(0.1) {}
+};
+
+TEST_F(FirstFinisherTest, TwoFinishersWithinOneNetworkDelayGetOneWin) {
+  App& ana = addPlayer("Ana");
+  App& bia = addPlayer("Bia");
+  App& caio = addPlayer("Caio");
+  ASSERT_TRUE(startMatch(roomkinds::rankead, kRun));
+  putInto(ana, "Finish");
+  sim.runFor(0.02);
+  putInto(bia, "Finish");
+  sim.runFor(0.13);
+  // Bia has judged her race counting nobody before her: Ana's news is still on the wire.
+  ASSERT_TRUE(own(bia)->net.finishGame);
+  ASSERT_EQ(mode(bia).Count_Finish, 1);
+  sim.runFor(1.0);
+
+  EXPECT_EQ(winnerDevice(), &ana) << "the server heard Ana first";
+  EXPECT_EQ(result(ana), "win@rankead");
+  EXPECT_EQ(result(bia), "loser@rankead");
+  EXPECT_TRUE(shown(sceneOf(bia)->Canvas_Loser));
+  EXPECT_FALSE(shown(sceneOf(bia)->Canvas_Win));
+  EXPECT_GE(own(bia)->colocation, 2);
+  for (App* d : devices) EXPECT_EQ(winnerText(*d), "Ana") << d->device();
+  EXPECT_FALSE(own(caio)->net.finishGame);
+}
+
+}  // namespace
+}  // namespace tarrow::testing
