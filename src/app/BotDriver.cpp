@@ -29,27 +29,13 @@ constexpr double kConnectSeconds = 20.0;
 // The result panel is read before the player leaves, as a person would.
 constexpr double kResultReadingSeconds = 2.0;
 
-/// The object at a path from a root object ("Canvas/Lobby/btn_ranked"), or nullptr.
-GameObject* objectAt(App& app, std::string_view path) {
-  std::string_view head = path.substr(0, path.find('/'));
-  std::string_view rest = head.size() < path.size() ? path.substr(head.size() + 1) : std::string_view();
-  for (GameObject* o : app.world().objects()) {
-    if (o->isDestroyed() || o->transform().parent() || o->name() != head) continue;
-    if (rest.empty()) return o;
-    if (GameObject* hit = o->find(rest); hit && !hit->isDestroyed()) return hit;
-  }
-  return nullptr;
-}
-
-bool shownAt(App& app, std::string_view path) {
-  GameObject* o = objectAt(app, path);
-  return o && o->activeInHierarchy();
-}
+/// The shown object at a path from a root object ("Canvas/Lobby/btn_ranked"), or nullptr.
+GameObject* shownAt(App& app, const std::string& path) { return app.find("/" + path); }
 
 template <class W>
-W* widgetAt(App& app, std::string_view path) {
-  GameObject* o = objectAt(app, path);
-  return o && o->activeInHierarchy() ? o->getComponent<W>() : nullptr;
+W* widgetAt(App& app, const std::string& path) {
+  GameObject* o = shownAt(app, path);
+  return o ? o->getComponent<W>() : nullptr;
 }
 
 Scene_NetConfig* sceneController(App& app) {

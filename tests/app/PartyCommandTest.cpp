@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "fixtures/Programs.h"
+#include "fixtures/RoomsProcess.h"
 #include "platform/engine/Log.h"
 #include "platform/store/SettingsStore.h"
 #include "profile/StoredKeys.h"
@@ -160,15 +161,14 @@ TEST(BotsCommand, FifteenDevicesTwoMatchesAgainstStartedServers) {
   BackgroundProgram backend(buildProgram("tarrow-backend"),
                             {"--listen", "127.0.0.1:0", "--db", "sqlite:" + (state.path / "server.db").string()},
                             "serving ");
-  BackgroundProgram rooms(buildProgram("tarrow-rooms"), {"--listen", "127.0.0.1:0", "--metrics", ""},
-                          "listening on ");
+  RoomsProcess rooms;
   ASSERT_TRUE(backend.ready()) << backend.log();
   ASSERT_TRUE(rooms.ready()) << rooms.log();
   fs::create_directories(state.path);
   // Ranked rooms hold three, so fifteen of the sixteen devices can meet in them.
   ProgramRun run = runProgram(buildProgram("tarrow"),
                               {"bots", "-n", "15", "--matches", "2", "--backend", backend.announced(), "--rooms",
-                               rooms.announced(), "--course", "FireTower", "--state", (state.path / "bots").string()});
+                               rooms.address(), "--course", "FireTower", "--state", (state.path / "bots").string()});
   ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("matches completed: 30/30"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("failures: none"), std::string::npos) << run.out;
