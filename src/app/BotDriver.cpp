@@ -26,6 +26,8 @@ constexpr double kPressPause = 0.5;
 constexpr double kRegistrationAnswerSeconds = 3.0;
 // A room server that lets nobody into its lobby this long is not there.
 constexpr double kConnectSeconds = 20.0;
+// A ranked press that left the device without a room this long is pressed again.
+constexpr double kRequeueSeconds = 5.0;
 // The result panel is read before the player leaves, as a person would.
 constexpr double kResultReadingSeconds = 2.0;
 
@@ -176,6 +178,13 @@ void BotDriver::lobby() {
 }
 
 void BotDriver::queue() {
+  auto& rooms = app_.shared<net::RoomClient>();
+  // Back in the service's lobby with no room (the room it tried to open was refused, a
+  // taken name say): a player presses the button again.
+  if (!rooms.inRoom() && rooms.inLobby() && app_.time() - queuedAt_ > kRequeueSeconds) {
+    if (pressOnce("Canvas/Lobby/btn_ranked")) queuedAt_ = app_.time();
+    return;
+  }
   if (app_.scenes().activeName() == kLobySceneName || !AsteroidsGameManager::Instance(app_)) return;
   matchAt_ = app_.time();
   endPanelAt_ = -1;
