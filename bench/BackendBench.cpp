@@ -1,6 +1,7 @@
-// Profile load (user.php) and profile upload (updateUser.php) through the real backend on a
-// loopback port, on SQLite and on PostgreSQL (TARROW_TEST_POSTGRES; skipped when unset), with
-// 1, 16 and 64 clients at once, each on its own keep-alive connection and its own account.
+// Profile load (user.php), profile upload (updateUser.php) and the ranking (getRank.php) through
+// the real backend on a loopback port, on SQLite and on PostgreSQL (TARROW_TEST_POSTGRES; skipped
+// when unset), with 1, 16, 64 and 256 clients at once, each on its own keep-alive connection and
+// its own account. For higher rates than these client threads reach, see bench/HttpLoad.cpp.
 // Reported: requests per second and the 99th-percentile latency of one request.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -19,8 +20,8 @@ using namespace tarrow::backend;
 
 namespace {
 
-constexpr int kMostClients = 64;
-constexpr int kRequestsPerIteration = 1024;
+constexpr int kMostClients = 256;
+constexpr int kRequestsPerIteration = 4096;
 
 std::string code(int i) {
   char text[8];
@@ -38,9 +39,9 @@ struct BenchBackend {
     error = !database.unavailable().empty() ? database.unavailable() : database.error();
     if (!error.empty()) return;
     BackendSettings settings;
-    settings.threads = kMostClients + 4;
     settings.lookups.burst = 1e9;  // every request of the run comes from one address
-    auto opened = BackendStore::open(url, settings.threads);
+    settings.http.connectionsPerAddress = 4 * kMostClients;
+    auto opened = BackendStore::open(url, settings.workerThreads());
     if (!opened.store) {
       error = opened.error;
       return;
@@ -146,8 +147,15 @@ void uploadLoad(benchmark::State& state, bool changeCoins) {
 void BM_ProfileUpload(benchmark::State& state) { uploadLoad(state, true); }
 void BM_ProfileUploadUnchangedBalances(benchmark::State& state) { uploadLoad(state, false); }
 
+void BM_Ranking(benchmark::State& state) {
+  runLoad(state, [](httplib::Client& client, int, int) {
+    auto r = client.Get("/seg/cod/getRank.php");
+    return r && r->status == 200 && r->body.size() > 2;
+  });
+}
+
 void clientCounts(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"postgres", "clients"})->ArgsProduct({{0, 1}, {1, 16, kMostClients}})->UseManualTime()->Unit(
+  b->ArgNames({"postgres", "clients"})->ArgsProduct({{0, 1}, {1, 16, 64, kMostClients}})->UseManualTime()->Unit(
       benchmark::kMillisecond);
 }
 
@@ -155,4 +163,5 @@ void clientCounts(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_ProfileLoad)->Apply(clientCounts);
 BENCHMARK(BM_ProfileUpload)->Apply(clientCounts);
+BENCHMARK(BM_Ranking)->Apply(clientCounts);
 BENCHMARK(BM_ProfileUploadUnchangedBalances)->Apply(clientCounts);

@@ -1,22 +1,66 @@
-// Frames of the desktop window under a private Xvfb (Mesa llvmpipe): the obstacle course with
-// eight players, its HUD and on-screen controls. Reports the frame's CPU time up to the swap
-// (events, input, the App's frame, drawing submitted), the whole frame with the software
-// rasteriser's swap, and the draw calls per frame.
+// Frames of the desktop window under a private Xvfb (Mesa llvmpipe). The busiest course
+// (FallGlass, the largest course file) with eight players (one person, seven bots) on the
+// simulation's clock, and the obstacle course of platform objects with its HUD and on-screen
+// controls. Reports the frame's CPU time up to the swap (events, input, the frame of every
+// device, drawing submitted), the whole frame with the software rasteriser's swap, and the
+// draw calls per frame.
 #include <benchmark/benchmark.h>
 
 #include "fixtures/ObstacleCourse.h"
 #include "fixtures/VirtualDisplay.h"
+#include "match/MatchTable.h"
 #include "platform/render/DesktopShell.h"
 
 namespace tarrow {
 namespace {
 
-void BM_CourseFrame(benchmark::State& state) {
+bool haveDisplay(benchmark::State& state) {
   const auto& display = test::VirtualDisplay::shared();
-  if (display.name().empty()) {
-    state.SkipWithError(display.error().c_str());
+  if (display.name().empty()) state.SkipWithError(display.error().c_str());
+  return !display.name().empty();
+}
+
+void report(benchmark::State& state, double cpuSum, const render::FrameStats& last) {
+  state.counters["cpu_ms"] = cpuSum / static_cast<double>(state.iterations());
+  state.counters["scene_draws"] = last.sceneDrawCalls;
+  state.counters["ui_draws"] = last.interfaceDrawCalls;
+}
+
+void BM_BusiestCourseEightPlayers(benchmark::State& state) {
+  if (!haveDisplay(state)) return;
+  testing::MatchTable table;
+  App& me = table.addDevice("Voce");
+  for (int i = 1; i < 8; ++i) table.addDevice("Bot" + std::to_string(i), true);
+  render::DesktopShell shell(me);
+  if (std::string error = shell.open({.width = 1280, .height = 720}); !error.empty()) {
+    state.SkipWithError(error.c_str());
     return;
   }
+  int entry = -1;
+  auto& catalogue = me.shared<Catalogue>();
+  for (size_t i = 0; i < catalogue.modgame.size(); ++i)
+    if (catalogue.modgame[i]->NameScene == "FallGlass") entry = static_cast<int>(i);
+  if (entry < 0 || !table.playCustom(entry, 8)) {
+    state.SkipWithError("the match did not start");
+    return;
+  }
+  auto frame = [&] {
+    shell.beginFrame();
+    table.sim.step();
+    shell.endFrame();
+  };
+  for (int i = 0; i < 60; ++i) frame();  // everyone has landed and is racing
+  double cpu = 0;
+  for (auto _ : state) {
+    frame();
+    cpu += shell.stats().cpuMilliseconds;
+  }
+  report(state, cpu, shell.stats());
+}
+BENCHMARK(BM_BusiestCourseEightPlayers)->Unit(benchmark::kMillisecond);
+
+void BM_ObstacleCourseFrame(benchmark::State& state) {
+  if (!haveDisplay(state)) return;
   App app(AppOptions{.device = "bench"});
   render::DesktopShell shell(app);
   if (std::string error = shell.open({.width = 1280, .height = 720}); !error.empty()) {
@@ -26,18 +70,13 @@ void BM_CourseFrame(benchmark::State& state) {
   test::buildObstacleCourse(app, static_cast<int>(state.range(0)));
   for (int i = 0; i < 30; ++i) shell.frame();  // shaders compiled, fonts uploaded, players landed
   double cpu = 0;
-  int sceneCalls = 0, interfaceCalls = 0;
   for (auto _ : state) {
     shell.frame();
     cpu += shell.stats().cpuMilliseconds;
-    sceneCalls = shell.stats().sceneDrawCalls;
-    interfaceCalls = shell.stats().interfaceDrawCalls;
   }
-  state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
-  state.counters["scene_draws"] = sceneCalls;
-  state.counters["ui_draws"] = interfaceCalls;
+  report(state, cpu, shell.stats());
 }
-BENCHMARK(BM_CourseFrame)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ObstacleCourseFrame)->Arg(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tarrow

@@ -118,7 +118,8 @@ ApiReply BackendApi::fault(bool asText) {
 
 BackendApi::BackendApi(BackendStore& store, const BackendSettings& settings, ServerLog& log, SteadyClock clock)
     : store_(store), settings_(settings), log_(log), clock_(std::move(clock)), limiter_(settings.lookups),
-      recoveryRequests_(settings.recoveryRequests), mail_(settings.smtp) {}
+      recoveryRequests_(settings.recoveryRequests), mail_(settings.smtp, store, log),
+      ranking_(settings.rankingCacheSeconds) {}
 
 std::string BackendApi::clientAddress(const ApiRequest& request) const {
   auto trusted = [&](std::string_view address) {
@@ -258,10 +259,13 @@ ApiReply BackendApi::correio(const ApiRequest& request) {
 }
 
 ApiReply BackendApi::getRank(const ApiRequest&) {
-  std::string body = "[";
-  auto rows = store_.ranking(settings_.rankingSize);
-  for (size_t i = 0; i < rows.size(); ++i) body += (i ? "," : "") + rankRowJson(rows[i]);
-  return {200, body + "]", "application/json; charset=UTF-8"};
+  auto body = ranking_.answer(store_.writeCount(), clock_(), [&] {
+    std::string out = "[";
+    auto rows = store_.ranking(settings_.rankingSize);
+    for (size_t i = 0; i < rows.size(); ++i) out += (i ? "," : "") + rankRowJson(rows[i]);
+    return out + "]";
+  });
+  return {200, *body, "application/json; charset=UTF-8"};
 }
 
 ApiReply BackendApi::rank(const ApiRequest& request) {
@@ -297,11 +301,7 @@ ApiReply BackendApi::sendEmail(const ApiRequest& request) {
                        "\r\n\r\nDigite-o no jogo, na tela de recuperação de conta.\r\n";
     auto mail = store_.queueRecoveryMail(*account, "Tarrow - código de recuperação", body,
                                          settings_.recoveryMailIntervalSeconds, settings_.outboxKeepSeconds);
-    if (mail && mail_.configured()) {
-      std::string error = mail_.send(*mail);
-      if (error.empty()) store_.markSent(mail->id);
-      else log_.warning("recovery mail " + std::to_string(mail->id) + " kept in the outbox: " + error);
-    }
+    if (mail) mail_.deliver(std::move(*mail));
   }
   return text("1");
 }

@@ -12,13 +12,13 @@
 
 #include "server/backend/BackendSettings.h"
 #include "server/backend/BackendStore.h"
-#include "server/backend/MailSender.h"
+#include "server/backend/FormParser.h"
+#include "server/backend/MailCourier.h"
+#include "server/backend/RankingCache.h"
 #include "server/backend/RateLimiter.h"
 #include "server/backend/ServerLog.h"
 
 namespace tarrow::backend {
-
-using FormFields = std::map<std::string, std::string, std::less<>>;
 
 struct ApiRequest {
   std::string address;  ///< the peer's IP address
@@ -83,7 +83,8 @@ class BackendApi {
   SteadyClock clock_;
   RateLimiter limiter_;
   RateLimiter recoveryRequests_;  ///< every sendEmail.php request is charged
-  MailSender mail_;
+  MailCourier mail_;
+  RankingCache ranking_;
 };
 
 }  // namespace tarrow::backend

@@ -1,9 +1,7 @@
 #include "server/backend/BackendServer.h"
 
-#include <httplib.h>
-
-#include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace tarrow::backend {
 
@@ -17,18 +15,8 @@ bool endsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-/// The form fields of a request: multipart parts, URL-encoded body fields and query
-/// parameters alike, so each endpoint reads its fields the same way whatever the encoding.
-std::optional<std::string> collectFields(const httplib::Request& req, size_t maxFieldBytes, FormFields& out) {
-  for (const auto& [name, part] : req.files) {
-    if (part.content.size() > maxFieldBytes) return name;
-    out.emplace(name, part.content);
-  }
-  for (const auto& [name, value] : req.params) {
-    if (value.size() > maxFieldBytes) return name;
-    out.emplace(name, value);
-  }
-  return std::nullopt;
+HttpAnswer toAnswer(ApiReply reply) {
+  return {reply.status, std::move(reply.body), std::move(reply.contentType), reply.retryAfterSeconds};
 }
 
 }  // namespace
@@ -42,78 +30,92 @@ BackendServer::~BackendServer() { stop(); }
 
 std::string BackendServer::baseUrl() const { return "http://" + host_ + ":" + std::to_string(port_) + settings_.basePath; }
 
-void BackendServer::route(const BackendApi::Endpoint& endpoint) {
-  auto handler = [this, &endpoint](const httplib::Request& req, httplib::Response& res) {
-    ApiReply reply;
-    ApiRequest request{req.remote_addr, {}, req.get_header_value("X-Forwarded-For")};
-    if (auto tooLong = collectFields(req, settings_.maxFieldBytes, request.fields)) {
-      reply = {413, "field too long: " + *tooLong};
-    } else {
-      try {
-        reply = (api_.*endpoint.handler)(request);
-      } catch (const std::exception& e) {
-        log_.error(std::string(endpoint.file) + " failed: " + e.what());
-        reply = BackendApi::fault(endpoint.faultAsText);
-      }
-    }
-    res.status = reply.status;
-    if (reply.retryAfterSeconds > 0) res.set_header("Retry-After", std::to_string(reply.retryAfterSeconds));
-    res.set_content(reply.body, reply.contentType.c_str());
-  };
-  std::string path = settings_.basePath + std::string(endpoint.file);
-  if (endpoint.method == BackendApi::Method::Get) http_->Get(path, handler);
-  else http_->Post(path, handler);
+bool BackendServer::splitListen(const std::string& listen, std::string& host, int& port) {
+  auto colon = listen.rfind(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  host = listen.substr(0, colon);
+  try {
+    size_t used = 0;
+    port = std::stoi(listen.substr(colon + 1), &used);
+    return used == listen.size() - colon - 1 && port >= 0 && port <= 65535;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 bool BackendServer::validBasePath(const std::string& path) {
   return !path.empty() && path[0] == '/' && endsWith(path, "/seg/cod/");
 }
 
+ApiReply BackendServer::run(const BackendApi::Endpoint& endpoint, const ApiRequest& request) {
+  try {
+    return (api_.*endpoint.handler)(request);
+  } catch (const std::exception& e) {
+    log_.error(std::string(endpoint.file) + " failed: " + e.what());
+    return BackendApi::fault(endpoint.faultAsText);
+  }
+}
+
+void BackendServer::handle(HttpRequest&& request, HttpServer::Respond respond) {
+  auto found = routes_.find(request.path);
+  bool methodMatches = found != routes_.end() &&
+                       (found->second->method == BackendApi::Method::Get ? request.method == HttpRequest::Method::Get
+                                                                          : request.method == HttpRequest::Method::Post);
+  if (!methodMatches) return respond({404, "not found\n"});
+  const BackendApi::Endpoint& endpoint = *found->second;
+  ApiRequest api{std::move(request.address), std::move(request.fields), std::move(request.forwardedFor)};
+  auto job = [this, &endpoint, respond, api = std::move(api)] { respond(toAnswer(run(endpoint, api))); };
+  if (!workers_->tryPush(std::move(job)))
+    respond({503, "busy, try again\n", "text/plain; charset=UTF-8", 1});
+}
+
 BackendServer::Started BackendServer::start(const std::string& host, int port) {
   if (http_) return {0, "already started"};
   if (!validBasePath(settings_.basePath))
     return {0, "the base path must start with \"/\" and end in \"/seg/cod/\""};
-  http_ = std::make_unique<httplib::Server>();
-  size_t threads = settings_.threads < 1 ? 1 : settings_.threads;
-  http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  http_->set_payload_max_length(settings_.maxBodyBytes);
-  http_->set_keep_alive_max_count(1000);
-  http_->set_tcp_nodelay(true);  // answers are small: do not hold them back waiting for an ACK
-  http_->set_read_timeout(10);
-  http_->set_write_timeout(10);
-  http_->set_exception_handler([this](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
-    log_.error("request to " + req.path + " failed in the HTTP layer");
-    res.status = 500;
-    res.set_content("<br />\ninternal error<br />\n", "text/plain; charset=UTF-8");
-  });
-  for (const auto& endpoint : BackendApi::endpoints()) route(endpoint);
-
-  int bound = port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
+  routes_.clear();
+  for (const auto& endpoint : BackendApi::endpoints()) routes_.emplace(settings_.basePath + std::string(endpoint.file), &endpoint);
+  workers_ = std::make_unique<WorkQueue>(settings_.workerThreads(), settings_.queueDepth);
+  auto handler = [this](HttpRequest&& request, HttpServer::Respond respond) {
+    handle(std::move(request), std::move(respond));
+  };
+  std::string error;
+  http_ = std::make_unique<HttpServer>(settings_.http, log_, handler);
+  int bound = http_->start(host, port, error);
+  if (bound > 0 && !settings_.httpsListen.empty()) {
+    std::string tlsHost;
+    int tlsPort = 0;
+    https_ = std::make_unique<HttpServer>(settings_.http, log_, handler);
+    if (!splitListen(settings_.httpsListen, tlsHost, tlsPort)) error = "https.listen wants HOST:PORT";
+    else if ((httpsPort_ = https_->start(tlsHost, tlsPort, error, &settings_.https)) > 0)
+      log_.info("serving HTTPS on " + tlsHost + ":" + std::to_string(httpsPort_));
+    if (httpsPort_ <= 0) bound = 0;
+  }
   if (bound <= 0) {
+    https_.reset();
     http_.reset();
-    return {0, "cannot listen on " + host + ":" + std::to_string(port)};
+    workers_.reset();
+    httpsPort_ = 0;
+    return {0, error};
   }
   host_ = host;
   port_ = bound;
-  auto finished = std::make_shared<std::atomic<bool>>(false);
-  listener_ = std::thread([this, finished] {
-    http_->listen_after_bind();
-    *finished = true;
-  });
-  while (!http_->is_running() && !*finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  if (*finished) {
-    stop();
-    return {0, "the listener stopped at once"};
-  }
   log_.info("serving " + baseUrl());
   return {port_, {}};
 }
 
 void BackendServer::stop() {
   if (!http_) return;
+  // No new requests; those in flight are answered or time out. Both listeners drain at once.
+  std::thread tls([this] {
+    if (https_) https_->stop();
+  });
   http_->stop();
-  if (listener_.joinable()) listener_.join();
+  tls.join();
+  workers_->stop();  // what was queued still runs: its answers go nowhere now
+  https_.reset();
   http_.reset();
+  workers_.reset();
   log_.info("stopped");
 }
 

@@ -1,6 +1,8 @@
 #include "server/backend/BackendSettings.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 namespace tarrow::backend {
 
@@ -40,11 +42,28 @@ BackendSettings BackendSettings::fromConfig(const Config& config) {
   text("basePath", s.basePath);
   number("threads", s.threads);
   number("rankingSize", s.rankingSize);
+  number("rankingCacheSeconds", s.rankingCacheSeconds);
+  text("sqliteSynchronous", s.databaseOptions.sqliteSynchronous);
   number("mailboxSize", s.mailboxSize);
-  number("maxBodyBytes", s.maxBodyBytes);
-  number("maxFieldBytes", s.maxFieldBytes);
+  number("queueDepth", s.queueDepth);
+  number("maxBodyBytes", s.http.bodyBytes);
+  number("maxFieldBytes", s.http.fieldBytes);
+  number("http.headerBytes", s.http.headerBytes);
+  number("http.headerCount", s.http.headerCount);
+  number("http.fieldCount", s.http.fieldCount);
+  number("http.headerSeconds", s.http.headerSeconds);
+  number("http.bodySeconds", s.http.bodySeconds);
+  number("http.idleSeconds", s.http.idleSeconds);
+  number("http.writeSeconds", s.http.writeSeconds);
+  number("http.connections", s.http.connections);
+  number("http.connectionsPerAddress", s.http.connectionsPerAddress);
+  number("http.networkThreads", s.http.networkThreads);
+  number("http.stopSeconds", s.http.stopSeconds);
   number("lookupBurst", s.lookups.burst);
   number("lookupRefillSeconds", s.lookups.refillSeconds);
+  text("https.listen", s.httpsListen);
+  text("https.certificate", s.https.certificate);
+  text("https.privateKey", s.https.privateKey);
   number("lookupKnownCodeSeconds", s.lookups.knownCodeSeconds);
   number("recoveryRequestBurst", s.recoveryRequests.burst);
   number("recoveryRequestRefillSeconds", s.recoveryRequests.refillSeconds);
@@ -55,7 +74,13 @@ BackendSettings BackendSettings::fromConfig(const Config& config) {
   text("smtp.from", s.smtp.from);
   text("smtp.user", s.smtp.user);
   text("smtp.password", s.smtp.password);
+  if (auto v = config.find("backendServer.smtp.allowPlainText")) s.smtp.allowPlainText = *v == "true" || *v == "1";
   return s;
+}
+
+size_t BackendSettings::workerThreads() const {
+  if (threads > 0) return threads;
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace tarrow::backend

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/engine/Config.h"
+#include "server/backend/Database.h"
+#include "server/backend/HttpServer.h"
 #include "server/backend/MailSender.h"
 #include "server/backend/RateLimiter.h"
 
@@ -16,11 +18,15 @@ struct BackendSettings {
   std::string listen = "127.0.0.1:8080";   ///< HOST:PORT; port 0 lets the system choose
   std::string database = "sqlite:var/backend.db";
   std::string basePath = "/seg/cod/";      ///< must end in "/seg/cod/"
-  size_t threads = 16;                     ///< request threads (and database connections)
+  size_t threads = 0;                      ///< request threads and database connections; 0: one per core
+  size_t queueDepth = 1024;                ///< requests waiting for a request thread; more get 503
   int rankingSize = 100;                   ///< rows answered by the ranking
+  double rankingCacheSeconds = 1;          ///< longest a cached ranking answer is kept
+  DatabaseOptions databaseOptions;         ///< SQLite durability
   int mailboxSize = 50;                    ///< newest messages answered by the mailbox
-  size_t maxBodyBytes = 64 * 1024;         ///< larger request bodies get 413
-  size_t maxFieldBytes = 4096;             ///< a longer form field gets 400
+  HttpLimits http;                         ///< what one client may make the server hold or wait for
+  std::string httpsListen;                 ///< HOST:PORT of an HTTPS listener as well; empty: none
+  TlsFiles https;                          ///< its certificate chain and private key (PEM)
   RateLimiter::Limits lookups;
   /// Peers whose X-Forwarded-For names the client (a reverse proxy in front); anyone else's
   /// header is ignored, so a client cannot pick the address it is limited under.
@@ -30,6 +36,9 @@ struct BackendSettings {
   int64_t recoveryMailIntervalSeconds = 300;  ///< least time between two recovery mails to one address
   int64_t outboxKeepSeconds = 7 * 86400;      ///< outbox rows older than this are dropped
   SmtpSettings smtp;
+
+  /// `threads` with 0 resolved to the number of cores.
+  size_t workerThreads() const;
 
   /// The defaults above, overridden by the "backendServer.*" keys present in the config.
   static BackendSettings fromConfig(const Config& config);

@@ -61,7 +61,9 @@ std::string selectAccountWhere(std::string_view condition) {
 /// One write transaction on a leased connection: rolled back unless committed.
 class BackendStore::Transaction {
  public:
-  explicit Transaction(DatabasePool::Lease lease) : lease_(std::move(lease)) { lease_->begin(); }
+  Transaction(BackendStore& store, DatabasePool::Lease lease) : store_(&store), lease_(std::move(lease)) {
+    lease_->begin();
+  }
   Transaction(Transaction&&) = default;
   ~Transaction() {
     if (done_) return;
@@ -76,15 +78,18 @@ class BackendStore::Transaction {
   void commit() {
     lease_->commit();
     done_ = true;
+    store_->committed(*lease_);
   }
 
  private:
+  BackendStore* store_;
   DatabasePool::Lease lease_;
   bool done_ = false;
 };
 
-BackendStore::Opened BackendStore::open(const std::string& url, size_t maxConnections, UnixClock clock) {
-  Connector connect = connectorFor(url);
+BackendStore::Opened BackendStore::open(const std::string& url, size_t maxConnections, UnixClock clock,
+                                        const DatabaseOptions& options) {
+  Connector connect = connectorFor(url, options);
   OpenedDatabase first = connect();
   if (!first.database) return {nullptr, first.error};
   if (!clock) clock = [] {
@@ -92,6 +97,7 @@ BackendStore::Opened BackendStore::open(const std::string& url, size_t maxConnec
   };
   try {
     createSchema(*first.database);
+    first.database->analyze();
   } catch (const StoreError& e) {
     return {nullptr, std::string("cannot create the tables: ") + e.what()};
   }
@@ -104,7 +110,17 @@ BackendStore::BackendStore(DatabasePool::Connect connect, size_t maxConnections,
                            UnixClock clock)
     : pool_(std::move(connect), maxConnections, std::move(first)), clock_(std::move(clock)) {}
 
-BackendStore::Transaction BackendStore::write() { return Transaction(pool_.acquire()); }
+BackendStore::Transaction BackendStore::write() { return Transaction(*this, pool_.acquire()); }
+
+void BackendStore::committed(Database& db) {
+  uint64_t count = writes_.fetch_add(1, std::memory_order_acq_rel) + 1;
+  if (count % kWritesBetweenStatistics != 0) return;
+  try {
+    db.analyze();
+  } catch (const StoreError&) {
+    // The statistics are an aid to the planner; the write itself is done.
+  }
+}
 
 void BackendStore::createSchema(Database& db) {
   std::string id(db.idColumn());
@@ -207,35 +223,28 @@ CreateResult BackendStore::createAccount(const std::string& code, const std::str
 }
 
 UploadResult BackendStore::uploadProfile(const std::string& code, const ProfileUpload& upload) {
+  // One fixed statement (prepared once per connection): a field the upload leaves out is bound
+  // as NULL and keeps the stored value.
+  auto given = [](const auto& field) -> SqlValue {
+    if (!field) return nullptr;
+    if constexpr (std::is_same_v<std::decay_t<decltype(*field)>, std::string>) return *field;
+    else return int64_t{*field};
+  };
   auto tx = write();
   auto rows = tx->query("SELECT id, suspended FROM accounts WHERE code = ?", {code});
   if (rows.empty()) return UploadResult::UnknownAccount;
   if (toInt(rows[0][1]) != 0) return UploadResult::Suspended;
-
-  std::string sql = "UPDATE accounts SET updated_at = ?";
-  std::vector<SqlValue> values{clock_()};
-  auto set = [&](std::string_view column, const auto& field) {
-    if (!field) return;
-    sql += ", " + std::string(column) + " = ?";
-    if constexpr (std::is_same_v<std::decay_t<decltype(*field)>, std::string>) values.emplace_back(*field);
-    else values.emplace_back(int64_t{*field});
-  };
-  set("level", upload.level);
-  set("exp", upload.exp);
-  set("accessories", upload.accessories);
-  set("skins", upload.skins);
-  set("avatars", upload.avatars);
-  set("selected_avatar", upload.selectedAvatar);
-  set("cash", upload.cash);
-  set("money", upload.money);
-  set("trophies", upload.trophies);
-  set("emotes", upload.emotes);
-  set("card_room", upload.cardRoom);
-  set("effects", upload.effects);
-  sql += " WHERE id = ?";
-  values.emplace_back(toInt(rows[0][0]));
-  Ledger::recordUpload(*tx, toInt(rows[0][0]), upload, clock_());
-  tx->query(sql, values);
+  int64_t id = toInt(rows[0][0]), now = clock_();
+  Ledger::recordUpload(*tx, id, upload, now);
+  tx->query(
+      "UPDATE accounts SET updated_at = ?, level = COALESCE(?, level), exp = COALESCE(?, exp),"
+      " accessories = COALESCE(?, accessories), skins = COALESCE(?, skins), avatars = COALESCE(?, avatars),"
+      " selected_avatar = COALESCE(?, selected_avatar), cash = COALESCE(?, cash), money = COALESCE(?, money),"
+      " trophies = COALESCE(?, trophies), emotes = COALESCE(?, emotes), card_room = COALESCE(?, card_room),"
+      " effects = COALESCE(?, effects) WHERE id = ?",
+      {now, given(upload.level), given(upload.exp), given(upload.accessories), given(upload.skins),
+       given(upload.avatars), given(upload.selectedAvatar), given(upload.cash), given(upload.money),
+       given(upload.trophies), given(upload.emotes), given(upload.cardRoom), given(upload.effects), id});
   tx.commit();
   return UploadResult::Updated;
 }

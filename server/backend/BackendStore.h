@@ -3,6 +3,7 @@
 // outbox, on SQLite or PostgreSQL through the same queries. Every write is one
 // transaction; every value reaches the database as a bound parameter. Safe to call
 // from many request threads at once. Database faults surface as StoreError.
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,8 +26,14 @@ class BackendStore {
     std::string error;
   };
 
-  /// Connects to the database URL and creates the tables on first start.
-  static Opened open(const std::string& url, size_t maxConnections = 16, UnixClock clock = {});
+  /// Connects to the database URL, creates the tables on first start and gathers the query
+  /// planner's statistics.
+  static Opened open(const std::string& url, size_t maxConnections = 16, UnixClock clock = {},
+                     const DatabaseOptions& options = {});
+
+  /// Goes up with every write this store commits, so answers built from the tables can be
+  /// kept until it moves (writes by other processes do not move it).
+  uint64_t writeCount() const { return writes_.load(std::memory_order_acquire); }
 
   VersionRow version();
   void setVersion(const VersionRow& row);
@@ -86,9 +93,14 @@ class BackendStore {
                UnixClock clock);
   Transaction write();
   static void createSchema(Database& db);
+  /// Every this many commits the planner's statistics are gathered again, so a table that grew
+  /// or changed a lot keeps walking its indexes.
+  static constexpr uint64_t kWritesBetweenStatistics = 10000;
+  void committed(Database& db);
 
   DatabasePool pool_;
   UnixClock clock_;
+  std::atomic<uint64_t> writes_{0};
 };
 
 }  // namespace tarrow::backend

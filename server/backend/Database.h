@@ -36,6 +36,8 @@ class Database {
   virtual void begin() { query("BEGIN"); }
   virtual void commit() { query("COMMIT"); }
   virtual void rollback() { query("ROLLBACK"); }
+  /// Gathers the statistics the query planner chooses indexes by (bounded work).
+  virtual void analyze() = 0;
   /// The column type of an auto-numbered primary key.
   virtual std::string_view idColumn() const = 0;
   /// Inside a write transaction: holds off other writers of the accounts table until commit,
@@ -53,11 +55,17 @@ struct OpenedDatabase {
 /// Opens one more connection each time it is called.
 using Connector = std::function<OpenedDatabase()>;
 
+struct DatabaseOptions {
+  /// SQLite's durability: FULL syncs every commit to disk before it is acknowledged; NORMAL
+  /// (WAL) never corrupts the file but a power cut may lose the last commits; OFF, EXTRA.
+  std::string sqliteSynchronous = "FULL";
+};
+
 /// Connections to "sqlite:PATH" (the file and its folder are created on first start) or
 /// "postgresql://…" / "postgres://…" (a libpq connection URL). The SQLite connections of one
 /// connector take turns at writing in the process instead of polling the file lock.
-Connector connectorFor(const std::string& url);
+Connector connectorFor(const std::string& url, const DatabaseOptions& options = {});
 /// One connection, on its own.
-OpenedDatabase openDatabase(const std::string& url);
+OpenedDatabase openDatabase(const std::string& url, const DatabaseOptions& options = {});
 
 }  // namespace tarrow::backend

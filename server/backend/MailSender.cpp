@@ -46,7 +46,7 @@ std::string MailSender::send(const OutboxMail& mail) const {
   curl_easy_setopt(c, CURLOPT_READFUNCTION, readPayload);
   curl_easy_setopt(c, CURLOPT_READDATA, &payload);
   curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(settings_.allowPlainText ? CURLUSESSL_TRY : CURLUSESSL_ALL));
   curl_easy_setopt(c, CURLOPT_TIMEOUT, settings_.timeoutSeconds);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   if (!settings_.user.empty()) {

@@ -12,6 +12,9 @@ struct SmtpSettings {
   std::string from;  ///< envelope and header sender address
   std::string user;
   std::string password;  ///< from the settings or the environment, never logged
+  /// Off: an smtp:// server must offer STARTTLS or nothing is sent (the mail carries the
+  /// account code). On: plain text when the server offers no TLS (a local relay).
+  bool allowPlainText = false;
   long timeoutSeconds = 10;
 };
 

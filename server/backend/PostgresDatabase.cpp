@@ -59,9 +59,11 @@ SqlRows PostgresDatabase::query(std::string_view sql, const std::vector<SqlValue
     else continue;  // NULL
     values[i] = texts[i].c_str();
   }
-  std::string statement = numbered(sql);
-  Result result{PQexecParams(conn_, statement.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
-                             nullptr, nullptr, 0)};
+  const std::string* name = prepared(sql, static_cast<int>(params.size()));
+  Result result{name ? PQexecPrepared(conn_, name->c_str(), static_cast<int>(params.size()), values.data(), nullptr,
+                                      nullptr, 0)
+                     : PQexecParams(conn_, numbered(sql).c_str(), static_cast<int>(params.size()), nullptr,
+                                    values.data(), nullptr, nullptr, 0)};
   auto status = PQresultStatus(result.r);
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
     throw StoreError("query: " + firstLine(PQresultErrorMessage(result.r)));
@@ -77,6 +79,18 @@ SqlRows PostgresDatabase::query(std::string_view sql, const std::vector<SqlValue
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+const std::string* PostgresDatabase::prepared(std::string_view sql, int parameters) {
+  if (auto it = statements_.find(sql); it != statements_.end()) return &it->second;
+  // Only data statements are kept: transaction control and the like run as they come.
+  std::string_view head = sql.substr(0, 6);
+  if (head != "SELECT" && head != "INSERT" && head != "UPDATE" && head != "DELETE") return nullptr;
+  std::string name = "q" + std::to_string(statements_.size() + 1);
+  Result made{PQprepare(conn_, name.c_str(), numbered(sql).c_str(), parameters, nullptr)};
+  if (PQresultStatus(made.r) != PGRES_COMMAND_OK)
+    throw StoreError("prepare: " + firstLine(PQresultErrorMessage(made.r)));
+  return &statements_.emplace(std::string(sql), std::move(name)).first->second;
 }
 
 void PostgresDatabase::script(std::string_view sql) {

@@ -2,11 +2,35 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
+#include <mutex>
 #include <system_error>
 
 namespace tarrow::backend {
 
-OpenedDatabase SqliteDatabase::open(const std::filesystem::path& file, std::shared_ptr<std::mutex> writer) {
+namespace {
+
+/// SQLite keeps allocation statistics by default, which puts one process-wide mutex on every
+/// allocation; nothing here reads them. Only possible before SQLite initialises itself.
+void configureOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    sqlite3_initialize();
+  });
+}
+
+}  // namespace
+
+bool SqliteDatabase::validSynchronous(const std::string& mode) {
+  return mode == "OFF" || mode == "NORMAL" || mode == "FULL" || mode == "EXTRA";
+}
+
+OpenedDatabase SqliteDatabase::open(const std::filesystem::path& file, std::shared_ptr<std::mutex> writer,
+                                    const std::string& synchronous) {
+  if (!validSynchronous(synchronous))
+    return {nullptr, "unknown SQLite synchronous mode " + synchronous + " (OFF, NORMAL, FULL or EXTRA)"};
+  configureOnce();
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   sqlite3* raw = nullptr;
@@ -23,8 +47,9 @@ OpenedDatabase SqliteDatabase::open(const std::filesystem::path& file, std::shar
     auto mode = db->query("PRAGMA journal_mode=WAL");
     if (mode.empty() || !mode[0][0] || *mode[0][0] != "wal")
       return {nullptr, "cannot switch " + file.string() + " to WAL mode"};
-    // WAL with NORMAL sync never corrupts the file; a power cut may lose the last commits.
-    db->script("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON");
+    // FULL: a commit is on disk before it is acknowledged. NORMAL never corrupts the file either,
+    // but a power cut may lose the last commits.
+    db->script("PRAGMA synchronous=" + synchronous + "; PRAGMA foreign_keys=ON");
   } catch (const StoreError& e) {
     return {nullptr, e.what()};
   }
@@ -58,6 +83,20 @@ void SqliteDatabase::rollback() {
     ~Release() { if (lock.owns_lock()) lock.unlock(); }
   } release{writing_};
   query("ROLLBACK");
+}
+
+void SqliteDatabase::analyze() {
+  // A sampled ANALYZE: a thousand rows per index are enough to rank the indexes. It writes
+  // its table, so it queues with the other writers.
+  script("PRAGMA analysis_limit=1000");
+  begin();
+  try {
+    script("ANALYZE");
+    commit();
+  } catch (const StoreError&) {
+    rollback();
+    throw;
+  }
 }
 
 void SqliteDatabase::fail(std::string_view what) const {
@@ -98,8 +137,14 @@ SqlRows SqliteDatabase::query(std::string_view sql, const std::vector<SqlValue>&
     SqlRow row;
     int columns = sqlite3_column_count(stmt);
     for (int c = 0; c < columns; ++c) {
-      if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
+      int type = sqlite3_column_type(stmt, c);
+      if (type == SQLITE_NULL) {
         row.emplace_back();
+      } else if (type == SQLITE_INTEGER) {
+        // Read as a number: asking SQLite for its text would allocate a copy inside SQLite.
+        char digits[24];
+        auto end = std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(stmt, c)).ptr;
+        row.emplace_back(std::string(digits, end));
       } else {
         auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
         row.emplace_back(std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, c))));

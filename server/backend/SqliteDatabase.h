@@ -16,8 +16,11 @@ namespace tarrow::backend {
 class SqliteDatabase : public Database {
  public:
   /// Opens (creating when absent) the file; the result holds the reason on failure. `writer`
-  /// is shared by the connections of this process that write the file.
-  static OpenedDatabase open(const std::filesystem::path& file, std::shared_ptr<std::mutex> writer);
+  /// is shared by the connections of this process that write the file; `synchronous` is
+  /// SQLite's durability mode (OFF, NORMAL, FULL or EXTRA).
+  static OpenedDatabase open(const std::filesystem::path& file, std::shared_ptr<std::mutex> writer,
+                             const std::string& synchronous = "FULL");
+  static bool validSynchronous(const std::string& mode);
   ~SqliteDatabase() override;
 
   SqlRows query(std::string_view sql, const std::vector<SqlValue>& params = {}) override;
@@ -25,6 +28,7 @@ class SqliteDatabase : public Database {
   void begin() override;
   void commit() override;
   void rollback() override;
+  void analyze() override;
   std::string_view idColumn() const override { return "INTEGER PRIMARY KEY AUTOINCREMENT"; }
   void lockAccounts() override {}  // BEGIN IMMEDIATE already holds the only write lock
   bool healthy() const override { return true; }

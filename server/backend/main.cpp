@@ -16,19 +16,6 @@ namespace {
 
 constexpr int kDone = 0, kFailure = 1, kUsage = 2;
 
-bool splitListen(const std::string& listen, std::string& host, int& port) {
-  auto colon = listen.rfind(':');
-  if (colon == std::string::npos || colon == 0) return false;
-  host = listen.substr(0, colon);
-  try {
-    size_t used = 0;
-    port = std::stoi(listen.substr(colon + 1), &used);
-    return used == listen.size() - colon - 1 && port >= 0 && port <= 65535;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,6 +27,8 @@ int main(int argc, char** argv) {
   app.add_option("--listen", settings.listen, "HOST:PORT to listen on")->capture_default_str();
   app.add_option("--db", settings.database, "database: sqlite:PATH or postgresql://USER@HOST:PORT/DB")
       ->capture_default_str();
+  app.add_option("--https", settings.httpsListen,
+                 "HOST:PORT of an HTTPS listener as well (needs https.certificate and https.privateKey)");
   app.add_option("--base-path", settings.basePath, "URL path of the endpoints, ending in /seg/cod/")
       ->capture_default_str();
   app.footer("Operator commands: tarrow-backend admin --help");
@@ -54,7 +43,7 @@ int main(int argc, char** argv) {
   }
   std::string host;
   int port = 0;
-  if (!splitListen(settings.listen, host, port)) {
+  if (!BackendServer::splitListen(settings.listen, host, port)) {
     std::cerr << "--listen wants HOST:PORT, got " << settings.listen << "\n";
     return kUsage;
   }
@@ -72,7 +61,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
-  auto opened = BackendStore::open(settings.database, settings.threads);
+  auto opened = BackendStore::open(settings.database, settings.workerThreads(), {}, settings.databaseOptions);
   if (!opened.store) {
     std::cerr << "tarrow-backend: " << opened.error << "\n";
     return kFailure;

@@ -1,6 +1,8 @@
 #include "app/ClientDevice.h"
 
 #include "platform/net/RoomClient.h"
+#include "scenes/CourseScenes.h"
+#include "scenes/EditarHudScene.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/LobyScene.h"
 
@@ -21,6 +23,8 @@ std::unique_ptr<App> makeClientDevice(const DeviceOptions& options) {
   if (ec) app->log().errorf("cannot make {}: {}; settings stay in memory", folder.string(), ec.message());
   registerLobyScene(*app);
   registerLoadingScene(*app);
+  registerEditarHudScene(*app);
+  registerCourseScenes(*app);
   return app;
 }
 

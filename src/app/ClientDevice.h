@@ -1,7 +1,7 @@
 #pragma once
 // One device of the client program: an App on real time whose settings live in
 // <state folder>/<device>/, pointed at a backend and a room server, with every scene of
-// the game registered. The window client, and later the bot drivers, make theirs here.
+// the game registered (menu, loading, layout editor, the course files). The window client, and later the bot drivers, make theirs here.
 #include <filesystem>
 #include <memory>
 #include <string>

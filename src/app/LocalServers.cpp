@@ -67,6 +67,8 @@ void LocalServers::stop() {
 
 std::string LocalServers::backendUrl() const { return backend_ ? backend_->baseUrl() : std::string(); }
 
+backend::BackendStore& LocalServers::accounts() { return backend_->store(); }
+
 rooms::ServerStats LocalServers::roomsStats() const { return rooms_ ? rooms_->stats() : rooms::ServerStats{}; }
 
 std::string LocalServers::roomsAddress() const { return rooms_ ? rooms_->address() : std::string(); }

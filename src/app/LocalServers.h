@@ -42,6 +42,8 @@ class LocalServers {
 
   std::string backendUrl() const;   ///< base URL the client's "backend.url" is set to
   std::string roomsAddress() const;  ///< HOST:PORT of the region's room server
+  /// The local backend's accounts (what a party reports at its end); only after start().
+  backend::BackendStore& accounts();
   /// The room server's counters (empty before start()).
   rooms::ServerStats roomsStats() const;
 

@@ -9,6 +9,7 @@
 #include "app/ClientDevice.h"
 #include "app/ExitCodes.h"
 #include "app/LocalServers.h"
+#include "platform/net/NetAddress.h"
 #include "platform/render/DesktopShell.h"
 #include "scenes/LobyScene.h"
 
@@ -60,6 +61,14 @@ int runPlay(int argc, char** argv) {
   }
   if (o.backend.empty() != o.rooms.empty()) {
     std::cerr << "tarrow play: --backend and --rooms go together (neither: a local party)\n";
+    return kExitUsage;
+  }
+  if (!o.backend.empty() && o.backend.rfind("http://", 0) != 0 && o.backend.rfind("https://", 0) != 0) {
+    std::cerr << "tarrow play: --backend wants an http:// or https:// URL, got " << o.backend << "\n";
+    return kExitUsage;
+  }
+  if (!o.rooms.empty() && !net::parseAddress(o.rooms)) {
+    std::cerr << "tarrow play: --rooms wants HOST:PORT, got " << o.rooms << "\n";
     return kExitUsage;
   }
 

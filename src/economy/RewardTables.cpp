@@ -1,5 +1,6 @@
 #include "economy/RewardTables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +51,56 @@ std::vector<ItemSlot> slotsOf(const Json& list) {
   return out;
 }
 
+std::vector<ShopItem> shopPage(const Json& catalogue, const char* key) {
+  std::vector<ShopItem> out;
+  auto it = catalogue.find(key);
+  if (it == catalogue.end() || !it->is_array()) return out;
+  for (const auto& e : *it)
+    out.push_back({textOf(e, "name"), textOf(e, "icon"), textOf(e, "category"),
+                   static_cast<int>(numberOf(e, "index", 0))});
+  return out;
+}
+
+/// A chest pool: skin ids that name a slot of the skins page; others are logged and left out.
+std::vector<int> skinPool(App& app, const Json& catalogue, const char* key, size_t skinCount) {
+  std::vector<int> out;
+  auto it = catalogue.find(key);
+  if (it == catalogue.end() || !it->is_array()) return out;
+  for (const auto& e : *it) {
+    if (e.is_number_integer() && e.get<int>() >= 0 && static_cast<size_t>(e.get<int>()) < skinCount)
+      out.push_back(e.get<int>());
+    else
+      app.log().errorf("shop.json: pool \"{}\" entry {} is not a skin of the skins page; left out", key, e.dump());
+  }
+  return out;
+}
+
+/// A skin material: its name alone (drawn in the default colour) or {"name", "color": [r, g, b(, a)]}.
+/// The skin ids are the list's indices, so a bad entry is logged and keeps its place: without a
+/// name it names no material, with a bad colour it is drawn in the default colour.
+Material skinMaterialOf(App& app, const Json& entry, const std::string& where) {
+  Material m;
+  m.color = RewardTables::kSkinColour;
+  if (entry.is_string()) {
+    m.name = entry.get<std::string>();
+    return m;
+  }
+  m.name = entry.is_object() ? textOf(entry, "name") : std::string();
+  if (m.name.empty()) app.log().errorf("{}: a skin material needs a \"name\"", where);
+  auto colour = entry.find("color");
+  if (colour == entry.end()) return m;
+  bool ok = colour->is_array() && (colour->size() == 3 || colour->size() == 4) &&
+            std::all_of(colour->begin(), colour->end(), [](const Json& c) { return c.is_number() && c >= 0 && c <= 1; });
+  if (!ok) {
+    app.log().errorf("{}: \"color\" must be [r, g, b] or [r, g, b, a], each 0 to 1; '{}' drawn in the default colour",
+                     where, m.name);
+    return m;
+  }
+  const Json& c = *colour;
+  m.color = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() == 4 ? c[3].get<float>() : 1.0f};
+  return m;
+}
+
 }  // namespace
 
 RewardTables::RewardTables(App& app) {
@@ -87,6 +138,18 @@ RewardTables::RewardTables(App& app) {
     wheel.push_back(std::move(prize));
   }
 
+  const Json catalogue = readFile(app, dir / "shop.json");
+  if (catalogue.is_object()) {
+    shop.skins = shopPage(catalogue, "skins");
+    shop.acessorios = shopPage(catalogue, "acessorios");
+    shop.avatars = shopPage(catalogue, "avatars");
+    shop.emojis = shopPage(catalogue, "emojis");
+    shop.efeitos = shopPage(catalogue, "efeitos");
+    shop.Comun = skinPool(app, catalogue, "Comun", shop.skins.size());
+    shop.Raro = skinPool(app, catalogue, "Raro", shop.skins.size());
+    shop.Lendario = skinPool(app, catalogue, "Lendario", shop.skins.size());
+  }
+
   const Json items = readFile(app, dir / "items.json");
   if (!items.is_object()) return;
   auto member = [&](const char* key) {
@@ -97,9 +160,10 @@ RewardTables::RewardTables(App& app) {
   legendarySkins = slotsOf(member("legendarySkins"));
   accessories = slotsOf(member("accessories"));
   const Json materials = member("skinMaterials");
-  if (materials.is_array())
-    for (const auto& m : materials)
-      if (m.is_string()) skinMaterials.push_back(m.get<std::string>());
+  for (size_t i = 0; materials.is_array() && i < materials.size(); ++i) {
+    skinMaterials.push_back(
+        skinMaterialOf(app, materials[i], fmt::format("{} skinMaterials entry {}", (dir / "items.json").string(), i)));
+  }
 }
 
 }  // namespace tarrow

@@ -1,11 +1,12 @@
 #pragma once
 // The authored prize data of the menu: the cooldown chest's prize table, the wheel's pieces
-// and the item slots that gifts and reward codes hand out, read once per App from
+// the item slots that gifts and reward codes hand out and the shop's catalogue, read once per App from
 // assets/economy/ ("assets.dir"). A bad entry is logged (file and entry) and left out.
 #include <string>
 #include <vector>
 
 #include "economy/r_type.h"
+#include "platform/engine/Renderer.h"
 #include "platform/ui/SpinWheel.h"
 
 namespace tarrow {
@@ -35,13 +36,31 @@ struct ItemSlot {
   std::string icon;
 };
 
+/// One slot of a shop catalogue page; the slot's index is the item's id in the owned-item list.
+struct ShopItem {
+  std::string name;
+  std::string icon;
+  std::string category;  ///< accessories: "head", "hand" or "schould"
+  int index = 0;         ///< accessories: the item's index in its category on the character
+};
+
+/// The shop's catalogue pages and the skin chests' pools (skin ids).
+struct ShopCatalogue {
+  std::vector<ShopItem> skins, acessorios, avatars, emojis, efeitos;
+  std::vector<int> Comun, Raro, Lendario;
+};
+
 struct RewardTables {
   std::vector<reward_ItemBau> chest;
   std::vector<WheelPrize> wheel;
   std::vector<ItemSlot> uniqueSkins;     ///< reward code 3 gives the first
   std::vector<ItemSlot> legendarySkins;  ///< the channel gift gives the second
   std::vector<ItemSlot> accessories;     ///< reward code 8 gives the one with id 2
-  std::vector<std::string> skinMaterials;  ///< material name by skin id
+  /// The skin material by skin id: its name and the colour the window draws it in.
+  std::vector<Material> skinMaterials;
+  /// The colour of a skin material authored without one (the player's first colour).
+  static constexpr Color kSkinColour{1.0f, 0.45f, 0.1f, 1.0f};
+  ShopCatalogue shop;
 
   RewardTables() = default;
   explicit RewardTables(App& app);

@@ -10,6 +10,7 @@
 #include "platform/ui/Text.h"
 #include "profile/BackendAnswers.h"
 #include "profile/InfoPlayerNetwork.h"
+#include "profile/ItemList.h"
 #include "ui/EventConfig.h"
 
 namespace tarrow {
@@ -150,21 +151,13 @@ bool RewardTarrow::grantItem(std::string& list, int id, bool emptyMeansZero) {
     log.warning("prize without an item id; nothing granted");
     return false;
   }
-  const std::string text = std::to_string(id);
-  bool owned = false;
-  for (const auto& element : answers::split(list, '_'))
-    if (element == text) {
-      log.infof("ID: ja tem: {}", text);
-      owned = true;
-    }
-  if (owned) {
+  if (itemlist::owns(list, id)) {
+    log.infof("ID: ja tem: {}", id);
     log.info("ja tem uma skin dessa");
     save();
     return false;
   }
-  if (list == "_") list.clear();  // "_" alone is the stored form of an empty list
-  if (emptyMeansZero && list.empty()) list = "0";
-  list += "_" + text;
+  itemlist::append(list, id, emptyMeansZero);
   log.info("nao tinha a skin");
   save();
   return true;
@@ -186,7 +179,7 @@ void RewardTarrow::EquiparPersonagem() {
     app().log().warningf("no skin material for id {}", unitid);
     return;
   }
-  app().settings().setString(keys::skin, materials[unitid]);
+  app().settings().setString(keys::skin, materials[unitid].name);
   app().log().info("Equipou");
 }
 

@@ -159,6 +159,8 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
   // finish, death and spectating
   void registerFinishCalls();
   void finishVolumes(Collider& volume);
+  /// Where the race ended, at the height of `triggerFinish`.
+  Vec3 finishPoint() const;
   void placeAtFinishHeight(bool freezeBody);
   void disableMovement();
   void raceResult(bool first);
@@ -184,6 +186,7 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
   net::RoomClient* client_ = nullptr;  // the App's, looked up once
   bool owner_ = false;
   bool started_ = false;
+  bool crossedFinishLine_ = false;  ///< this player's race ended on the "Finish" line
   std::unique_ptr<FirstFinisherClaim> firstFinisher_;
 };
 

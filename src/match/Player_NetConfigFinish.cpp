@@ -1,11 +1,13 @@
 // The player controller's end of a race: checkpoints, the finish line, death volumes, the
 // result each member's own client judges and shows, the end of the whole match, the death
-// dissolve of elimination courses, spectating and leaving. The first finisher of a race is
-// settled by the room server (FirstFinisherClaim); everything else is judged from what this
-// client has seen, and reaches the lobby through "finishGameMod".
+// dissolve of elimination courses, spectating and leaving. Only crossing the finish line can
+// win a race, and which crosser was first is settled by the room server (FirstFinisherClaim);
+// everything else is judged from what this client has seen, and reaches the lobby through
+// "finishGameMod".
 #include <algorithm>
 
 #include "economy/EconomyKeys.h"
+#include "economy/emojis_Network.h"
 #include "lobby/LobbyKeys.h"
 #include "lobby/ModGame.h"
 #include "match/FinishInformative.h"
@@ -86,6 +88,7 @@ void Player_NetConfig::finishVolumes(Collider& volume) {
   if (v.tag() == "Checkpoint") checkPoint = v.transform().child(0);
   if (v.tag() == "Finish") {
     if (Scene_NetConfig* scene = sceneOnDemand(); scene && scene->SpawnChegada) triggerFinish = scene->SpawnChegada;
+    if (!net.finishGame) crossedFinishLine_ = true;  // a race already over stays lost
     Finish();
     app().log().info("finsih");
   }
@@ -116,9 +119,13 @@ void Player_NetConfig::hideNameplateAndFist() {
   setShown(Verificado, false);
 }
 
-void Player_NetConfig::placeAtFinishHeight(bool freezeBody) {
+Vec3 Player_NetConfig::finishPoint() const {
   float height = triggerFinish ? triggerFinish->transform().position().y : finishpos.y;
-  Vec3 p(finishpos.x, height, finishpos.z);
+  return Vec3(finishpos.x, height, finishpos.z);
+}
+
+void Player_NetConfig::placeAtFinishHeight(bool freezeBody) {
+  Vec3 p = finishPoint();
   if (auto* body = net.rigdb.get()) {
     if (freezeBody) {
       body->setUseGravity(true);
@@ -144,6 +151,7 @@ void Player_NetConfig::disableMovement() {
 
 void Player_NetConfig::Finish() {
   setShown(net.btn_bandeirao, false);
+  if (auto* emotes = emojis_net.get()) setShown(emotes->canvasGeral, false);  // the emoji picker
   if (net.finishGame) return;
   finishpos = transform().position();
   if (auto* s = characterState.get()) s->setAnimationSet(net.runtimeAnimatorController);
@@ -179,18 +187,19 @@ void Player_NetConfig::returnFinish1() {
     }
   } else {
     ++mode->Count_Finish;  // this client's count now includes its own player
-    if (mode->Count_Finish > 1) {
-      raceResult(false);
-    } else if (!spectator) {
-      // Counting no earlier finisher here is not enough: the room server settles who was first.
+    // Only crossing the line can win, and the room server settles who crossed it first: the
+    // count also holds members who fell out, left or only watch, and may miss a crosser
+    // whose news is still on the way. Any other end of the race is a loss.
+    if (crossedFinishLine_) {
       if (!firstFinisher_) firstFinisher_ = std::make_unique<FirstFinisherClaim>(app().shared<net::RoomClient>());
       firstFinisher_->claim([this](bool first) { raceResult(first); });
+    } else {
+      raceResult(false);
     }
     if (scene) hideGroup(scene->Mobile_controller.get());
     placeAtFinishHeight(false);
     disableMovement();
-    transform().setPosition(Vec3(finishpos.x, triggerFinish ? triggerFinish->transform().position().y : finishpos.y,
-                                 finishpos.z));
+    transform().setPosition(finishPoint());
     if (!spectator) startRoutine(SpawnParticle(transform().position(), celebrationEffect));
   }
   invoke("returFinish2", kControlsHideDelay, [this] { returFinish2(); });
@@ -209,7 +218,8 @@ void Player_NetConfig::raceResult(bool first) {
   } else {
     attCanvasFinish(false);
     if (scene) setShown(scene->Canvas_Loser, true);
-    colocation = std::max(count, 2);  // someone was through first, counted here or not yet
+    // Beaten on the line: someone was through first, counted here or not yet.
+    colocation = crossedFinishLine_ ? std::max(count, 2) : count;
   }
 }
 

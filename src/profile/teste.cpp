@@ -13,6 +13,7 @@
 #include "profile/Conexao.h"
 #include "profile/FirstLogin.h"
 #include "profile/InfoPlayerNetwork.h"
+#include "profile/ItemList.h"
 #include "profile/StoredKeys.h"
 
 namespace tarrow {
@@ -66,6 +67,9 @@ void teste::fechar() { app().quit(); }
 
 void teste::verificarString() {
   auto& p = app().shared<InfoPlayerNetwork>();
+  // A damaged item list (stray pieces, an id twice) goes up well-formed and so stays within
+  // the backend's field size.
+  for (std::string* list : {&p.acessorios, &p.skins, &p.avatars, &p.emoji, &p.efeitos}) *list = itemlist::wellFormed(*list);
   for (std::string* list : {&p.acessorios, &p.skins, &p.avatars, &p.emoji, &p.status, &p.efeitos})
     if (list->empty()) list->push_back('_');
 }

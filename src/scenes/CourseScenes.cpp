@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
-#include "course/Bounce.h"
 #include "course/CourseRoute.h"
 #include "course/ObstacleSlot.h"
+#include "course/ObstacleTypes.h"
 #include "match/AsteroidsGameManager.h"
+#include "match/MoveNetwork.h"
+#include "match/NetworkLocomotion.h"
 #include "match/FinishInformative.h"
 #include "match/Scene_NetConfig.h"
 #include "match/sceneconfigNetwork.h"
@@ -41,6 +43,7 @@ void registerCourseComponentTypes(App& app) {
   types.add<BotMark>("BotMark", [](FieldReader& r, BotMark& c) {
     r("jump", c.jump);
     r("dash", c.dash);
+    r("glassPair", c.glassPair);
   });
   types.add<CourseRoute>("CourseRoute", [](FieldReader& r, CourseRoute& c) {
     r("points", c.points);
@@ -93,16 +96,25 @@ void registerCourseComponentTypes(App& app) {
     r("qualityOption", c.qualityOption);
     r("infoTimerView", c.infoTimerView);
   });
+  types.add<MoveNetwork>("MoveNetwork", [](FieldReader& r, MoveNetwork& c) {
+    r("SynchronizePosition", c.m_SynchronizePosition);
+    r("SynchronizeRotation", c.m_SynchronizeRotation);
+    r("SynchronizeScale", c.m_SynchronizeScale);
+  });
+  types.add<NetworkLocomotion>("NetworkLocomotion", [](FieldReader& r, NetworkLocomotion& c) {
+    r("position", c.position);
+    r("rotation", c.rotation);
+    r("mastClientStart", c.mastClientStart);
+    r("iSkinmatic", c.iSkinmatic);
+    r("scripts", c.scriptHolders);
+  });
   types.add<FinishInformative>("FinishInformative", [](FieldReader& r, FinishInformative& c) {
     r("exp", c.exp);
     r("gold", c.gold);
     r("rank", c.rank);
     r("nickName", c.nickName);
   });
-  types.add<Bounce>("Bounce", [](FieldReader& r, Bounce& c) {
-    r("force", c.force);
-    r("stunTime", c.stunTime);
-  });
+  registerObstacleComponentTypes(types);
   types.add<ObstacleSlot>("ObstacleSlot", [](FieldReader& r, ObstacleSlot& c) {
     r("kind", c.kind);
     r("note", c.note);

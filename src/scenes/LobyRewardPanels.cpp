@@ -73,11 +73,13 @@ void addCooldownChest(LobyScene& s) {
   auto* chest = area->addComponent<reward_coldown>();
   chest->timetxt = kit::text(app, "timetxt", area);
   chest->countReward = kit::text(app, "countReward", area);
-  Button* open = kit::button(app, "btn_bau", area, chest, &reward_coldown::claim_reward);
+  // Opened through the rewarded advert (the advertising area wires the button).
+  Button* open = kit::button(app, "btn_bau", area);
   chest->button = &open->gameObject();
   chest->anim = open->gameObject().addComponent<Animator>();
   chest->Reward = s.reward;
   chest->recompensas = app.shared<RewardTables>().chest;
+  s.chest = chest;
 }
 
 void addWheel(LobyScene& s) {

@@ -24,6 +24,9 @@ void buildLobyScene(App& app) {
   addMailPanel(scene);
   addLobbyPanels(scene);
   addSettingsPanel(scene);
+  addOutfitPanels(scene);
+  addShopPanels(scene);
+  addAdsPanels(scene);
   raiseOverlays(scene);
 }
 

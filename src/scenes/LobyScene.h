@@ -17,6 +17,7 @@ class InfomartiveMSG;
 class Network_BasePlayer;
 class RewardTarrow;
 class avatar;
+class reward_coldown;
 class teste;
 
 /// What the builders share while the scene is put together.
@@ -38,6 +39,7 @@ struct LobyScene {
   Network_BasePlayer* player = nullptr;
   avatar* avatars = nullptr;
   RewardTarrow* reward = nullptr;  ///< every prize is granted and shown through it
+  reward_coldown* chest = nullptr;  ///< the cooldown chest, opened through the rewarded advert
   /// Touch-blocking panels that lie over every screen, bottom first; raised above all the
   /// areas once they are built, with the pop-ups above them.
   std::vector<GameObject*> overlays;
@@ -59,6 +61,11 @@ void addRankPanel(LobyScene& scene);
 void addMailPanel(LobyScene& scene);
 void addLobbyPanels(LobyScene& scene);
 void addSettingsPanel(LobyScene& scene);
+/// The menu character's outfit and the profile picture (before the shop, whose slots equip).
+void addOutfitPanels(LobyScene& scene);
+void addShopPanels(LobyScene& scene);
+/// The advertising manager and placements; the chest and free-spin buttons go through them.
+void addAdsPanels(LobyScene& scene);
 /// Last: puts the overlays and then the pop-up area on top of everything.
 void raiseOverlays(LobyScene& scene);
 

@@ -1,7 +1,10 @@
 #include "scenes/MatchPrefabs.h"
 
+#include "economy/RewardTables.h"
+#include "economy/ativarItemLoja.h"
 #include "economy/emojis_Network.h"
 #include "match/Impact_Player.h"
+#include "match/NetworkConfig.h"
 #include "match/Player_NetConfig.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/App.h"
@@ -16,7 +19,9 @@
 #include "platform/net/NetworkView.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
+#include "scenes/OutfitKit.h"
 #include "scenes/SceneKit.h"
 
 namespace tarrow {
@@ -45,6 +50,29 @@ GameObject* dissolveMesh(App& app, const char* name, GameObject* parent, Color c
   return mesh;
 }
 
+/// The owner's emote panel: one slot per emote of the catalogue, locked unless owned.
+void addEmotePanel(App& app, GameObject* root, net::NetworkView* view) {
+  auto* emotes = root->addComponent<emojis_Network>();
+  emotes->pv = view;
+  const auto& catalogue = app.shared<RewardTables>().shop.emojis;
+  GameObject* panel = kit::panel(app, "canvasGeral", root, false);
+  GameObject* buttons = kit::panel(app, "canvasbtns", panel);
+  emotes->canvasGeral = panel;
+  emotes->canvasbtns = buttons;
+  for (size_t i = 0; i < catalogue.size(); ++i) {
+    emotes->emoji.push_back(emotePrefab(static_cast<int>(i)));
+    Button* button = kit::button(app, "emoji_" + std::to_string(i), buttons);
+    auto* slot = button->gameObject().addComponent<ativarItemLoja>();
+    slot->canvas = button->gameObject().addComponent<CanvasGroup>();
+    slot->icon = kit::image(app, "icon", &button->gameObject(), catalogue[i].icon);
+    slot->id = slot->idLoja = static_cast<int>(i);
+    emotes->Canvas_emojis.push_back(slot);
+    button->onClick.addListener([ref = Ref<emojis_Network>(emotes), i] {
+      if (auto* e = ref.get()) e->selectEmoji(static_cast<int>(i));
+    });
+  }
+}
+
 /// The character: actor and controller on the root, brain, state, model, camera, effects,
 /// sounds and nameplate below it. The controller decides at start whether this copy is the
 /// owner's (controls and physics) or a remote one (follows the stream).
@@ -59,7 +87,6 @@ GameObject* buildPlayer(App& app) {
   player->pv = view;
   player->characterActor = actor;
   player->playerAudio = audio;
-  player->emojis_net = root->addComponent<emojis_Network>();
   player->net.rigdb = actor->body();
 
   GameObject* brain = app.createObject("Brain", root);
@@ -116,9 +143,73 @@ GameObject* buildPlayer(App& app) {
   player->Verificado = kit::panel(app, "Verificado", plate, false);
   player->PING = kit::text(app, "PING", plate);
 
+  // The model's mesh is the body the window draws, in the colour of the skin worn.
+  addOutfit(app, root, model, player->net.items_head.get(), player->net.items_accessories.get(),
+            player->net.items_schould.get());
+  addEmotePanel(app, root, view);
+  player->emojis_net = root->getComponent<emojis_Network>();
+
   // The emote button lives on the scene's controls; the controller finds it there.
   if (GameObject* controls = app.find("Canvas/Mobile_controller"))  // the button itself starts hidden
     player->net.btn_bandeirao = controls->find("btn_bandeirao");
+  return root;
+}
+
+/// The qualification character: the same kit as the race character, with the owner's
+/// behaviours (brain, actor, state, camera) off until the controller finds its copy is the
+/// owner's.
+GameObject* buildQualifyPlayer(App& app) {
+  auto batch = app.batch();
+  GameObject* root = app.createObject(kQualifyPlayerPrefab);
+  root->setTag("Player");
+  auto* view = root->addComponent<net::NetworkView>();
+  auto* actor = root->addComponent<CharacterActor>();
+  auto* player = root->addComponent<NetworkConfig>();
+  player->pv = view;
+  player->characterActor = actor;
+  player->rb = actor->body();
+  player->somJump = root->addComponent<AudioSource>();
+
+  GameObject* brain = app.createObject("Brain", root);
+  brain->addComponent<TouchCharacterInput>();
+  player->character = brain->addComponent<CharacterBrain>();
+  GameObject* state = app.createObject("State", root);
+  player->characterState = state->addComponent<CharacterState>();
+  player->state = state;
+
+  GameObject* model = app.createObject("personagem_Model", root);
+  player->meshPrincipal = model;
+  player->anim = model->addComponent<Animator>();
+  addOutfit(app, root, model, app.createObject("items_head", model), app.createObject("items_accessories", model),
+            app.createObject("items_schould", model));
+  player->EffectIce = dissolveMesh(app, "EffectIce", root, {0.55f, 0.85f, 1.0f, 1.0f});
+  player->effectFire = dissolveMesh(app, "effectFire", root, {1.0f, 0.45f, 0.1f, 1.0f});
+  addEmotePanel(app, root, view);
+  player->emojis_net = root->getComponent<emojis_Network>();
+  player->dustTrailMove = app.createObject("dustTrailMove", root)->addComponent<ParticleSystem>();
+  auto* steps = app.createObject("footstep", root)->addComponent<AudioSource>();
+  steps->setClip("footstep");
+  steps->setLoop(true);
+  player->footstep = steps;
+
+  GameObject* camera = app.createObject("cam", root);
+  auto* follow = camera->addComponent<FollowCamera>();
+  follow->setTarget(root);
+  player->cam = camera;
+  player->character->cameraReference = camera;
+
+  GameObject* plate = app.createObject("Nameplate", root);
+  plate->transform().setLocalPosition(Vec3(0.0f, 2.3f, 0.0f));
+  player->nameTxt = kit::text(app, "nameTxt", plate);
+  player->GuildnameTxt = kit::text(app, "GuildnameTxt", plate);
+  player->txtVIP = kit::panel(app, "txtVIP", plate, false);
+  player->asaVIP = kit::panel(app, "asaVIP", plate, false);
+  player->verificado = kit::panel(app, "verificado", plate, false);
+
+  for (Component* c : std::initializer_list<Component*>{actor, player->character.get(), player->characterState.get(), follow}) {
+    c->setEnabled(false);
+    player->player.emplace_back(c);
+  }
   return root;
 }
 
@@ -126,17 +217,18 @@ GameObject* buildPlayer(App& app) {
 
 void registerMatchPrefabs(App& app) {
   app.prefabs().add(kPlayerPrefab, buildPlayer);
+  app.prefabs().add(kQualifyPlayerPrefab, buildQualifyPlayer);
   // Effects the players spawn, with their lifetimes in seconds.
   app.prefabs().add("HitEffect", effect("HitEffect", 1.5));
   app.prefabs().add("SmokeFallEffect", effect("SmokeFallEffect", 1.0));
   app.prefabs().add("FlagEffect", effect("FlagEffect", 5.0));
   app.prefabs().add("ShatterEffect", effect("ShatterEffect", 3.0));
   app.prefabs().add("CelebrationEffect", effect("CelebrationEffect", 10.0));
-  app.prefabs().add("EmojiBubble", [](App& app) {
-    GameObject* bubble = effect("EmojiBubble", 3.0)(app);
-    kit::image(app, "Picture", bubble);
-    return bubble;
-  });
+  registerEmotePrefabs(app);
+  // Effects of the course obstacles.
+  app.prefabs().add("BlockBreakEffect", effect("BlockBreakEffect", 1.0));
+  app.prefabs().add("BlockDustEffect", effect("BlockDustEffect", 1.0));
+  app.prefabs().add("GlassShatterEffect", effect("GlassShatterEffect", 3.0));
 }
 
 }  // namespace tarrow

@@ -8,6 +8,7 @@
 
 #include "app/ClientDevice.h"
 #include "app/LocalServers.h"
+#include "fixtures/TempFolder.h"
 #include "platform/net/RoomClient.h"
 #include "platform/store/SettingsStore.h"
 
@@ -17,7 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ClientDevice, ReachesTheLocalRoomServerAndLeavesItCleanlyOnShutDown) {
-  fs::path state = fs::temp_directory_path() / ("tarrow-device-" + std::to_string(getpid()));
+  test::TempFolder folder("device");
+  const fs::path& state = folder.path;
   LocalServers servers;
   ASSERT_EQ(servers.start(state), "");
   auto app = makeClientDevice({.device = "phone", .stateFolder = state, .backendUrl = servers.backendUrl(),
@@ -49,8 +51,6 @@ TEST(ClientDevice, ReachesTheLocalRoomServerAndLeavesItCleanlyOnShutDown) {
   EXPECT_TRUE(until([&] { return servers.roomsStats().connections == 0; })) << "the server saw the device leave";
   app.reset();
   servers.stop();
-  std::error_code ec;
-  fs::remove_all(state, ec);
 }
 
 }  // namespace

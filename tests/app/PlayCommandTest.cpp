@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "fixtures/TempFolder.h"
 #include "fixtures/TemporaryDatabase.h"
 #include "fixtures/VirtualDisplay.h"
 #include "platform/engine/Log.h"
@@ -82,21 +83,14 @@ Png loadPng(const fs::path& file) {
   return p;
 }
 
-struct Folder {
-  fs::path path = fs::temp_directory_path() / ("tarrow-play-" + std::to_string(getpid()) + "-" +
-                                               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-  Folder() { fs::create_directories(path); }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 TEST(PlayCommand, UsageMistakesExitWithTwoAndHelpWithZero) {
   const std::pair<std::vector<std::string>, int> cases[] = {
       {{}, 2},
       {{"bogus"}, 2},
       {{"play", "--backend", "http://127.0.0.1:1/seg/cod/"}, 2},  // --rooms missing
+      {{"play", "--backend", "127.0.0.1:8080", "--rooms", "127.0.0.1:5055"}, 2},
+      {{"play", "--backend", "http://127.0.0.1:8080/seg/cod/", "--rooms", "localhost"}, 2},
       {{"play", "--width", "50"}, 2},
       {{"play", "--after", "2"}, 2},  // --after without --screenshot
       {{"play", "--help"}, 0},
@@ -117,7 +111,7 @@ void keepForReadme(const fs::path& shot) {
 }
 
 TEST(PlayCommand, WithoutADisplayItFailsWithOne) {
-  Folder state;
+  TempFolder state("play");
   EXPECT_EQ(waitForClient(spawnClient({"play", "--state", state.path.string()}, {"DISPLAY", "WAYLAND_DISPLAY"})), 1);
 }
 
@@ -126,7 +120,7 @@ struct PlayWindow : ::testing::Test {
     const auto& display = VirtualDisplay::shared();
     ASSERT_FALSE(display.name().empty()) << display.error();
   }
-  Folder state;
+  TempFolder state{"play"};
 };
 
 TEST_F(PlayWindow, TheMenuAfterLoginIsPhotographedAndTheProfileIsSavedOnClose) {

@@ -9,7 +9,6 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 
 namespace tarrow::testing {
 namespace {
@@ -176,14 +175,13 @@ TEST_F(CombatTest, EmojiPickedByAMemberShowsBesideAndAboveItOnEveryDevice) {
   App& bia = addPlayer("Bia");
   ASSERT_TRUE(startMatch(roomkinds::custom, kCourse));
   Vec3 at = own(ana)->transform().position();
-  own(ana)->pv->call("SendEmoji", net::CallTarget::All, int32_t(3), at);  // as the picker sends it
+  own(ana)->pv->call("SendEmoji", net::CallTarget::All, int32_t(1), at);  // as the picker sends it
   sim.runFor(0.3);
   for (App* d : {&ana, &bia}) {
     SCOPED_TRACE(d->device());
-    GameObject* bubble = d->find("EmojiBubble");
-    ASSERT_NE(bubble, nullptr);
-    EXPECT_LT(glm::distance(bubble->transform().position(), at + Vec3(1.0f, 2.0f, 0.0f)), 1e-4f);
-    EXPECT_EQ(bubble->getComponentInChildren<Image>()->sprite(), "emoji_3");
+    GameObject* emote = d->find("Emote_1");
+    ASSERT_NE(emote, nullptr);
+    EXPECT_LT(glm::distance(emote->transform().position(), at + Vec3(1.0f, 2.0f, 0.0f)), 1e-4f);
   }
 }
 

@@ -3,9 +3,11 @@
 #include "MatchTable.h"
 
 #include <cstdio>
+#include <set>
 
 #include <gtest/gtest.h>
 
+#include "match/NetworkConfig.h"
 #include "platform/kit/BotInput.h"
 #include "platform/kit/CharacterBrain.h"
 #include "platform/net/CountdownTimer.h"
@@ -235,17 +237,30 @@ TEST_F(MatchTest, SpawnLoopShowsLaddersOneByOneThenCourseObjects) {
     return n;
   };
   AsteroidsGameManager* m = manager(bia);
-  sim.runFor(1.4);
+  // Shown objects travel off and come back to the pool by themselves: count who was ever out.
+  std::set<int> laddersOut, objectsOut;
+  auto watch = [&](double seconds) {
+    for (double t = 0.0; t < seconds - 1e-9; t += 0.05) {
+      sim.runFor(0.05);
+      for (size_t i = 0; i < m->ladderPool.size(); ++i)
+        if (m->ladderPool[i]->activeSelf()) laddersOut.insert(static_cast<int>(i));
+      for (size_t i = 0; i < m->objectPool.size(); ++i)
+        if (m->objectPool[i]->activeSelf()) objectsOut.insert(static_cast<int>(i));
+    }
+  };
+  watch(1.4);
   EXPECT_EQ(shown(m->ladderPool), 0);
-  sim.runFor(0.7);
+  watch(0.7);
   EXPECT_EQ(shown(m->ladderPool), 1) << "the first ladder 1.5–2 s after the start";
-  EXPECT_EQ(m->ladderPool[0]->transform().position(), m->StartSpawnObject->transform().position());
-  sim.runFor(6.0);
-  EXPECT_EQ(shown(m->ladderPool), 4);
+  Vec3 at = m->ladderPool[0]->transform().position(), spawn = m->StartSpawnObject->transform().position();
+  EXPECT_EQ(Vec3(at.x, at.y, 0.0f), Vec3(spawn.x, spawn.y, 0.0f)) << "put at the spawn point, then travelling";
+  EXPECT_LE(at.z, spawn.z);
+  watch(6.0);
+  EXPECT_EQ(laddersOut.size(), 4u);
   EXPECT_TRUE(manager(ana)->spawnescada) << "after the last ladder the object phase begins";
-  sim.runFor(20.0);
+  watch(20.0);
   EXPECT_FALSE(manager(ana)->spawnescada) << "20 s of objects, then the ladders again";
-  EXPECT_GE(shown(m->objectPool), 3) << "objects stay out until they return to the pool";
+  EXPECT_GE(objectsOut.size(), 3u) << "objects come out at random";
   EXPECT_EQ(manager(ana)->spawnLoopsStarted(), 1);
   EXPECT_EQ(manager(bia)->spawnLoopsStarted(), 0) << "only the master runs the loop";
 }
@@ -308,7 +323,14 @@ TEST_P(EveryCourseBotMatchTest, EightBotsFromTheEightSpawnPointsReachTheFinish) 
   ASSERT_GE(entry, 0);
   ASSERT_TRUE(playCustom(entry, 8));
   auto ownOf = [](App& app) { return playerOf(app, room(app).localActor()); };
+  // A qualification character ends its race on the line (or eliminated by a fall).
+  auto qualifier = [](App& app) -> NetworkConfig* {
+    for (auto* q : app.findObjectsOfType<NetworkConfig>())
+      if (q->isOwner()) return q;
+    return nullptr;
+  };
   auto through = [&](App& app) {  // over the line (the finish freezes the runner), or at the goal
+    if (NetworkConfig* q = qualifier(app)) return q->finishBool && q->vivo;
     Player_NetConfig* p = ownOf(app);
     auto* bot = p ? p->characterBrain->gameObject().getComponent<BotInput>() : nullptr;
     GameObject* arrival = app.find("SpawnChegada");
@@ -316,16 +338,15 @@ TEST_P(EveryCourseBotMatchTest, EightBotsFromTheEightSpawnPointsReachTheFinish) 
   };
   bool allDone = sim.runUntil([&] {
     for (App* d : devices)
-      if (!through(*d) && ownOf(*d)->net.alive) return false;
+      if (!through(*d) && (qualifier(*d) ? !qualifier(*d)->finishBool : ownOf(*d)->net.alive)) return false;
     return true;
   }, catalogue.byScene(GetParam())->TimeGame);
   int arrived = 0;
   for (App* d : devices) {
-    Player_NetConfig* p = ownOf(*d);
     arrived += through(*d);
+    Vec3 at = qualifier(*d) ? qualifier(*d)->transform().position() : ownOf(*d)->transform().position();
     if (!through(*d))
-      std::printf("%s on %s fell out at %.1f, %.1f, %.1f\n", d->device().c_str(), GetParam().c_str(),
-                  p->transform().position().x, p->transform().position().y, p->transform().position().z);
+      std::printf("%s on %s fell out at %.1f, %.1f, %.1f\n", d->device().c_str(), GetParam().c_str(), at.x, at.y, at.z);
   }
   EXPECT_TRUE(allDone) << "a bot still running when the time is up is stuck";
   EXPECT_GE(arrived, 6) << "most of the crowd gets through";

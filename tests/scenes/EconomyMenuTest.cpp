@@ -20,31 +20,7 @@
 namespace tarrow::test {
 namespace {
 
-constexpr const char* kCode = "A1B2C3";
-
-struct EconomyMenu : ::testing::Test {
-  LiveBackend backend;
-  std::unique_ptr<Device> device;
-
-  /// A logged-in device of an account that holds these balances on the backend.
-  Device& loggedIn(backend::ProfileUpload balances) {
-    backend.addAccount(kCode, "Bia", balances.trophies.value_or(0));
-    backend.store().uploadProfile(kCode, balances);
-    device = std::make_unique<Device>(backend, "bia");
-    acceptTermsBefore(device->app());
-    device->app().settings().setString(keys::cod, kCode);
-    device->openMenu();
-    EXPECT_EQ(profile().name, "Bia");
-    return *device;
-  }
-  InfoPlayerNetwork& profile() { return device->app().shared<InfoPlayerNetwork>(); }
-  backend::Account stored() { return *backend.store().findAccount(kCode); }
-  bool noticed(const std::string& entry) {
-    for (const auto& n : device->notices())
-      if (n == entry) return true;
-    return false;
-  }
-};
+struct EconomyMenu : LoggedInMenu {};
 
 TEST_F(EconomyMenu, ARankedWinSettledAtMenuStartReachesTheBackendAndTheLedger) {
   Device& d = loggedIn({.level = 2, .exp = 10, .money = 1000, .trophies = 20});
@@ -74,7 +50,7 @@ TEST_F(EconomyMenu, AfterARestartTheResultWaitsForTheLoginInsteadOfUploadingAnEm
   backend.store().uploadProfile(kCode, {.level = 7, .exp = 50, .money = 1000});
   Device d(backend, "restarted");
   acceptTermsBefore(d.app());
-  d.app().settings().setString(keys::cod, kCode);
+  d.app().settings().setString(keys::cod, LoggedInMenu::kCode);
   d.app().settings().setString(keys::finishGameMod, "loser@rankead");
   d.openMenu();
   auto account = stored();
@@ -220,7 +196,7 @@ TEST(RewardCodeAnswers, AFaultPageOrANonNumberGrantsNothing) {
   config.set("backend.url", odd.url());
   App app(AppOptions{.config = config});
   acceptTermsBefore(app);
-  app.settings().setString(keys::cod, kCode);
+  app.settings().setString(keys::cod, LoggedInMenu::kCode);
   registerLobyScene(app);
   app.scenes().load(kLobySceneName);
   app.runFor(0.5);

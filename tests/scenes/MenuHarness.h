@@ -1,6 +1,8 @@
 #pragma once
 // A real backend on a loopback port with a temporary SQLite file, and devices (Apps on
 // virtual time) that open the menu scene against it.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,6 +12,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+#include "profile/InfoPlayerNetwork.h"
+#include "profile/StoredKeys.h"
 #include "server/backend/BackendServer.h"
 
 namespace tarrow::test {
@@ -75,5 +79,31 @@ class Device {
 
 /// Settings stored by a device that has accepted the terms before.
 void acceptTermsBefore(App& app);
+
+/// A real backend and one device logged in to an account whose balances the test sets.
+struct LoggedInMenu : ::testing::Test {
+  static constexpr const char* kCode = "A1B2C3";
+  LiveBackend backend;
+  std::unique_ptr<Device> device;
+
+  /// A logged-in device of an account that holds these balances on the backend.
+  Device& loggedIn(backend::ProfileUpload balances) {
+    backend.addAccount(kCode, "Bia", balances.trophies.value_or(0));
+    backend.store().uploadProfile(kCode, balances);
+    device = std::make_unique<Device>(backend, "bia");
+    acceptTermsBefore(device->app());
+    device->app().settings().setString(keys::cod, kCode);
+    device->openMenu();
+    EXPECT_EQ(profile().name, "Bia");
+    return *device;
+  }
+  InfoPlayerNetwork& profile() { return device->app().shared<InfoPlayerNetwork>(); }
+  backend::Account stored() { return *backend.store().findAccount(kCode); }
+  bool noticed(const std::string& entry) {
+    for (const auto& n : device->notices())
+      if (n == entry) return true;
+    return false;
+  }
+};
 
 }  // namespace tarrow::test

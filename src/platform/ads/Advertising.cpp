@@ -5,9 +5,18 @@
 
 namespace tarrow {
 
+namespace {
+/// The provider named by "ads.provider"; the local one by default and for an unknown name.
+std::unique_ptr<AdProvider> providerFor(App& app) {
+  const std::string name = app.config().get("ads.provider", "local");
+  if (name != "local") app.log().errorf("advertising provider '{}' is not built in; using the local one", name);
+  return std::make_unique<LocalAdProvider>(app.config());
+}
+}  // namespace
+
 Advertising::Advertising(App& app)
     : app_(app),
-      provider_(std::make_unique<LocalAdProvider>(app.config())),
+      provider_(providerFor(app)),
       interstitial_(app.config().get("ads.placement.interstitial", "interstitial")),
       rewarded_(app.config().get("ads.placement.rewarded", "rewarded")),
       banner_(app.config().get("ads.placement.banner", "banner")) {}

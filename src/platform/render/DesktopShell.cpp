@@ -80,19 +80,29 @@ RichFonts DesktopShell::loadFonts() {
 }
 
 void DesktopShell::frame() {
-  auto began = std::chrono::steady_clock::now();
+  beginFrame();
+  app_.step();
+  endFrame();
+}
+
+void DesktopShell::beginFrame() {
+  began_ = std::chrono::steady_clock::now();
   window_.pollEvents();
   // Keys typed into a text field belong to the field.
   if (imgui_ && ImGui::GetIO().WantTextInput) input_.releaseAll();
   input_.apply(app_.shared<TouchInput>());
   Vec2 size = window_.windowSize();
-  // Screen canvases cover the window, so their layouts follow its size.
-  for (Canvas* canvas : app_.findObjectsOfType<Canvas>())
-    if (!canvas->gameObject().transform().parent()) canvas->setPixelSize(size);
+  // Canvases cover the window (a nested one lies in its outer one), so layouts follow its size.
+  for (Canvas* canvas : app_.findObjectsOfType<Canvas>()) {
+    const GameObject* parent = canvas->gameObject().transform().parent();
+    if (!parent || !parent->getComponentInParent<Canvas>()) canvas->setPixelSize(size);
+  }
   deliverPointer(size);
   painter_->runQueued();
-  app_.step();
-  stats_.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+}
+
+void DesktopShell::endFrame() {
+  stats_.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began_).count();
   window_.swapBuffers();
 }
 
@@ -104,7 +114,8 @@ void DesktopShell::render() {
   auto items = collectDrawItems(app_.world());
   CameraPose camera = findCamera(app_, items);
   Mat4 view = viewProjection(camera, static_cast<float>(width) / static_cast<float>(height));
-  stats_.sceneDrawCalls = scene_->draw(items, view, width, height);
+  stats_.sceneDrawCalls =
+      scene_->draw(items, view, findSun(app_), camera.background.value_or(SceneRenderer::kClearColor), width, height);
 
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplGlfw_NewFrame();

@@ -7,6 +7,7 @@
 // nameplates; then the swap. run() paces frames on the App's real-time clock at the
 // display's rate until the window closes or the game quits.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -49,6 +50,10 @@ class DesktopShell {
   std::string open(const WindowOptions& options);
   /// One frame (see above).
   void frame();
+  /// The same in two halves, for a loop that steps the App itself (a simulation stepping
+  /// several devices on one clock): beginFrame(), the App's frame, endFrame().
+  void beginFrame();
+  void endFrame();
   /// Frames until the window is closed, the game quits or the screenshot is written; empty
   /// on success, else what went wrong.
   std::string run(const RunOptions& options = {});
@@ -82,6 +87,7 @@ class DesktopShell {
   bool pointerToImGui_ = false;
   Picture capture_;
   FrameStats stats_;
+  std::chrono::steady_clock::time_point began_;
 };
 
 }  // namespace tarrow::render

@@ -28,19 +28,17 @@ const char* kFragmentShader = R"(#version 330 core
 in vec3 vNormal;
 uniform vec4 uColor;
 uniform vec3 uLight;
+uniform vec3 uLightColor;
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
   // Two-sided: a mirrored object (negative scale) is lit the same.
   float direct = abs(dot(n, -uLight));
   float sky = 0.5 + 0.5 * n.y;
-  vec3 lit = uColor.rgb * (0.30 + 0.15 * sky + 0.60 * direct);
+  vec3 lit = uColor.rgb * (vec3(0.30 + 0.15 * sky) + 0.60 * direct * uLightColor);
   fragColor = vec4(lit, uColor.a);
 }
 )";
-
-// The sun: from above, slightly behind and to the left.
-const Vec3 kLightDirection = glm::normalize(Vec3(0.35f, -1.0f, 0.45f));
 
 unsigned compile(GLenum kind, const char* source) {
   GLuint shader = glCreateShader(kind);
@@ -70,6 +68,7 @@ SceneRenderer::SceneRenderer() {
   uModel_ = glGetUniformLocation(program_, "uModel");
   uColor_ = glGetUniformLocation(program_, "uColor");
   uLight_ = glGetUniformLocation(program_, "uLight");
+  uLightColor_ = glGetUniformLocation(program_, "uLightColor");
   cube_ = upload(cubeMesh());
   sphere_ = upload(sphereMesh());
 }
@@ -121,10 +120,10 @@ const SceneRenderer::Mesh& SceneRenderer::capsule(float aspect) {
   return it->second;
 }
 
-int SceneRenderer::draw(const std::vector<DrawItem>& items, const Mat4& viewProjection, int framebufferWidth,
-                        int framebufferHeight) {
+int SceneRenderer::draw(const std::vector<DrawItem>& items, const Mat4& viewProjection, const Sun& sun,
+                        const Color& background, int framebufferWidth, int framebufferHeight) {
   glViewport(0, 0, framebufferWidth, framebufferHeight);
-  glClearColor(kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
+  glClearColor(background.r, background.g, background.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -132,7 +131,8 @@ int SceneRenderer::draw(const std::vector<DrawItem>& items, const Mat4& viewProj
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(program_);
   glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3f(uLight_, kLightDirection.x, kLightDirection.y, kLightDirection.z);
+  glUniform3f(uLight_, sun.direction.x, sun.direction.y, sun.direction.z);
+  glUniform3f(uLightColor_, sun.color.x, sun.color.y, sun.color.z);
   int calls = 0;
   for (const DrawItem& item : items) {
     if (item.color.a <= 0.0f) continue;

@@ -13,15 +13,17 @@ struct MeshData;
 
 class SceneRenderer {
  public:
-  static constexpr Color kClearColor{0.47f, 0.70f, 0.92f, 1.0f};  ///< the sky
+  static constexpr Color kClearColor{0.47f, 0.70f, 0.92f, 1.0f};  ///< the sky, when no Camera gives one
 
   SceneRenderer();
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  /// Clears the frame and draws every item; returns the draw calls it made.
-  int draw(const std::vector<DrawItem>& items, const Mat4& viewProjection, int framebufferWidth, int framebufferHeight);
+  /// Clears the frame to the background and draws every item lit by the sun; returns the
+  /// draw calls it made.
+  int draw(const std::vector<DrawItem>& items, const Mat4& viewProjection, const Sun& sun, const Color& background,
+           int framebufferWidth, int framebufferHeight);
 
  private:
   struct Mesh {
@@ -32,7 +34,7 @@ class SceneRenderer {
   const Mesh& capsule(float aspect);
 
   unsigned program_ = 0;
-  int uViewProjection_ = -1, uModel_ = -1, uColor_ = -1, uLight_ = -1;
+  int uViewProjection_ = -1, uModel_ = -1, uColor_ = -1, uLight_ = -1, uLightColor_ = -1;
   Mesh cube_, sphere_;
   std::map<int, Mesh> capsules_;  // by aspect in twentieths
 };

@@ -5,6 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/App.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Light.h"
 #include "platform/engine/Renderer.h"
 #include "platform/kit/FollowCamera.h"
 #include "platform/physics/BoxCollider.h"
@@ -26,8 +28,22 @@ Mat4 objectMatrix(const GameObject& o) {
   return glm::translate(Mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
 }
 
+// A stand-in character ("character" mesh) is the movement kit actor's default capsule
+// standing on the object's origin, so a model at a character's feet is drawn around its body.
+constexpr float kCharacterRadius = 0.4f, kCharacterHeight = 1.8f;
+
+void capsuleShape(const Mat4& base, const Vec3& scale, float radius, float height, const Vec3& center, DrawItem& item) {
+  float width = 2.0f * radius * std::max(std::abs(scale.x), std::abs(scale.z));
+  float tall = std::max(height, 2.0f * radius) * std::abs(scale.y);
+  item.shape = Shape::Capsule;
+  item.capsuleAspect = width > 0.0f ? std::max(1.0f, tall / width) : 1.0f;
+  item.model = glm::scale(glm::translate(base, center * scale), Vec3(width));
+}
+
 // The shape of an object: its renderer's mesh when it names one, else its collider, else a
-// unit cube. Sizes are local units scaled by the object's scale.
+// unit cube. A named mesh of the collider's own shape takes the collider's dimensions (a
+// course file's "cube" over a box collider of 16×1×16 is that box); a mesh of another shape
+// is the unit one. Sizes are local units scaled by the object's scale.
 void shapeObject(const GameObject& o, const Renderer& renderer, DrawItem& item) {
   Vec3 scale = o.transform().lossyScale();
   Mat4 base = objectMatrix(o);
@@ -35,8 +51,9 @@ void shapeObject(const GameObject& o, const Renderer& renderer, DrawItem& item) 
   auto* box = o.getComponent<BoxCollider>();
   auto* sphere = o.getComponent<SphereCollider>();
   auto* capsule = o.getComponent<CapsuleCollider>();
-  bool named = mesh == "cube" || mesh == "box" || mesh == "sphere" || mesh == "capsule";
-  if ((named && mesh == "sphere") || (!named && sphere)) {
+  bool wantsSphere = mesh == "sphere" || (mesh.empty() && sphere);
+  bool wantsCapsule = mesh == "capsule" || (mesh.empty() && !sphere && capsule);
+  if (wantsSphere) {
     float radius = sphere ? sphere->radius() : 0.5f;
     Vec3 center = sphere ? sphere->center() : Vec3(0.0f);
     float s = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
@@ -44,19 +61,18 @@ void shapeObject(const GameObject& o, const Renderer& renderer, DrawItem& item) 
     item.model = glm::scale(glm::translate(base, center * scale), Vec3(2.0f * radius * s));
     return;
   }
-  if ((named && mesh == "capsule") || (!named && capsule)) {
-    float radius = capsule ? capsule->radius() : 0.5f;
-    float height = capsule ? std::max(capsule->height(), 2.0f * radius) : 2.0f;
-    Vec3 center = capsule ? capsule->center() : Vec3(0.0f);
-    float width = 2.0f * radius * std::max(std::abs(scale.x), std::abs(scale.z));
-    float tall = height * std::abs(scale.y);
-    item.shape = Shape::Capsule;
-    item.capsuleAspect = width > 0.0f ? std::max(1.0f, tall / width) : 1.0f;
-    item.model = glm::scale(glm::translate(base, center * scale), Vec3(width));
+  if (wantsCapsule) {
+    capsuleShape(base, scale, capsule ? capsule->radius() : 0.5f, capsule ? capsule->height() : 2.0f,
+                 capsule ? capsule->center() : Vec3(0.0f), item);
     return;
   }
-  Vec3 size = box && !named ? box->size() : Vec3(1.0f);
-  Vec3 center = box && !named ? box->center() : Vec3(0.0f);
+  if (mesh == "character") {
+    capsuleShape(base, scale, kCharacterRadius, kCharacterHeight, Vec3(0.0f, kCharacterHeight / 2.0f, 0.0f), item);
+    return;
+  }
+  bool boxShape = mesh.empty() || mesh == "cube" || mesh == "box";
+  Vec3 size = box && boxShape ? box->size() : Vec3(1.0f);
+  Vec3 center = box && boxShape ? box->center() : Vec3(0.0f);
   item.shape = Shape::Box;
   item.model = glm::scale(glm::translate(base, center * scale), size * scale);
 }
@@ -77,8 +93,25 @@ std::vector<DrawItem> collectDrawItems(const World& world) {
   return items;
 }
 
+Sun findSun(const App& app) {
+  if (const Light* light = app.findObjectOfType<Light>())
+    return {glm::normalize(light->direction()), light->color * light->intensity};
+  if (const GameObject* sun = app.find(kSunObjectName); sun && sun->activeInHierarchy() && !sun->isDestroyed())
+    return {glm::normalize(sun->transform().forward())};
+  return {glm::normalize(Vec3(0.35f, -1.0f, 0.45f))};
+}
+
 CameraPose findCamera(const App& app, const std::vector<DrawItem>& items) {
   CameraPose pose;
+  if (const Camera* camera = Camera::current(app)) {
+    pose.position = camera->transform().position();
+    pose.rotation = camera->transform().rotation();
+    pose.fieldOfViewDegrees = camera->fieldOfView;
+    pose.nearPlane = camera->nearClip;
+    pose.farPlane = camera->farClip;
+    pose.background = Color{camera->background.x, camera->background.y, camera->background.z, 1.0f};
+    return pose;
+  }
   const GameObject* eye = nullptr;
   if (auto* follow = app.findObjectOfType<FollowCamera>()) eye = &follow->gameObject();
   if (!eye) eye = app.findWithTag("MainCamera");

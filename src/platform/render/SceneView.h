@@ -1,9 +1,9 @@
 #pragma once
 // What the 3-D view shows, worked out from the objects alone (no GL): one draw item per
 // active object that has an enabled Renderer, shaped by its mesh name ("Cube", "Sphere",
-// "Capsule") or else by the collider it carries, in its material colour; and the camera
-// pose: the active follow camera, else an object tagged "MainCamera", else a view of the
-// whole scene from above and behind.
+// "Capsule", "Character": a standing character) or else by the collider it carries, in its material colour; the camera pose:
+// the scene's current Camera, else the active follow camera, else an object tagged
+// "MainCamera", else a view of the whole scene from above and behind; and the sun.
 #include <optional>
 #include <vector>
 
@@ -36,7 +36,19 @@ struct CameraPose {
   float fieldOfViewDegrees = 60.0f;  ///< vertical
   float nearPlane = 0.1f;            ///< world units
   float farPlane = 1000.0f;
+  std::optional<Color> background;   ///< the scene camera's; the renderer's sky when empty
 };
+
+struct Sun {
+  Vec3 direction;      ///< where its light travels
+  Vec3 color{1.0f};    ///< times its intensity
+};
+
+/// The sun: the first Light that is on (its direction, colour and intensity), else the
+/// forward axis of the active object named "Directional Light" (as the course files place
+/// it), else white light from above and behind.
+constexpr const char* kSunObjectName = "Directional Light";
+Sun findSun(const App& app);
 
 std::vector<DrawItem> collectDrawItems(const World& world);
 CameraPose findCamera(const App& app, const std::vector<DrawItem>& items);

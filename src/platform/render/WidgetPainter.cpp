@@ -28,6 +28,7 @@ namespace {
 
 constexpr float kImageWidth = 160.0f, kImageHeight = 18.0f;  // pixels, for a picture without a rectangle
 constexpr float kPanelGap = 8.0f;
+constexpr float kPanelMinRoom = 240.0f;  // pixels a column must have left to take another panel
 
 ImU32 toImColor(const Color& c, float alpha = 1.0f) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alpha));
@@ -62,6 +63,26 @@ std::string labelOf(GameObject& o, std::unordered_set<const Graphic*>& labels) {
   return o.name();
 }
 
+
+// A picture without its art: a plain colour (bars, backgrounds) is drawn solid; a sprite is
+// drawn as its name over a wash of its tint, so the layout reads. Both stop at the fill amount.
+void drawImage(ImDrawList* draw, const Image& image, ImVec2 lo, ImVec2 hi, float alpha) {
+  const Color colour = image.color();
+  float filled = lo.x + (hi.x - lo.x) * image.fillAmount();
+  if (image.sprite().empty()) {
+    draw->AddRectFilled(lo, ImVec2(filled, hi.y), toImColor(colour, alpha), 4.0f);
+    return;
+  }
+  draw->AddRectFilled(lo, ImVec2(filled, hi.y), toImColor(colour, alpha * 0.3f), 6.0f);
+  draw->AddRect(lo, hi, toImColor(colour, alpha * 0.8f), 6.0f, 0, 1.5f);
+  const char* name = image.sprite().c_str();
+  ImVec2 extent = ImGui::CalcTextSize(name);
+  ImVec2 at(std::max(lo.x + 2.0f, (lo.x + hi.x - extent.x) * 0.5f), (lo.y + hi.y - extent.y) * 0.5f);
+  draw->PushClipRect(lo, hi, true);
+  draw->AddText(ImVec2(at.x + 1.0f, at.y + 1.0f), IM_COL32(0, 0, 0, static_cast<int>(160 * alpha)), name);
+  draw->AddText(at, IM_COL32(255, 255, 255, static_cast<int>(230 * alpha)), name);
+  draw->PopClipRect();
+}
 
 ImVec2 toIm(const Vec2& v) { return ImVec2(v.x, v.y); }
 
@@ -134,31 +155,29 @@ void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& wind
   flowCursor_ = Vec2(kPanelGap);
   columnWidth_ = 0.0f;
   std::vector<GameObject*> worldObjects;
-  // Screen canvases first, lowest sorting order first, so higher ones are drawn over them.
+  // Canvases first, lowest sorting order first so higher ones are drawn over them. A canvas
+  // is always on screen, even one a character carries (its on-screen ping).
   std::vector<Canvas*> canvases;
   for (Canvas* canvas : app.findObjectsOfType<Canvas>()) {
-    GameObject& o = canvas->gameObject();
-    const GameObject* parent = o.transform().parent();
-    if (parent && parent->getComponentInParent<Canvas>()) continue;  // nested: drawn with its outer canvas
-    if (isWorldObject(o)) worldObjects.push_back(&o);
-    else canvases.push_back(canvas);
+    const GameObject* parent = canvas->gameObject().transform().parent();
+    if (!parent || !parent->getComponentInParent<Canvas>()) canvases.push_back(canvas);  // nested: with its outer one
   }
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
-  for (Canvas* canvas : canvases) paintCanvas(canvas->gameObject(), windowSize);
+  for (Canvas* canvas : canvases) paintCanvas(canvas->gameObject(), canvas->gameObject().name(), windowSize);
 
   for (GameObject* root : app.world().objects()) {
     if (root->isDestroyed() || root->transform().parent() || !holdsWidgets(*root)) continue;
-    if (root->getComponentInChildren<Canvas>(true)) continue;  // laid out by its rectangles
     if (isWorldObject(*root)) {
       worldObjects.push_back(root);
       continue;
     }
+    if (root->getComponent<Canvas>()) continue;  // laid out by its rectangles
     bool ownWidgets = false;
     for (auto& c : root->components()) ownWidgets = ownWidgets || (!c->isDestroyed() && isWidget(c.get()));
     if (ownWidgets) paintPanel(*root, root->name(), windowSize, true);
     for (GameObject* child : root->transform().children()) {
-      if (child->isDestroyed() || !holdsWidgets(*child)) continue;
+      if (child->isDestroyed() || !holdsWidgets(*child) || child->getComponentInChildren<Canvas>(true)) continue;
       if (isWorldObject(*child)) worldObjects.push_back(child);
       else paintPanel(*child, root->name() + "/" + child->name(), windowSize, false);
     }
@@ -166,8 +185,15 @@ void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& wind
   paintNameplates(worldObjects, viewProjection, windowSize, eye);
 }
 
-void WidgetPainter::paintCanvas(GameObject& canvas, const Vec2& windowSize) {
-  paintPlaced(canvas, {Vec2(0.0f), windowSize}, 1.0f, windowSize);
+void WidgetPainter::paintCanvas(GameObject& container, const std::string& path, const Vec2& windowSize) {
+  // Under a canvas, what has a rectangle is placed by it; a part with no rectangle anywhere
+  // down to the canvas (a screen not laid out yet) gets a panel window instead.
+  for (GameObject* child : container.transform().children()) {
+    if (child->isDestroyed() || !child->activeInHierarchy()) continue;
+    if (child->getComponent<RectTransform>()) paintPlaced(*child, {Vec2(0.0f), windowSize}, 1.0f, windowSize);
+    else if (child->getComponentInChildren<RectTransform>()) paintCanvas(*child, path + "/" + child->name(), windowSize);
+    else if (holdsWidgets(*child)) paintPanel(*child, path + "/" + child->name(), windowSize, false);
+  }
 }
 
 void WidgetPainter::paintPlaced(GameObject& o, ScreenRect area, float alpha, const Vec2& windowSize) {
@@ -186,21 +212,14 @@ void WidgetPainter::paintPlaced(GameObject& o, ScreenRect area, float alpha, con
     if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
     if (auto* image = dynamic_cast<Image*>(c)) {
       if (ownedParts_.count(image)) continue;
-      Color colour = image->color();
-      draw->AddRectFilled(lo, ImVec2(lo.x + w * image->fillAmount(), hi.y), toImColor(colour, alpha), 4.0f);
-      if (!image->sprite().empty() && w >= 40.0f && h >= 14.0f) {
-        float light = 0.3f * colour.r + 0.59f * colour.g + 0.11f * colour.b;
-        ImU32 ink = light > 0.55f ? IM_COL32(0, 0, 0, 150 * alpha) : IM_COL32(255, 255, 255, 170 * alpha);
-        draw->PushClipRect(lo, hi, true);
-        draw->AddText(ImVec2(lo.x + 3.0f, hi.y - ImGui::GetFontSize() - 1.0f), ink, image->sprite().c_str());
-        draw->PopClipRect();
-      }
+      drawImage(draw, *image, lo, hi, alpha);
       drawn_[image] = area;
     } else if (auto* text = dynamic_cast<Text*>(c)) {
       if (text->text().empty()) continue;
       draw->PushClipRect(lo, hi, true);
       layoutRichText(draw, Vec2(lo.x + 2.0f, lo.y + 1.0f),
-                   parseRichText(text->text(), text->color(), static_cast<float>(text->fontSize())), w - 4.0f, alpha);
+                     parseRichText(text->text(), text->color(), static_cast<float>(text->fontSize())), w - 4.0f,
+                     alpha);
       draw->PopClipRect();
       drawn_[text] = area;
     } else if (auto* sel = dynamic_cast<Selectable*>(c)) {
@@ -231,7 +250,9 @@ void WidgetPainter::paintPlaced(GameObject& o, ScreenRect area, float alpha, con
         float radius = std::min(w, h) * 0.5f;
         if (touch->isPressed()) draw->AddCircleFilled(centre, radius, IM_COL32(255, 255, 255, 90 * alpha), 32);
         draw->AddCircle(centre, radius, edge, 32, 2.5f);
-        if (!o.getComponentInChildren<Text>()) {  // unlabelled: show which virtual button it drives
+        auto* art = o.getComponent<Image>();
+        bool named = o.getComponentInChildren<Text>() || (art && !art->sprite().empty());
+        if (!named) {  // unlabelled: show which virtual button it drives
           ImVec2 extent = ImGui::CalcTextSize(touch->buttonName.c_str());
           draw->AddText(ImVec2(centre.x - extent.x * 0.5f, centre.y - extent.y * 0.5f), edge, touch->buttonName.c_str());
         }
@@ -256,10 +277,12 @@ void WidgetPainter::paintPlaced(GameObject& o, ScreenRect area, float alpha, con
 }
 
 void WidgetPainter::paintPanel(GameObject& panel, const std::string& title, const Vec2& windowSize, bool rootItself) {
-  // Panels flow down in columns; each one keeps the size it had last frame.
+  // Panels flow down in columns, each at most as tall as the room left in its column (it
+  // scrolls beyond that); a column with little room left starts the next one.
+  if (flowCursor_.y > kPanelGap && windowSize.y - flowCursor_.y < kPanelMinRoom) nextColumn();
   ImGui::SetNextWindowPos(ImVec2(flowCursor_.x, flowCursor_.y), ImGuiCond_Always);
   ImGui::SetNextWindowSizeConstraints(ImVec2(120.0f, 0.0f),
-                                      ImVec2(kPanelMaxWidth, std::max(80.0f, windowSize.y - 2.0f * kPanelGap)));
+                                      ImVec2(kPanelMaxWidth, std::max(80.0f, windowSize.y - flowCursor_.y - kPanelGap)));
   ImGui::PushID(&panel);
   ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                            ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove;
@@ -272,11 +295,12 @@ void WidgetPainter::paintPanel(GameObject& panel, const std::string& title, cons
   ImGui::PopID();
   columnWidth_ = std::max(columnWidth_, size.x);
   flowCursor_.y += size.y + kPanelGap;
-  if (flowCursor_.y > windowSize.y * 0.8f) {
-    flowCursor_.x += columnWidth_ + kPanelGap;
-    flowCursor_.y = kPanelGap;
-    columnWidth_ = 0.0f;
-  }
+}
+
+void WidgetPainter::nextColumn() {
+  flowCursor_.x += columnWidth_ + kPanelGap;
+  flowCursor_.y = kPanelGap;
+  columnWidth_ = 0.0f;
 }
 
 void WidgetPainter::paintNode(GameObject& o, Style style, int depth) {
@@ -421,16 +445,7 @@ bool WidgetPainter::paintComponents(GameObject& o, const Style& style) {
     } else if (auto* image = dynamic_cast<Image*>(c)) {
       if (ownedParts_.count(image)) continue;
       ImVec2 at = ImGui::GetCursorScreenPos();
-      ImDrawList* draw = ImGui::GetWindowDrawList();
-      Color colour = image->color();
-      draw->AddRect(at, ImVec2(at.x + kImageWidth, at.y + kImageHeight), IM_COL32(255, 255, 255, 60));
-      draw->AddRectFilled(at, ImVec2(at.x + kImageWidth * image->fillAmount(), at.y + kImageHeight),
-                          toImColor(colour, style.alpha));
-      std::string name = image->sprite().empty() ? o.name() : image->sprite();
-      // The name in black or white, whichever reads on the colour.
-      float light = 0.3f * colour.r + 0.59f * colour.g + 0.11f * colour.b;
-      ImU32 ink = light > 0.55f && colour.a > 0.5f ? IM_COL32(0, 0, 0, 255) : IM_COL32(255, 255, 255, 255);
-      draw->AddText(ImVec2(at.x + 4.0f, at.y + 2.0f), ink, name.c_str());
+      drawImage(ImGui::GetWindowDrawList(), *image, at, ImVec2(at.x + kImageWidth, at.y + kImageHeight), style.alpha);
       ImGui::Dummy(ImVec2(kImageWidth, kImageHeight));
       drawn_[image] = {Vec2(at.x, at.y), Vec2(at.x + kImageWidth, at.y + kImageHeight)};
       drew = true;
@@ -443,9 +458,11 @@ void WidgetPainter::paintNameplates(const std::vector<GameObject*>& worldObjects
                                     const Vec2& windowSize, const Vec3& eye) {
   ImDrawList* draw = ImGui::GetBackgroundDrawList();
   for (GameObject* root : worldObjects) {
-    // Every shown text and picture of the plate, stacked upwards from its object's point.
+    // Every shown text and picture of the plate, each at its object's point; parts that meet
+    // at one point (a name and a ping on the same plate) stack upwards in tree order.
+    std::vector<std::pair<Vec2, float>> stacks;  // a point on screen, and how high its stack is
     for (Graphic* g : root->getComponentsInChildren<Graphic>()) {
-      if (!g->isActiveAndEnabled()) continue;
+      if (!g->isActiveAndEnabled() || g->gameObject().getComponentInParent<Canvas>()) continue;
       const GameObject& o = g->gameObject();
       float distance = glm::length(o.transform().position() - eye);
       if (distance > kNameplateReach) continue;
@@ -453,16 +470,25 @@ void WidgetPainter::paintNameplates(const std::vector<GameObject*>& worldObjects
       if (!at) continue;
       // Plates shrink with distance, as they would in the world, but stay readable.
       float scale = std::clamp(10.0f / std::max(distance, 0.1f), 0.65f, 1.2f);
+      std::vector<TextRun> runs;
+      Vec2 extent(16.0f * scale);
       if (auto* text = dynamic_cast<Text*>(g)) {
         if (text->text().empty()) continue;
-        auto runs = parseRichText(text->text(), text->color(), 16.0f * scale);
-        Vec2 extent = layoutRichText(nullptr, Vec2(0.0f), runs, 0.0f, 1.0f);
-        float x = at->x - extent.x * 0.5f, y = at->y - extent.y;
+        runs = parseRichText(text->text(), text->color(), 16.0f * scale);
+        extent = layoutRichText(nullptr, Vec2(0.0f), runs, 0.0f, 1.0f);
+      }
+      auto stack = std::find_if(stacks.begin(), stacks.end(),
+                                [&](const auto& s) { return glm::length(s.first - *at) < 3.0f; });
+      if (stack == stacks.end()) stack = stacks.insert(stacks.end(), {*at, 0.0f});
+      float x = at->x - extent.x * 0.5f, y = at->y - stack->second - extent.y;
+      stack->second += extent.y + 6.0f;
+      if (!runs.empty()) {
         draw->AddRectFilled(ImVec2(x - 4, y - 2), ImVec2(x + extent.x + 4, y + extent.y + 2), IM_COL32(0, 0, 0, 120), 4.0f);
         layoutRichText(draw, Vec2(x, y), runs, 0.0f, 1.0f);
       } else if (auto* image = dynamic_cast<Image*>(g)) {
-        draw->AddRectFilled(ImVec2(at->x - 8, at->y - 8), ImVec2(at->x + 8, at->y + 8), toImColor(image->color()), 3.0f);
+        draw->AddRectFilled(ImVec2(x, y), ImVec2(x + extent.x, y + extent.y), toImColor(image->color()), 3.0f);
       }
+      drawn_[g] = {Vec2(x, y), Vec2(x, y) + extent};
     }
   }
 }

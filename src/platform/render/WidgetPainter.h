@@ -8,15 +8,17 @@
 // as a finger would (the shell delivers it); sliders, drop-downs and input fields are ImGui
 // controls fitted into their rectangles.
 //
-// Widget trees without rectangles (screens built before layouts existed) are laid out as
-// panel windows, one per shown object at the top of the tree, the controls as ImGui controls.
+// Widget trees without rectangles (screens built before layouts existed, on a canvas or not)
+// are laid out as panel windows, one per shown object at the top of the tree, the controls
+// as ImGui controls.
 //
 // Operating an ImGui control does what a test does: click(), tap(), drag(), choose(),
 // type(), pointerDown()/pointerUp(), queued and run before the next frame so the game
 // hears of it at the same point as any other input.
 //
-// Widgets under a 3-D object (one that carries a renderer or a collider) live in the world:
-// they are drawn where their object stands on screen, as nameplates.
+// Widgets under a 3-D object (one that carries a renderer or a collider) with no canvas
+// between live in the world: they are drawn where their object stands on screen, as
+// nameplates. A canvas is always on screen, wherever it hangs (a character's ping readout).
 #include <functional>
 #include <string>
 #include <optional>
@@ -76,10 +78,11 @@ class WidgetPainter {
   struct Style {
     float alpha = 1.0f;
   };
-  void paintCanvas(GameObject& canvas, const Vec2& windowSize);
+  void paintCanvas(GameObject& container, const std::string& path, const Vec2& windowSize);
   void paintPlaced(GameObject& o, ScreenRect area, float alpha, const Vec2& windowSize);
   void paintControl(Selectable* sel, GameObject& o, float width);
   void paintPanel(GameObject& panel, const std::string& title, const Vec2& windowSize, bool rootItself);
+  void nextColumn();
   void paintNode(GameObject& o, Style style, int depth);
   bool paintComponents(GameObject& o, const Style& style);
   void paintNameplates(const std::vector<GameObject*>& worldObjects, const Mat4& viewProjection,

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/App.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Light.h"
 #include "platform/engine/Renderer.h"
 #include "platform/kit/FollowCamera.h"
 #include "platform/physics/BoxCollider.h"
@@ -39,9 +41,11 @@ TEST_F(SceneViewTest, ShapesComeFromTheMeshNameElseTheColliderAtTheObjectsScale)
   drawn("Runner", Vec3(-5, 0, 0))->gameObject().addComponent<CapsuleCollider>(0.5f, 3.0f);
   drawn("Named", Vec3(0, 0, 9), "Sphere")->gameObject().addComponent<BoxCollider>(Vec3(3));
   drawn("Bare", Vec3(0, 0, -9));
+  drawn("Pad", Vec3(0, -0.5f, 6), "cube")->gameObject().addComponent<BoxCollider>(Vec3(16, 1, 16));
+  drawn("Model", Vec3(3, 0, 0), "character");
 
   auto items = collectDrawItems(app.world());
-  ASSERT_EQ(items.size(), 5u);
+  ASSERT_EQ(items.size(), 7u);
   const DrawItem* c = item(items, "Crate");
   EXPECT_EQ(c->shape, Shape::Box);
   EXPECT_EQ(c->color, Color::red());
@@ -55,7 +59,13 @@ TEST_F(SceneViewTest, ShapesComeFromTheMeshNameElseTheColliderAtTheObjectsScale)
   EXPECT_FLOAT_EQ(r->capsuleAspect, 3.0f);
   EXPECT_EQ(item(items, "Named")->shape, Shape::Sphere) << "a named mesh wins over the collider";
   EXPECT_NEAR(at(*item(items, "Named"), Vec3(0.5f, 0, 0)).x, 0.5f, 1e-4f) << "and keeps its unit size";
+  EXPECT_NEAR(at(*item(items, "Pad"), Vec3(0.5f, 0.5f, 0.5f)).x, 8.0f, 1e-4f)
+      << "a mesh of the collider's own shape takes the collider's size";
   EXPECT_EQ(item(items, "Bare")->shape, Shape::Box);
+  const DrawItem* m = item(items, "Model");
+  EXPECT_EQ(m->shape, Shape::Capsule) << "a character model is a body, not a cube";
+  EXPECT_FLOAT_EQ(m->capsuleAspect, 1.8f / 0.8f);
+  EXPECT_NEAR(at(*m, Vec3(0)).y, 0.9f, 1e-4f) << "standing on its origin: the centre half its height up";
 }
 
 TEST_F(SceneViewTest, OnlyActiveObjectsWithAnEnabledRendererAreDrawn) {
@@ -92,6 +102,39 @@ TEST_F(SceneViewTest, TheFollowCameraDrivesTheViewAndPointsBehindItAreNotProject
   EXPECT_GT(right->x, focus->x) << "+X is to the right on screen";
   EXPECT_LT(up->y, focus->y) << "+Y is up on screen";
   EXPECT_FALSE(projectToWindow(vp, pose.position - Vec3(0, 0, 5), size)) << "behind the camera";
+}
+
+TEST_F(SceneViewTest, TheSunShinesAlongTheDirectionalLightObjectWhileItIsShown) {
+  GameObject* sun = app.createObject(kSunObjectName);
+  sun->transform().setEulerAngles(Vec3(90, 0, 0));  // pitched straight down
+  Vec3 down = findSun(app).direction;
+  EXPECT_NEAR(down.y, -1.0f, 1e-4f);
+  sun->setActive(false);
+  Vec3 fallback = findSun(app).direction;
+  EXPECT_LT(fallback.y, -0.5f) << "without it, still from above";
+  EXPECT_GT(glm::length(fallback - down), 0.1f);
+
+  GameObject* lamp = app.createObject("Lamp");  // a Light component wins, with its colour and strength
+  lamp->transform().setEulerAngles(Vec3(0, 90, 0));
+  auto* light = lamp->addComponent<Light>();
+  light->intensity = 0.5f;
+  light->color = Vec3(1, 0.5f, 0);
+  Sun lit = findSun(app);
+  EXPECT_NEAR(lit.direction.x, 1.0f, 1e-4f);
+  EXPECT_EQ(lit.color, Vec3(0.5f, 0.25f, 0));
+}
+
+TEST_F(SceneViewTest, TheScenesCurrentCameraWinsOverTheFollowCamera) {
+  app.createObject("Main Camera")->addComponent<FollowCamera>();
+  GameObject* eye = app.createObject("Start_Cam");
+  eye->transform().setPosition(Vec3(0, 12, -14));
+  auto* camera = eye->addComponent<Camera>();
+  camera->fieldOfView = 40.0f;
+  CameraPose pose = findCamera(app, {});
+  EXPECT_EQ(pose.position, Vec3(0, 12, -14));
+  EXPECT_EQ(pose.fieldOfViewDegrees, 40.0f);
+  ASSERT_TRUE(pose.background);
+  EXPECT_FLOAT_EQ(pose.background->b, camera->background.z);
 }
 
 TEST_F(SceneViewTest, WithoutACameraTheViewTakesInTheWholeScene) {

@@ -1,13 +1,15 @@
 #include <backends/imgui_impl_glfw.h>
 #include <stb_image.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-#include "WindowFixture.h"
+#include "fixtures/WindowFixture.h"
 #include "fixtures/ObstacleCourse.h"
 #include "platform/kit/TouchInput.h"
 #include "platform/render/SceneView.h"
@@ -19,17 +21,12 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/kit/TouchButton.h"
+#include "platform/ui/Canvas.h"
 
 namespace tarrow::test {
 namespace {
 
 using CourseWindow = WindowFixture;
-
-// Where the README's pictures come from: TARROW_SCREENSHOT_DIR=docs/screenshots ctest -R Window
-std::filesystem::path screenshotFile(const std::string& name) {
-  const char* dir = std::getenv("TARROW_SCREENSHOT_DIR");
-  return std::filesystem::path(dir && *dir ? dir : std::filesystem::temp_directory_path().string()) / name;
-}
 
 TEST_F(CourseWindow, TheCourseIsDrawnInManyColoursWithThePlayerOnScreen) {
   ObstacleCourse course = buildObstacleCourse(*app);
@@ -53,7 +50,7 @@ TEST_F(CourseWindow, TheCourseIsDrawnInManyColoursWithThePlayerOnScreen) {
       EXPECT_GT(c.r, c.g + 40) << "the local player is drawn in its red roster colour";
     }
 
-  auto file = screenshotFile("course.png");
+  auto file = std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-course.png");
   ASSERT_EQ(render::writePng(picture, file), "");
   int w = 0, h = 0, channels = 0;
   unsigned char* back = stbi_load(file.c_str(), &w, &h, &channels, 4);
@@ -62,6 +59,7 @@ TEST_F(CourseWindow, TheCourseIsDrawnInManyColoursWithThePlayerOnScreen) {
   EXPECT_EQ(h, kHeight);
   EXPECT_EQ(std::memcmp(back, picture.rgba.data(), picture.rgba.size()), 0) << "the PNG holds the frame as drawn";
   stbi_image_free(back);
+  std::filesystem::remove(file);
 }
 
 TEST_F(CourseWindow, KeysAndMouseThroughTheWindowsCallbacksDriveThePlayerAndTheCamera) {
@@ -105,21 +103,33 @@ TEST_F(CourseWindow, KeysAndMouseThroughTheWindowsCallbacksDriveThePlayerAndTheC
   EXPECT_FALSE(app->shared<TouchInput>().button("attack")) << "losing focus lets go of every key";
 }
 
-using WidgetWindow = WindowFixture;
+TEST_F(CourseWindow, NameplatesFollowTheirCharacterAndACanvasItCarriesStaysOnScreen) {
+  ObstacleCourse course = buildObstacleCourse(*app, 2);
+  GameObject* rival = course.rivals.at(0);
+  auto* name = rival->find("Nameplate")->getComponent<Text>();
+  // The player's own on-screen readout hangs under its character, on a canvas of its own.
+  GameObject* hud = app->createObject("PlayerHud", course.player);
+  hud->addComponent<Canvas>()->setScaleFactor(1.0f);
+  auto* ping = placed<Text>(*app, "PING", hud, Vec2(1, 1), Vec2(-60, -20), Vec2(120, 30));
+  ping->setText("Ping:42");
+  frames(30);
 
-// Clicks at a widget with the pointer, through the callback GLFW calls for the button.
-void clickAt(render::DesktopShell& shell, const Component* widget) {
-  auto rect = shell.painter().drawnRect(widget);
-  ASSERT_TRUE(rect) << "the widget was not drawn";
-  GLFWwindow* w = shell.window().handle();
-  glfwSetCursorPos(w, rect->centre().x, rect->centre().y);
-  shell.frame();
-  ImGui_ImplGlfw_MouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
-  shell.frame();
-  ImGui_ImplGlfw_MouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
-  shell.frame();
-  shell.frame();  // the queued operation runs before this frame
+  auto items = render::collectDrawItems(app->world());
+  render::Mat4 vp = render::viewProjection(render::findCamera(*app, items), static_cast<float>(kWidth) / kHeight);
+  auto head = render::projectToWindow(vp, name->gameObject().transform().position(), Vec2(kWidth, kHeight));
+  ASSERT_TRUE(head);
+  auto plate = shell->painter().drawnRect(name);
+  ASSERT_TRUE(plate) << "the rival's name is drawn";
+  EXPECT_NEAR(plate->centre().x, head->x, 2.0f) << "centred over the character";
+  EXPECT_NEAR(plate->max.y, head->y, 2.0f) << "standing on the point above its head";
+
+  auto readout = shell->painter().drawnRect(ping);
+  ASSERT_TRUE(readout) << "the carried canvas is drawn";
+  EXPECT_NEAR(readout->max.x, kWidth, 1.0f) << "at its corner of the screen, not at the character";
+  EXPECT_NEAR(readout->min.y, 5.0f, 1.0f);
 }
+
+using WidgetWindow = WindowFixture;
 
 TEST_F(WidgetWindow, ControlsActThroughTheWidgetCallsAndRichTextIsRendered) {
   GameObject* canvas = app->createObject("Canvas");

@@ -72,6 +72,12 @@ void BackendTest::registerAccount(const std::string& code, const std::string& na
   ASSERT_EQ(a.status, 200) << a.body;
 }
 
+bool BackendTest::logHas(const std::string& text) {
+  for (const auto& line : server().log().lines())
+    if (line.text.find(text) != std::string::npos) return true;
+  return false;
+}
+
 Account BackendTest::account(const std::string& code) {
   auto a = store().findAccount(code);
   EXPECT_TRUE(a) << "no account " << code;

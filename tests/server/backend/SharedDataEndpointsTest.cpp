@@ -62,6 +62,21 @@ TEST_P(SharedDataEndpoints, RankingIsBestFirstOfActiveAccountsInTheClientsShape)
   EXPECT_TRUE(Json::parse(get("getRank.php").body).is_array());
 }
 
+TEST_P(SharedDataEndpoints, TheKeptRankingFollowsEveryWriteAndAgesOutForOtherWriters) {
+  withTrophies("AAA111", "Ana", 9);
+  ASSERT_EQ(clientRows(get("getRank.php").body)[0]["name"], "Ana");
+  // Writes of this server show at once, whichever path they take.
+  withTrophies("BBB222", "Bia", 30);
+  EXPECT_EQ(clientRows(get("getRank.php").body)[0]["name"], "Bia");
+  ASSERT_TRUE(store().setSuspended("BBB222", true));
+  EXPECT_EQ(clientRows(get("getRank.php").body)[0]["name"], "Ana");
+  // Another process writing the database is seen once the kept answer is old enough.
+  database().script("UPDATE accounts SET trophies = 99 WHERE code = 'BBB222'; UPDATE accounts SET suspended = 0");
+  EXPECT_EQ(clientRows(get("getRank.php").body)[0]["name"], "Ana");
+  now += settings.rankingCacheSeconds;
+  EXPECT_EQ(clientRows(get("getRank.php").body)[0]["name"], "Bia");
+}
+
 TEST_P(SharedDataEndpoints, RankingSurvivesBracesAndBracketsInNicknames) {
   withTrophies("AAA111", "{[Ana]}", 5);
   withTrophies("BBB222", "B\"i}a", 4);
