@@ -12,6 +12,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/web/WebClient.h"
 #include "profile/InfoPlayerNetwork.h"
 #include "profile/StoredKeys.h"
 #include "scenes/LobyScene.h"
@@ -22,7 +23,8 @@ namespace {
 
 // A player does not press a button every frame: one press, then a look at what it did.
 constexpr double kPressPause = 0.5;
-// A registration that leaves the form on screen this long was refused (a taken nickname).
+// A registration whose answer is in and that leaves the form on screen this long was refused
+// (a taken nickname).
 constexpr double kRegistrationAnswerSeconds = 3.0;
 // A room server that lets nobody into its lobby this long is not there.
 constexpr double kConnectSeconds = 20.0;
@@ -141,9 +143,12 @@ void BotDriver::startUp() {
     pressOnce("Canvas/Start/Terms/btn_accept");
     return;
   }
+  if (settings.hasKey(keys::cod)) return;  // registered: the menu opens once the profile is in
   if (auto* field = widgetAt<InputField>(app_, "Canvas/CanvasLogin/InputName")) {
-    if (registeredAt_ >= 0 && app_.time() - registeredAt_ < kRegistrationAnswerSeconds) return;
-    // A form still on screen after an answer: the nickname is taken, so try it with digits.
+    // A form still on screen once the answer is in: the nickname is taken, so try it with digits.
+    if (registeredAt_ >= 0 && (app_.time() - registeredAt_ < kRegistrationAnswerSeconds ||
+                               app_.shared<WebClient>().inFlight() > 0))
+      return;
     std::string name = registrations_ == 0 ? nickname_
                                            : nickname_.substr(0, 9) + std::to_string(app_.random().range(100, 1000));
     if (field->type(name) && pressOnce("Canvas/CanvasLogin/btn_criar")) {
@@ -152,7 +157,7 @@ void BotDriver::startUp() {
     }
     return;
   }
-  if (!settings.hasKey(keys::cod)) pressOnce("Canvas/Start/btn_start");
+  pressOnce("Canvas/Start/btn_start");
 }
 
 void BotDriver::menu() {
