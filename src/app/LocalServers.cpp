@@ -1,12 +1,28 @@
 #include "app/LocalServers.h"
 
+#include "platform/crypto/SecureRandom.h"
 #include "platform/engine/Config.h"
 #include "server/backend/BackendServer.h"
 #include "server/rooms/EnetRoomHost.h"
 
 namespace tarrow::app {
 
-LocalServers::LocalServers() { log_.setEcho(true); }
+namespace {
+std::string freshSecret() {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string s;
+  for (int i = 0; i < 64; ++i) s += kHex[secureRandomBelow(16)];
+  return s;
+}
+}  // namespace
+
+LocalServers::LocalServers() {
+  log_.setEcho(true);
+  // Both servers sign and check identity tickets with one secret made for this run (unless
+  // the settings name one): it never leaves the process.
+  secret_ = Config::defaults().get("identity.ticketSecret");
+  if (secret_.empty()) secret_ = freshSecret();
+}
 
 LocalServers::~LocalServers() { stop(); }
 
@@ -30,6 +46,7 @@ std::string LocalServers::startBackend(const std::filesystem::path& stateFolder,
     url = "sqlite:" + (stateFolder / "backend.db").string();
   }
   auto settings = backend::BackendSettings::fromConfig(config);
+  settings.ticketSecret = secret_;
   settings.threads = threads;
   auto opened = backend::BackendStore::open(url, settings.threads);
   if (!opened.store) return "local backend: " + opened.error;
@@ -47,6 +64,7 @@ std::string LocalServers::startRooms() {
   rooms::EnetHostOptions options;
   options.listen = "127.0.0.1:0";
   options.limits = rooms::ServerLimits::fromConfig(config);
+  options.limits.ticketSecret = secret_;
   rooms_ = std::make_unique<rooms::EnetRoomHost>(options, log_);
   if (!rooms_->start()) {
     rooms_.reset();
@@ -55,8 +73,6 @@ std::string LocalServers::startRooms() {
   rooms_->runInBackground();
   return {};
 }
-
-backend::BackendStore* LocalServers::store() const { return backend_ ? &backend_->store() : nullptr; }
 
 void LocalServers::stop() {
   if (rooms_) rooms_->stop();

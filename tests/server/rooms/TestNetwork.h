@@ -11,6 +11,7 @@
 #include "platform/engine/App.h"
 #include "platform/net/RoomClient.h"
 #include "RoomTestKit.h"
+#include "server/rooms/ServerLimits.h"
 
 namespace tarrow::rooms::test {
 
@@ -32,6 +33,10 @@ class TestNetwork {
   virtual void runFor(double seconds) = 0;
   /// The server goes away (clients lose their connections) and comes back empty.
   virtual void restartServer() = 0;
+  /// The server shuts down (saying goodbye) and stays down.
+  virtual void stopServer() = 0;
+  /// Connections on each transport shard of the server (empty: the transport has none).
+  virtual std::vector<int> connectionsPerShard() const { return {}; }
 
   /// addApp, registers the kit, connects under the name and waits until ready.
   Client connect(const std::string& name);
@@ -41,7 +46,10 @@ class TestNetwork {
   std::vector<std::unique_ptr<Recorder>> recorders_;
 };
 
-std::unique_ptr<TestNetwork> makeLoopbackNetwork();
-std::unique_ptr<TestNetwork> makeEnetNetwork();
+/// Quick periodic pushes, so waiting for the lobby list or the player count stays short.
+ServerLimits testLimits();
+std::unique_ptr<TestNetwork> makeLoopbackNetwork(ServerLimits limits = testLimits());
+/// ENet on 127.0.0.1; with threads > 1 the server shards its connections over that many hosts.
+std::unique_ptr<TestNetwork> makeEnetNetwork(ServerLimits limits = testLimits(), int threads = 1);
 
 }  // namespace tarrow::rooms::test
