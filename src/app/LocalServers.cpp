@@ -16,25 +16,39 @@ std::string freshSecret() {
 }
 }  // namespace
 
-LocalServers::LocalServers() { log_.setEcho(true); }
+LocalServers::LocalServers() {
+  log_.setEcho(true);
+  // Both servers sign and check identity tickets with one secret made for this run (unless
+  // the settings name one): it never leaves the process.
+  secret_ = Config::defaults().get("identity.ticketSecret");
+  if (secret_.empty()) secret_ = freshSecret();
+}
 
 LocalServers::~LocalServers() { stop(); }
 
 std::string LocalServers::start(const std::filesystem::path& stateFolder) {
+  if (std::string error = startBackend(stateFolder); !error.empty()) return error;
+  if (std::string error = startRooms(); !error.empty()) {
+    stop();
+    return error;
+  }
+  return {};
+}
+
+std::string LocalServers::startBackend(const std::filesystem::path& stateFolder, const std::string& database,
+                                       size_t threads) {
   Config config = Config::defaults();
-  std::error_code ec;
-  std::filesystem::create_directories(stateFolder, ec);
-  if (ec) return "cannot make " + stateFolder.string() + ": " + ec.message();
-
-  // Both servers sign and check identity tickets with one secret made for this run (unless
-  // the settings name one): it never leaves the process.
-  std::string secret = config.get("identity.ticketSecret");
-  if (secret.empty()) secret = freshSecret();
-
+  std::string url = database;
+  if (url.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(stateFolder, ec);
+    if (ec) return "cannot make " + stateFolder.string() + ": " + ec.message();
+    url = "sqlite:" + (stateFolder / "backend.db").string();
+  }
   auto settings = backend::BackendSettings::fromConfig(config);
-  settings.ticketSecret = secret;
-  settings.threads = 4;  // one person and a handful of bots
-  auto opened = backend::BackendStore::open("sqlite:" + (stateFolder / "backend.db").string(), settings.threads);
+  settings.ticketSecret = secret_;
+  settings.threads = threads;
+  auto opened = backend::BackendStore::open(url, settings.threads);
   if (!opened.store) return "local backend: " + opened.error;
   backend_ = std::make_unique<backend::BackendServer>(opened.store, settings);
   auto started = backend_->start("127.0.0.1", 0);
@@ -42,14 +56,18 @@ std::string LocalServers::start(const std::filesystem::path& stateFolder) {
     backend_.reset();
     return "local backend: " + started.error;
   }
+  return {};
+}
 
+std::string LocalServers::startRooms() {
+  Config config = Config::defaults();
   rooms::EnetHostOptions options;
   options.listen = "127.0.0.1:0";
   options.limits = rooms::ServerLimits::fromConfig(config);
-  options.limits.ticketSecret = secret;
+  options.limits.ticketSecret = secret_;
   rooms_ = std::make_unique<rooms::EnetRoomHost>(options, log_);
   if (!rooms_->start()) {
-    stop();
+    rooms_.reset();
     return "local room server: cannot bind a loopback port";
   }
   rooms_->runInBackground();
