@@ -11,14 +11,26 @@ LocalServers::LocalServers() { log_.setEcho(true); }
 LocalServers::~LocalServers() { stop(); }
 
 std::string LocalServers::start(const std::filesystem::path& stateFolder) {
-  Config config = Config::defaults();
-  std::error_code ec;
-  std::filesystem::create_directories(stateFolder, ec);
-  if (ec) return "cannot make " + stateFolder.string() + ": " + ec.message();
+  if (std::string error = startBackend(stateFolder); !error.empty()) return error;
+  if (std::string error = startRooms(); !error.empty()) {
+    stop();
+    return error;
+  }
+  return {};
+}
 
+std::string LocalServers::startBackend(const std::filesystem::path& stateFolder, const std::string& database) {
+  Config config = Config::defaults();
+  std::string url = database;
+  if (url.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(stateFolder, ec);
+    if (ec) return "cannot make " + stateFolder.string() + ": " + ec.message();
+    url = "sqlite:" + (stateFolder / "backend.db").string();
+  }
   auto settings = backend::BackendSettings::fromConfig(config);
   settings.threads = 4;  // one person and a handful of bots
-  auto opened = backend::BackendStore::open("sqlite:" + (stateFolder / "backend.db").string(), settings.threads);
+  auto opened = backend::BackendStore::open(url, settings.threads);
   if (!opened.store) return "local backend: " + opened.error;
   backend_ = std::make_unique<backend::BackendServer>(opened.store, settings);
   auto started = backend_->start("127.0.0.1", 0);
@@ -26,18 +38,24 @@ std::string LocalServers::start(const std::filesystem::path& stateFolder) {
     backend_.reset();
     return "local backend: " + started.error;
   }
+  return {};
+}
 
+std::string LocalServers::startRooms() {
+  Config config = Config::defaults();
   rooms::EnetHostOptions options;
   options.listen = "127.0.0.1:0";
   options.limits = rooms::ServerLimits::fromConfig(config);
   rooms_ = std::make_unique<rooms::EnetRoomHost>(options, log_);
   if (!rooms_->start()) {
-    stop();
+    rooms_.reset();
     return "local room server: cannot bind a loopback port";
   }
   rooms_->runInBackground();
   return {};
 }
+
+backend::BackendStore* LocalServers::store() const { return backend_ ? &backend_->store() : nullptr; }
 
 void LocalServers::stop() {
   if (rooms_) rooms_->stop();

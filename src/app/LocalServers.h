@@ -28,7 +28,15 @@ class LocalServers {
 
   /// Starts both; empty on success, else why not (nothing is left running then).
   std::string start(const std::filesystem::path& stateFolder);
+  /// The backend alone, on `database` ("sqlite:…" or "postgresql://…"; empty: the SQLite file
+  /// backend.db in the state folder). Empty on success, else why not.
+  std::string startBackend(const std::filesystem::path& stateFolder, const std::string& database = {});
+  /// The ENet room server alone. Empty on success, else why not.
+  std::string startRooms();
   void stop();
+
+  /// The backend's own store (nullptr before startBackend()), for reading accounts back.
+  backend::BackendStore* store() const;
 
   std::string backendUrl() const;   ///< base URL the client's "backend.url" is set to
   std::string roomsAddress() const;  ///< HOST:PORT of the region's room server

@@ -3,7 +3,9 @@
 #include <iostream>
 #include <string_view>
 
+#include "app/BotsCommand.h"
 #include "app/ExitCodes.h"
+#include "app/PartyCommand.h"
 #include "app/PlayCommand.h"
 
 namespace {
@@ -15,6 +17,8 @@ struct Subcommand {
 };
 
 constexpr Subcommand kSubcommands[] = {
+    {"bots", tarrow::app::runBotsCommand, "bot devices against a running backend and room server (load, soak)"},
+    {"party", tarrow::app::runPartyCommand, "bot devices play whole local matches (backend and rooms in this process)"},
     {"play", tarrow::app::runPlay, "a person plays in a window (a local party by default)"},
 };
 

@@ -1,0 +1,220 @@
+#include "app/BotDriver.h"
+
+#include <fmt/format.h>
+
+#include "economy/EconomyKeys.h"
+#include "match/AsteroidsGameManager.h"
+#include "match/Player_NetConfig.h"
+#include "match/Scene_NetConfig.h"
+#include "platform/net/NetworkView.h"
+#include "platform/net/RoomClient.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "profile/InfoPlayerNetwork.h"
+#include "profile/StoredKeys.h"
+#include "scenes/LobyScene.h"
+
+namespace tarrow::app {
+
+namespace {
+
+// A player does not press a button every frame: one press, then a look at what it did.
+constexpr double kPressPause = 0.5;
+// A registration that leaves the form on screen this long was refused (a taken nickname).
+constexpr double kRegistrationAnswerSeconds = 3.0;
+// A room server that lets nobody into its lobby this long is not there.
+constexpr double kConnectSeconds = 20.0;
+// The result panel is read before the player leaves, as a person would.
+constexpr double kResultReadingSeconds = 2.0;
+
+/// The shown object at a path from a root object ("Canvas/Lobby/btn_ranked"), or nullptr.
+GameObject* shownAt(App& app, const std::string& path) { return app.find("/" + path); }
+
+template <class W>
+W* widgetAt(App& app, const std::string& path) {
+  GameObject* o = shownAt(app, path);
+  return o ? o->getComponent<W>() : nullptr;
+}
+
+Scene_NetConfig* sceneController(App& app) {
+  GameObject* controller = app.findWithTag("GameController");
+  return controller ? controller->getComponent<Scene_NetConfig>() : nullptr;
+}
+
+Player_NetConfig* ownPlayer(App& app) {
+  int actor = app.shared<net::RoomClient>().localActor();
+  for (auto* p : app.findObjectsOfType<Player_NetConfig>())
+    if (p->pv && p->pv->ownerActor() == actor) return p;
+  return nullptr;
+}
+
+}  // namespace
+
+const char* phaseName(BotPhase phase) {
+  switch (phase) {
+    case BotPhase::StartUp: return "start-up";
+    case BotPhase::Menu: return "menu";
+    case BotPhase::Lobby: return "lobby";
+    case BotPhase::Queue: return "matchmaking";
+    case BotPhase::Match: return "match";
+    case BotPhase::Returning: return "settlement";
+    case BotPhase::Done: return "done";
+    case BotPhase::Failed: return "failed";
+  }
+  return "?";
+}
+
+BotDriver::BotDriver(App& app, std::string nickname, int matches)
+    : app_(app), nickname_(std::move(nickname)), matchesLeft_(matches) {
+  entry_ = app_.settings().hasKey(keys::cod) ? "login" : "registration";
+}
+
+std::string BotDriver::nickname() const { return app_.settings().getString(keys::name); }
+std::string BotDriver::accountCode() const { return app_.settings().getString(keys::cod); }
+
+Balances BotDriver::profileBalances() const {
+  const auto& p = app_.shared<InfoPlayerNetwork>();
+  return {.coins = p.money, .gems = p.cash, .trophies = p.trofeus, .level = p.level};
+}
+
+bool BotDriver::inRoom() const { return app_.shared<net::RoomClient>().inRoom(); }
+
+void BotDriver::enter(BotPhase phase, const std::string& detail) {
+  phase_ = phase;
+  phaseSince_ = app_.time();
+  lastPress_ = -1;
+  if (onPhase) onPhase(phase, detail);
+}
+
+void BotDriver::fail(const std::string& why) {
+  failure_ = why;
+  failedIn_ = phase_;
+  enter(BotPhase::Failed, why);
+}
+
+bool BotDriver::pressOnce(const std::string& path) {
+  if (lastPress_ >= 0 && app_.time() - lastPress_ < kPressPause) return false;
+  auto* button = widgetAt<Button>(app_, path);
+  if (!button || !button->click()) return false;
+  lastPress_ = app_.time();
+  return true;
+}
+
+void BotDriver::step() {
+  if (finished()) return;
+  if (app_.time() - phaseSince_ > phaseLimitSeconds) {
+    fail(fmt::format("stuck in {} for {:.0f} s (scene \"{}\")", phaseName(phase_), phaseLimitSeconds,
+                     app_.scenes().activeName()));
+    return;
+  }
+  switch (phase_) {
+    case BotPhase::StartUp: startUp(); break;
+    case BotPhase::Menu: menu(); break;
+    case BotPhase::Lobby: lobby(); break;
+    case BotPhase::Queue: queue(); break;
+    case BotPhase::Match: match(); break;
+    case BotPhase::Returning: returning(); break;
+    case BotPhase::Done:
+    case BotPhase::Failed: break;
+  }
+}
+
+void BotDriver::startUp() {
+  if (app_.scenes().activeName() != kLobySceneName) return;
+  auto& settings = app_.settings();
+  if (shownAt(app_, "Canvas/Menu") && settings.hasKey(keys::cod)) {
+    before_ = profileBalances();
+    enter(BotPhase::Menu, entry_ + " as " + nickname());
+    return;
+  }
+  if (shownAt(app_, "Canvas/firstViewTerm")) {
+    pressOnce("Canvas/firstViewTerm/btn_confirm");
+    return;
+  }
+  if (settings.getString(keys::term) != "true")
+    if (auto* toggle = widgetAt<Toggle>(app_, "Canvas/Start/Term_service")) toggle->tap();
+  if (shownAt(app_, "Canvas/Start/Terms")) {
+    pressOnce("Canvas/Start/Terms/btn_accept");
+    return;
+  }
+  if (auto* field = widgetAt<InputField>(app_, "Canvas/CanvasLogin/InputName")) {
+    if (registeredAt_ >= 0 && app_.time() - registeredAt_ < kRegistrationAnswerSeconds) return;
+    // A form still on screen after an answer: the nickname is taken, so try it with digits.
+    std::string name = registrations_ == 0 ? nickname_
+                                           : nickname_.substr(0, 9) + std::to_string(app_.random().range(100, 1000));
+    if (field->type(name) && pressOnce("Canvas/CanvasLogin/btn_criar")) {
+      registeredAt_ = app_.time();
+      ++registrations_;
+    }
+    return;
+  }
+  if (!settings.hasKey(keys::cod)) pressOnce("Canvas/Start/btn_start");
+}
+
+void BotDriver::menu() {
+  if (app_.scenes().activeName() != kLobySceneName || !shownAt(app_, "Canvas/Menu")) return;
+  if (pressOnce("Canvas/Menu/btn_lobby")) enter(BotPhase::Lobby);
+}
+
+void BotDriver::lobby() {
+  if (shownAt(app_, "Canvas/Lobby/server")) {
+    pressOnce(std::string("Canvas/Lobby/server/btn_") + net::RoomClient::kDefaultRegion);
+    return;
+  }
+  auto& rooms = app_.shared<net::RoomClient>();
+  if (!rooms.inLobby() && app_.time() - phaseSince_ > kConnectSeconds) {
+    fail(fmt::format("the room server does not answer (no lobby after {:.0f} s)", kConnectSeconds));
+    return;
+  }
+  if (!rooms.inLobby() || !mayQueue()) return;
+  if (pressOnce("Canvas/Lobby/btn_ranked")) {
+    queuedAt_ = app_.time();
+    enter(BotPhase::Queue);
+  }
+}
+
+void BotDriver::queue() {
+  if (app_.scenes().activeName() == kLobySceneName || !AsteroidsGameManager::Instance(app_)) return;
+  matchAt_ = app_.time();
+  endPanelAt_ = -1;
+  enter(BotPhase::Match, app_.scenes().activeName());
+}
+
+void BotDriver::match() {
+  Scene_NetConfig* scene = sceneController(app_);
+  if (!scene) {
+    // The scene went away under the match (a lost connection sends the device back).
+    if (app_.scenes().activeName() == kLobySceneName) fail("left the match before its end panel");
+    return;
+  }
+  if (!scene->canvas_playerWin.get() || !scene->canvas_playerWin->activeInHierarchy()) return;
+  if (endPanelAt_ < 0) {
+    endPanelAt_ = app_.time();
+    return;
+  }
+  if (app_.time() - endPanelAt_ < kResultReadingSeconds) return;
+  std::string stored = app_.settings().getString(keys::finishGameMod);
+  MatchRecord record;
+  record.result = stored.rfind("win", 0) == 0 ? "win" : "lost";
+  record.winner = scene->playerWin.get() ? scene->playerWin->text() : std::string();
+  if (Player_NetConfig* own = ownPlayer(app_)) record.place = own->colocation;
+  record.seconds = endPanelAt_ - matchAt_;
+  record.queueSeconds = matchAt_ - queuedAt_;
+  record.roundTripMs = app_.shared<net::RoomClient>().roundTripTime();
+  records_.push_back(record);
+  // The course offers no back-to-lobby button yet: the driver runs what that button runs.
+  scene->VoltarAoLoby();
+  enter(BotPhase::Returning, fmt::format("{} (end panel: \"{}\")", record.result, record.winner));
+}
+
+void BotDriver::returning() {
+  if (app_.scenes().activeName() != kLobySceneName || !shownAt(app_, "Canvas/Menu")) return;
+  auto& settings = app_.settings();
+  if (settings.hasKey(keys::finishGameMod) || settings.hasKey(keys::perfilPendente)) return;
+  if (--matchesLeft_ > 0) enter(BotPhase::Menu, "settled");
+  else enter(BotPhase::Done, "settled");
+}
+
+}  // namespace tarrow::app

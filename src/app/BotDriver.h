@@ -1,0 +1,95 @@
+#pragma once
+// One bot device's road through the game, pressed through the real widgets as a player would:
+// the first-run terms, registration (or the stored account's login), the lobby button, the
+// region, the room kind's button; the match itself is run by the course's bot input; after
+// the result panel the driver goes back to the lobby and waits for the menu to settle the
+// result and upload it. `step()` runs once per frame of the device.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/engine/App.h"
+
+namespace tarrow::app {
+
+/// Balances of an account, as the backend holds them.
+struct Balances {
+  int coins = 0, gems = 0, trophies = 0, level = 0;
+  bool operator==(const Balances&) const = default;
+};
+
+enum class BotPhase { StartUp, Menu, Lobby, Queue, Match, Returning, Done, Failed };
+
+const char* phaseName(BotPhase phase);
+
+struct MatchRecord {
+  std::string result;  ///< "win" or "lost", as the match stored it for the menu
+  std::string winner;  ///< the name on the end panel
+  int place = 0;       ///< the device's own finishing place (0: none recorded)
+  double seconds = 0;  ///< from the course scene to the end panel
+  double queueSeconds = 0;  ///< from the room button to the course scene
+  int roundTripMs = 0;      ///< the room connection's round trip at the end panel
+};
+
+class BotDriver {
+ public:
+  /// `nickname` is typed at registration; `matches` ranked matches are played in a row.
+  BotDriver(App& app, std::string nickname, int matches);
+
+  void step();
+  BotPhase phase() const { return phase_; }
+  bool finished() const { return phase_ == BotPhase::Done || phase_ == BotPhase::Failed; }
+  const std::string& failure() const { return failure_; }
+  /// The phase the device failed in (meaningful once it has failed).
+  BotPhase failedIn() const { return failedIn_; }
+  /// "registration" or "login": how this run reached the menu.
+  const std::string& entry() const { return entry_; }
+  /// The account nickname and code as the device stores them.
+  std::string nickname() const;
+  std::string accountCode() const;
+  /// The profile the menu holds (read from the backend at login and after each settlement).
+  Balances profileBalances() const;
+  std::optional<Balances> before() const { return before_; }
+  const std::vector<MatchRecord>& matches() const { return records_; }
+  /// True while the device has pressed the room button and waits for its room to form.
+  bool queued() const { return phase_ == BotPhase::Queue; }
+  bool inRoom() const;
+
+  /// When this device may press the ranked button: devices arrive one after another, so the
+  /// rooms fill one by one instead of every device opening its own.
+  std::function<bool()> mayQueue = [] { return true; };
+  /// Called at every phase change with the new phase and a short detail.
+  std::function<void(BotPhase, const std::string&)> onPhase;
+  /// Seconds a phase may last before the device gives up.
+  double phaseLimitSeconds = 600;
+
+ private:
+  void enter(BotPhase phase, const std::string& detail = {});
+  void fail(const std::string& why);
+  bool pressOnce(const std::string& path);
+  void startUp();
+  void menu();
+  void lobby();
+  void queue();
+  void match();
+  void returning();
+
+  App& app_;
+  std::string nickname_;
+  int matchesLeft_;
+  BotPhase phase_ = BotPhase::StartUp;
+  std::string failure_;
+  BotPhase failedIn_ = BotPhase::StartUp;
+  std::string entry_;
+  double phaseSince_ = 0;
+  double lastPress_ = -1;
+  double registeredAt_ = -1;
+  int registrations_ = 0;
+  double endPanelAt_ = -1;
+  double queuedAt_ = 0;
+  double matchAt_ = 0;
+  std::optional<Balances> before_;
+  std::vector<MatchRecord> records_;
+};
+
+}  // namespace tarrow::app

@@ -1,0 +1,252 @@
+#include "app/Party.h"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <thread>
+
+#include "app/ClientDevice.h"
+#include "app/LocalServers.h"
+#include "lobby/Catalogue.h"
+#include "match/MatchDevice.h"
+#include "platform/net/RoomClient.h"
+#include "profile/StoredKeys.h"
+#include "scenes/CourseScenes.h"
+#include "scenes/LoadingScene.h"
+#include "scenes/LobyScene.h"
+#include "server/backend/BackendStore.h"
+#include "server/rooms/Simulation.h"
+
+namespace tarrow::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// After the last settlement the menu reloads the profile; this lets that answer arrive.
+constexpr double kSettleSeconds = 2.0;
+
+/// Whether anything answers HTTP at the URL (any status will do: the server is up).
+std::string probeBackend(const std::string& url) {
+  CURL* easy = curl_easy_init();
+  if (!easy) return "cannot start a web request";
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 3000L);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 5000L);
+  CURLcode code = curl_easy_perform(easy);
+  curl_easy_cleanup(easy);
+  if (code != CURLE_OK) return fmt::format("the backend at {} does not answer: {}", url, curl_easy_strerror(code));
+  return {};
+}
+
+void prepareDevice(App& app, uint64_t seed, const std::string& course) {
+  app.random().seed(seed);
+  if (!course.empty()) {
+    auto& catalogue = app.shared<Catalogue>();
+    catalogue.modgameRankead = {catalogue.byScene(course)};
+  }
+  registerLobyScene(app);
+  registerLoadingScene(app);
+  registerCourseScenes(app);
+  app.shared<MatchDevice>().bot = true;
+  app.scenes().load(kLobySceneName);
+}
+
+/// The devices, their drivers and the loop that steps them, on one of the two clocks.
+class PartyWorld {
+ public:
+  virtual ~PartyWorld() = default;
+  virtual App& addDevice(const std::string& device, uint64_t seed) = 0;
+  virtual void step() = 0;
+  virtual double now() const = 0;
+};
+
+class VirtualWorld : public PartyWorld {
+ public:
+  VirtualWorld(const PartyOptions& o, std::string backendUrl) : options_(o), backendUrl_(std::move(backendUrl)) {}
+  App& addDevice(const std::string& device, uint64_t seed) override {
+    Config config = Config::defaults();
+    config.set("backend.url", backendUrl_);
+    fs::path folder = options_.stateFolder / "devices" / device;
+    fs::create_directories(folder);
+    App& app = sim_.addApp(device, {.seed = seed, .settingsFile = folder / "device.settings",
+                                    .echoLog = options_.echoDeviceLogs, .config = config});
+    prepareDevice(app, seed, options_.course);
+    return app;
+  }
+  void step() override { sim_.step(); }
+  double now() const override { return sim_.now(); }
+
+ private:
+  const PartyOptions& options_;
+  std::string backendUrl_;
+  rooms::Simulation sim_;
+};
+
+class RealWorld : public PartyWorld {
+ public:
+  RealWorld(const PartyOptions& o, std::string backendUrl, std::string roomsAddress)
+      : options_(o), backendUrl_(std::move(backendUrl)), roomsAddress_(std::move(roomsAddress)) {}
+  ~RealWorld() override {
+    for (auto& app : apps_) shutDownDevice(*app);
+  }
+  App& addDevice(const std::string& device, uint64_t seed) override {
+    apps_.push_back(makeClientDevice({.device = device,
+                                      .stateFolder = options_.stateFolder / "devices",
+                                      .backendUrl = backendUrl_,
+                                      .roomsAddress = roomsAddress_,
+                                      .time = TimeMode::Real,
+                                      .echoLog = options_.echoDeviceLogs}));
+    prepareDevice(*apps_.back(), seed, options_.course);
+    return *apps_.back();
+  }
+  void step() override {
+    for (auto& app : apps_) app->step();
+    if (!apps_.empty()) apps_.front()->clock().waitForNextFrame();
+  }
+  double now() const override { return apps_.empty() ? 0.0 : apps_.front()->time(); }
+
+ private:
+  const PartyOptions& options_;
+  std::string backendUrl_, roomsAddress_;
+  std::vector<std::unique_ptr<App>> apps_;
+};
+
+}  // namespace
+
+bool PartyReport::ok() const {
+  if (!failure.empty() || devices.empty()) return false;
+  for (const auto& d : devices)
+    if (!d.failure.empty()) return false;
+  return true;
+}
+
+std::string checkPartyCourse(const std::string& scene) {
+  App probe;
+  const auto& catalogue = probe.shared<Catalogue>();
+  const ModGame* entry = catalogue.byScene(scene);
+  std::string known;
+  for (const ModGame* m : catalogue.modgameRankead)
+    if (known.find(m->NameScene) == std::string::npos) known += (known.empty() ? "" : ", ") + m->NameScene;
+  if (!entry || std::find(catalogue.modgameRankead.begin(), catalogue.modgameRankead.end(), entry) == catalogue.modgameRankead.end())
+    return fmt::format("no ranked course \"{}\" in the catalogue (courses: {})", scene, known);
+  return {};
+}
+
+std::vector<std::string> partyNicknames(int count) {
+  static const char* names[] = {"Anna", "Bruna", "Caio", "Duda", "Enzo", "Fabi", "Gabi", "Hugo"};
+  std::vector<std::string> out;
+  for (int i = 0; i < count; ++i) {
+    std::string name = names[i % std::size(names)];
+    if (i >= static_cast<int>(std::size(names))) name += std::to_string(i / std::size(names) + 1);
+    out.push_back(name);
+  }
+  return out;
+}
+
+PartyReport runParty(const PartyOptions& o,
+                     const std::function<void(double, const std::string&, BotPhase, const std::string&)>& progress) {
+  PartyReport report;
+  LocalServers local;
+  std::string backendUrl = o.backendUrl, roomsAddress = o.roomsAddress;
+  if (backendUrl.empty()) {
+    if (std::string error = local.startBackend(o.stateFolder, o.database); !error.empty()) {
+      report.failure = error;
+      return report;
+    }
+    backendUrl = local.backendUrl();
+  } else if (std::string error = probeBackend(backendUrl); !error.empty()) {
+    report.failure = error;
+    return report;
+  }
+  if (o.realTime && roomsAddress.empty()) {
+    if (std::string error = local.startRooms(); !error.empty()) {
+      report.failure = error;
+      return report;
+    }
+    roomsAddress = local.roomsAddress();
+  }
+
+  std::unique_ptr<PartyWorld> world;
+  if (o.realTime) world = std::make_unique<RealWorld>(o, backendUrl, roomsAddress);
+  else world = std::make_unique<VirtualWorld>(o, backendUrl);
+
+  std::vector<std::string> names = o.nicknames.empty() ? partyNicknames(o.bots) : o.nicknames;
+  std::vector<std::string> devices;
+  std::set<std::string> newFolders;
+  std::vector<std::unique_ptr<BotDriver>> drivers;
+  for (int i = 0; i < o.bots; ++i) {
+    std::string device = o.devicePrefix + std::to_string(i + 1);
+    if (!fs::exists(o.stateFolder / "devices" / device)) newFolders.insert(device);
+    App& app = world->addDevice(device, o.seed * 1000 + static_cast<uint64_t>(i) + 1);
+    auto driver = std::make_unique<BotDriver>(app, names[i % names.size()], o.matches);
+    driver->phaseLimitSeconds = o.phaseLimitSeconds;
+    driver->onPhase = [&progress, &world, device](BotPhase phase, const std::string& detail) {
+      if (progress) progress(world->now(), device, phase, detail);
+    };
+    devices.push_back(device);
+    drivers.push_back(std::move(driver));
+  }
+  // One device at a time looks for a room, so each ranked room fills before the next opens.
+  for (auto& d : drivers) {
+    BotDriver* self = d.get();
+    d->mayQueue = [&drivers, self] {
+      return std::none_of(drivers.begin(), drivers.end(),
+                          [self](auto& other) { return other.get() != self && other->queued() && !other->inRoom(); });
+    };
+  }
+
+  auto allFinished = [&] {
+    return std::all_of(drivers.begin(), drivers.end(), [](auto& d) { return d->finished(); });
+  };
+  while (!allFinished()) {
+    if (o.durationSeconds > 0 && world->now() >= o.durationSeconds) {
+      report.failure = fmt::format("the run reached its bound of {:.0f} s", o.durationSeconds);
+      break;
+    }
+    world->step();
+    for (auto& d : drivers) d->step();
+  }
+  double end = world->now() + kSettleSeconds;
+  while (world->now() < end) world->step();
+  report.seconds = world->now();
+
+  backend::BackendStore* store = local.store();
+  for (size_t i = 0; i < drivers.size(); ++i) {
+    BotDriver& d = *drivers[i];
+    DeviceReport r{.device = devices[i], .nickname = d.nickname(), .code = d.accountCode(), .entry = d.entry(),
+                   .before = d.before(), .matches = d.matches(), .failure = d.failure()};
+    if (!r.failure.empty()) r.failedIn = phaseName(d.failedIn());
+    if (r.failure.empty() && !d.finished()) {
+      r.failure = "unfinished in " + std::string(phaseName(d.phase()));
+      r.failedIn = phaseName(d.phase());
+    }
+    if (store && !r.code.empty()) {
+      if (auto account = store->findAccount(r.code))
+        r.after = Balances{.coins = account->money, .gems = account->cash, .trophies = account->trophies,
+                           .level = account->level};
+      if (r.failure.empty() && (!r.after || !(*r.after == d.profileBalances()))) {
+        r.failure = "the settled profile is not what the backend holds";
+        r.failedIn = "settlement";
+      }
+    } else if (!r.code.empty()) {
+      r.after = d.profileBalances();  // the menu's reload from the backend
+    }
+    report.devices.push_back(std::move(r));
+  }
+  world.reset();
+  local.stop();
+  // A device that never got an account leaves nothing behind.
+  for (const auto& r : report.devices)
+    if (r.code.empty() && newFolders.count(r.device)) {
+      std::error_code ignored;
+      fs::remove_all(o.stateFolder / "devices" / r.device, ignored);
+    }
+  return report;
+}
+
+}  // namespace tarrow::app

@@ -1,0 +1,62 @@
+#pragma once
+// A party: bot devices that each take the whole road through the game (start-up, account,
+// lobby, ranked matches, settlement) against one backend and one room server, either ones
+// started here (the backend on SQLite under the state folder, the room server core on the
+// devices' virtual clock or on ENet) or running ones given by address. `tarrow party` and
+// `tarrow bots` are two ways of printing one.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/BotDriver.h"
+
+namespace tarrow::app {
+
+struct PartyOptions {
+  int bots = 3;
+  int matches = 1;
+  uint64_t seed = 1;
+  bool realTime = false;
+  std::string backendUrl;    ///< empty: a backend started here
+  std::string roomsAddress;  ///< HOST:PORT; empty: a room server started here
+  std::string database;      ///< the started backend's store; empty: SQLite under the state folder
+  std::filesystem::path stateFolder = "var/party";
+  std::string course;  ///< non-empty: the devices' ranked rotation holds this course scene only
+  std::string devicePrefix = "bot";  ///< device folders are <prefix><n>
+  std::vector<std::string> nicknames;  ///< typed at registration, one per device
+  double phaseLimitSeconds = 600;  ///< a device stuck longer in one phase fails
+  double durationSeconds = 0;      ///< 0: no bound on the whole run
+  bool echoDeviceLogs = false;
+};
+
+/// One device at the end of a party.
+struct DeviceReport {
+  std::string device, nickname, code, entry;
+  std::optional<Balances> before;
+  std::optional<Balances> after;  ///< read back from the backend (or the device's reload of it)
+  std::vector<MatchRecord> matches;
+  std::string failure;  ///< empty when every match ended and was settled on the backend
+  std::string failedIn;  ///< the phase it failed in
+};
+
+struct PartyReport {
+  std::vector<DeviceReport> devices;
+  std::string failure;  ///< a failure of the party itself (servers, a bound reached)
+  double seconds = 0;   ///< game time the party took
+  bool ok() const;
+};
+
+/// Why a course scene cannot be a party's course (empty: it can).
+std::string checkPartyCourse(const std::string& scene);
+
+/// The default nicknames of a party's bots.
+std::vector<std::string> partyNicknames(int count);
+
+/// Runs the party; progress lines go to `progress` (device, phase, detail).
+PartyReport runParty(const PartyOptions& options,
+                     const std::function<void(double, const std::string&, BotPhase, const std::string&)>& progress);
+
+}  // namespace tarrow::app

@@ -1,0 +1,68 @@
+#include "app/PartyCommand.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "app/CommandLine.h"
+#include "app/Party.h"
+#include "app/PartyTable.h"
+
+namespace tarrow::app {
+
+namespace {
+
+constexpr int kRankedRoomSize = 3;
+
+}  // namespace
+
+int runPartyCommand(int argc, char** argv) {
+  PartyOptions o;
+  std::string mode = "ranked";
+  std::string state = o.stateFolder.string();
+  int roomsCount = 0;
+  bool quiet = false;
+  CLI::App cli{"A local party: bot devices go from their first start-up through ranked matches to the coins and "
+               "trophies credited in the menu, against a backend and a room server started here (or running "
+               "ones), then print what happened.",
+               "tarrow party"};
+  auto* bots = cli.add_option("--bots", o.bots, "bot devices (3 per ranked room)")->capture_default_str()->check(CLI::Range(1, 512));
+  cli.add_option("--matches", o.matches, "matches each device plays in a row")->capture_default_str()->check(CLI::Range(1, 1000));
+  cli.add_option("--mode", mode, "room kind")->capture_default_str()->check(CLI::IsMember({"ranked", "custom", "x1", "training"}));
+  cli.add_option("--course", o.course, "course scene of the ranked rotation (default: the catalogue's rotation)");
+  cli.add_option("--seed", o.seed, "seed of the devices' random numbers")->capture_default_str();
+  cli.add_option("--rooms-count", roomsCount, "ranked rooms to fill (sets --bots to 3 per room)")->check(CLI::Range(1, 170))->excludes(bots);
+  cli.add_flag("--real-time", o.realTime, "real ENet and HTTP at wall-clock speed instead of one virtual clock");
+  auto* backend = cli.add_option("--backend", o.backendUrl, "base URL of a running backend (…/seg/cod/)");
+  auto* rooms = cli.add_option("--rooms", o.roomsAddress, "HOST:PORT of a running room server");
+  cli.add_option("--db", o.database, "store of the started backend: sqlite:FILE or postgresql://USER@HOST:PORT/DB")->excludes(backend);
+  cli.add_option("--state", state, "folder of the local state (device settings, the backend's SQLite file)")->capture_default_str();
+  cli.add_flag("--quiet", quiet, "no progress lines, only the table");
+  cli.add_flag("--device-logs", o.echoDeviceLogs, "the devices' own logs on standard error");
+  if (auto code = parseCommandLine(cli, argc, argv)) return *code;
+  auto usage = [](const std::string& why) {
+    std::cerr << "tarrow party: " << why << "\n";
+    return kExitUsage;
+  };
+  if (backend->count() != rooms->count()) return usage("--backend and --rooms go together");
+  if (mode != "ranked") return usage("the party drives ranked rooms only; --mode " + mode + " is not driven yet");
+  if (roomsCount) o.bots = roomsCount * kRankedRoomSize;
+  if (o.bots % kRankedRoomSize) return usage("--bots must fill ranked rooms of 3 (3, 6, 9…)");
+  if (!o.course.empty())
+    if (std::string why = checkPartyCourse(o.course); !why.empty()) return usage(why);
+  if (!o.roomsAddress.empty()) o.realTime = true;  // a running room server is reached over ENet
+  o.stateFolder = state;
+
+  auto progress = [quiet](double t, const std::string& device, BotPhase phase, const std::string& detail) {
+    if (!quiet) std::cerr << progressLine(t, device, phase, detail) << std::endl;
+  };
+  PartyReport report = runParty(o, progress);
+  if (report.devices.empty()) {
+    std::cerr << "tarrow party: " << report.failure << "\n";
+    return kExitFailure;
+  }
+  printPartyTable(std::cout, report);
+  return report.ok() ? kExitDone : kExitFailure;
+}
+
+}  // namespace tarrow::app

@@ -1,0 +1,178 @@
+// `tarrow party` and `tarrow bots` as a person runs them: the real program, its own backend and
+// room server (or ones this test starts as processes), the table it prints checked against
+// the backend's rows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "fixtures/Programs.h"
+#include "fixtures/RoomsProcess.h"
+#include "platform/engine/Log.h"
+#include "platform/store/SettingsStore.h"
+#include "profile/StoredKeys.h"
+#include "server/backend/BackendStore.h"
+
+namespace tarrow::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A state folder of its own for each run, removed afterwards.
+struct StateFolder {
+  fs::path path;
+  StateFolder() {
+    std::random_device rd;
+    path = fs::temp_directory_path() / ("tarrow-party-" + std::to_string(rd()) + std::to_string(rd()));
+  }
+  ~StateFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+/// A row of the final table (one match per device).
+struct Row {
+  int place = 0;
+  std::string nickname, result;
+  int coinsBefore = 0, coinsAfter = 0, trophiesBefore = 0, trophiesAfter = 0;
+};
+
+std::vector<Row> tableOf(const std::string& out) {
+  std::vector<Row> rows;
+  std::istringstream lines(out);
+  std::string line;
+  std::getline(lines, line);  // the header
+  while (std::getline(lines, line)) {
+    std::istringstream cells(line);
+    Row r;
+    std::string arrow, gems0, gems1;
+    if (cells >> r.place >> r.nickname >> r.result >> r.coinsBefore >> arrow >> r.coinsAfter >> gems0 >> arrow >> gems1 >>
+        r.trophiesBefore >> arrow >> r.trophiesAfter)
+      rows.push_back(r);
+  }
+  return rows;
+}
+
+ProgramRun party(const fs::path& state, std::vector<std::string> args) {
+  args.insert(args.begin(), {"party", "--state", state.string()});
+  return runProgram(buildProgram("tarrow"), args);
+}
+
+/// Each device's account code, by nickname, from its stored settings.
+std::map<std::string, std::string> accountCodes(const fs::path& state) {
+  std::map<std::string, std::string> codes;
+  Log quiet;
+  for (const auto& device : fs::directory_iterator(state / "devices")) {
+    SettingsStore stored(device.path() / "device.settings", quiet);
+    codes[stored.getString(keys::name)] = stored.getString(keys::cod);
+  }
+  return codes;
+}
+
+// A race course: the room server settles its one first finisher.
+const std::vector<std::string> kSeven{"--bots", "3", "--seed", "7", "--course", "JungleTraining", "--quiet"};
+
+TEST(PartyCommand, ARankedMatchIsSettledOnTheBackendAndTheSameSeedPlaysTheSameAgain) {
+  StateFolder first, second;
+  ProgramRun run = party(first.path, kSeven);
+  ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+  std::vector<Row> rows = tableOf(run.out);
+  ASSERT_EQ(rows.size(), 3u) << run.out;
+  int winners = 0;
+  for (const Row& r : rows) winners += r.result == "win";
+  EXPECT_EQ(winners, 1) << run.out;
+  EXPECT_EQ(rows.front().result, "win");
+
+  {
+    auto opened = backend::BackendStore::open("sqlite:" + (first.path / "backend.db").string(), 1);
+    ASSERT_TRUE(opened.store) << opened.error;
+    auto codes = accountCodes(first.path);
+    for (const Row& r : rows) {
+      auto account = opened.store->findAccount(codes[r.nickname]);
+      ASSERT_TRUE(account) << r.nickname;
+      EXPECT_EQ(account->money, r.coinsAfter) << r.nickname;
+      EXPECT_EQ(account->trophies, r.trophiesAfter) << r.nickname;
+      EXPECT_EQ(r.coinsAfter - r.coinsBefore, 250) << "a ranked match pays every player";
+      EXPECT_EQ(r.trophiesAfter - r.trophiesBefore, r.result == "win" ? 5 : 1) << r.nickname;
+      auto ledger = opened.store->ledger(codes[r.nickname], 10);
+      ASSERT_TRUE(ledger);
+      EXPECT_FALSE(ledger->empty()) << "the credit went through the backend's ledger";
+    }
+  }
+
+  ProgramRun again = party(second.path, kSeven);
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.out, run.out) << "a fresh party with the same seed plays the same match";
+
+  ProgramRun returning = party(first.path, {"--bots", "3", "--seed", "7", "--course", "JungleTraining"});
+  ASSERT_EQ(returning.exitCode, 0) << returning.err;
+  EXPECT_EQ(returning.err.find("registration"), std::string::npos) << returning.err;
+  for (const Row& r : rows) {
+    EXPECT_NE(returning.err.find("login as " + r.nickname), std::string::npos) << r.nickname;
+    bool found = false;
+    for (const Row& later : tableOf(returning.out))
+      if (later.nickname == r.nickname) {
+        found = true;
+        EXPECT_EQ(later.coinsBefore, r.coinsAfter) << "the second run starts where the first left the account";
+      }
+    EXPECT_TRUE(found) << r.nickname;
+  }
+}
+
+TEST(PartyCommand, BadInputIsOneLineAndLeavesNoDevices) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string named;  // what the line names
+  } cases[] = {
+      {{"--bogus"}, 2, "--bogus"},
+      {{"--course", "Nowhere"}, 2, "Nowhere"},
+      {{"--bots", "4"}, 2, "--bots"},
+      {{"--mode", "arena"}, 2, "--mode"},
+      {{"--backend", "http://127.0.0.1:1/seg/cod/"}, 2, "--rooms"},
+      {{"--backend", "http://127.0.0.1:1/seg/cod/", "--rooms", "127.0.0.1:1"}, 1, "does not answer"},
+      {{"--db", "sqlite:/proc/no-such-folder/backend.db"}, 1, "backend"},
+  };
+  for (const Case& c : cases) {
+    StateFolder state;
+    ProgramRun run = party(state.path, c.args);
+    std::string shown = c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : "");
+    EXPECT_EQ(run.exitCode, c.exitCode) << shown << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << shown << "\n" << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << shown << "\n" << run.err;
+    EXPECT_TRUE(run.out.empty()) << shown;
+    EXPECT_FALSE(fs::exists(state.path / "devices")) << shown;
+  }
+}
+
+TEST(PartyCommand, RealTimeOverEnetAndHttp) {
+  StateFolder state;
+  // An elimination course: over in well under a minute of wall-clock time.
+  ProgramRun run = party(state.path, {"--real-time", "--bots", "3", "--course", "FireTower", "--quiet"});
+  ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+  EXPECT_EQ(tableOf(run.out).size(), 3u) << run.out;
+}
+
+TEST(BotsCommand, FifteenDevicesTwoMatchesAgainstStartedServers) {
+  StateFolder state;
+  BackgroundProgram backend(buildProgram("tarrow-backend"),
+                            {"--listen", "127.0.0.1:0", "--db", "sqlite:" + (state.path / "server.db").string()},
+                            "serving ");
+  RoomsProcess rooms;
+  ASSERT_TRUE(backend.ready()) << backend.log();
+  ASSERT_TRUE(rooms.ready()) << rooms.log();
+  fs::create_directories(state.path);
+  // Ranked rooms hold three, so fifteen of the sixteen devices can meet in them.
+  ProgramRun run = runProgram(buildProgram("tarrow"),
+                              {"bots", "-n", "15", "--matches", "2", "--backend", backend.announced(), "--rooms",
+                               rooms.address(), "--course", "FireTower", "--state", (state.path / "bots").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("matches completed: 30/30"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("failures: none"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace tarrow::test
