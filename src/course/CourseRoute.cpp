@@ -1,9 +1,25 @@
 #include "course/CourseRoute.h"
 
+#include "course/desactive_enterTrigger.h"
 #include "platform/engine/GameObject.h"
 #include "platform/kit/CharacterBrain.h"
 
 namespace tarrow {
+
+namespace {
+/// The panel of a glass pair that is not fake (nullptr while both hold: no pattern yet).
+GameObject* holdingPanel(GameObject* pair) {
+  GameObject* holding = nullptr;
+  int fakes = 0;
+  for (size_t i = 0; pair && i < pair->transform().childCount(); ++i) {
+    GameObject* panel = pair->transform().child(i);
+    auto* glass = panel->getComponent<desactive_enterTrigger>();
+    if (glass && glass->desactive) ++fakes;
+    else if (glass) holding = panel;
+  }
+  return fakes ? holding : nullptr;
+}
+}  // namespace
 
 std::vector<BotWaypoint> CourseRoute::botWaypoints() const {
   std::vector<BotWaypoint> out;
@@ -15,6 +31,7 @@ std::vector<BotWaypoint> CourseRoute::botWaypoints() const {
     if (auto* mark = o->getComponent<BotMark>()) {
       w.jump = mark->jump;
       w.dash = mark->dash;
+      if (GameObject* panel = holdingPanel(mark->glassPair.get())) w.position.x = panel->transform().position().x;
     }
     out.push_back(w);
   }

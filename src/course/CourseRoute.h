@@ -11,10 +11,12 @@
 namespace tarrow {
 
 /// A waypoint's marks: jump on reaching it (the edge before a gap or a step), dash on reaching it.
+/// A waypoint over a pair of glass panels takes the side of the panel that holds.
 class BotMark : public Component {
  public:
   bool jump = false;
   bool dash = false;
+  Ref<GameObject> glassPair;  ///< a pair of the glass bridge (children 0 and 1 are its panels)
 };
 
 class CourseRoute : public Component {

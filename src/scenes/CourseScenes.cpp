@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "course/Bounce.h"
 #include "course/CourseRoute.h"
 #include "course/ObstacleSlot.h"
+#include "course/ObstacleTypes.h"
 #include "match/AsteroidsGameManager.h"
 #include "match/FinishInformative.h"
 #include "match/Scene_NetConfig.h"
@@ -41,6 +41,7 @@ void registerCourseComponentTypes(App& app) {
   types.add<BotMark>("BotMark", [](FieldReader& r, BotMark& c) {
     r("jump", c.jump);
     r("dash", c.dash);
+    r("glassPair", c.glassPair);
   });
   types.add<CourseRoute>("CourseRoute", [](FieldReader& r, CourseRoute& c) {
     r("points", c.points);
@@ -99,10 +100,7 @@ void registerCourseComponentTypes(App& app) {
     r("rank", c.rank);
     r("nickName", c.nickName);
   });
-  types.add<Bounce>("Bounce", [](FieldReader& r, Bounce& c) {
-    r("force", c.force);
-    r("stunTime", c.stunTime);
-  });
+  registerObstacleComponentTypes(types);
   types.add<ObstacleSlot>("ObstacleSlot", [](FieldReader& r, ObstacleSlot& c) {
     r("kind", c.kind);
     r("note", c.note);

@@ -168,6 +168,10 @@ void registerMatchPrefabs(App& app) {
   app.prefabs().add("ShatterEffect", effect("ShatterEffect", 3.0));
   app.prefabs().add("CelebrationEffect", effect("CelebrationEffect", 10.0));
   registerEmotePrefabs(app);
+  // Effects of the course obstacles.
+  app.prefabs().add("BlockBreakEffect", effect("BlockBreakEffect", 1.0));
+  app.prefabs().add("BlockDustEffect", effect("BlockDustEffect", 1.0));
+  app.prefabs().add("GlassShatterEffect", effect("GlassShatterEffect", 3.0));
 }
 
 }  // namespace tarrow

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/kit/BotInput.h"
 #include "platform/kit/CharacterBrain.h"
 #include "platform/net/CountdownTimer.h"
@@ -235,17 +237,30 @@ TEST_F(MatchTest, SpawnLoopShowsLaddersOneByOneThenCourseObjects) {
     return n;
   };
   AsteroidsGameManager* m = manager(bia);
-  sim.runFor(1.4);
+  // Shown objects travel off and come back to the pool by themselves: count who was ever out.
+  std::set<int> laddersOut, objectsOut;
+  auto watch = [&](double seconds) {
+    for (double t = 0.0; t < seconds - 1e-9; t += 0.05) {
+      sim.runFor(0.05);
+      for (size_t i = 0; i < m->ladderPool.size(); ++i)
+        if (m->ladderPool[i]->activeSelf()) laddersOut.insert(static_cast<int>(i));
+      for (size_t i = 0; i < m->objectPool.size(); ++i)
+        if (m->objectPool[i]->activeSelf()) objectsOut.insert(static_cast<int>(i));
+    }
+  };
+  watch(1.4);
   EXPECT_EQ(shown(m->ladderPool), 0);
-  sim.runFor(0.7);
+  watch(0.7);
   EXPECT_EQ(shown(m->ladderPool), 1) << "the first ladder 1.5–2 s after the start";
-  EXPECT_EQ(m->ladderPool[0]->transform().position(), m->StartSpawnObject->transform().position());
-  sim.runFor(6.0);
-  EXPECT_EQ(shown(m->ladderPool), 4);
+  Vec3 at = m->ladderPool[0]->transform().position(), spawn = m->StartSpawnObject->transform().position();
+  EXPECT_EQ(Vec3(at.x, at.y, 0.0f), Vec3(spawn.x, spawn.y, 0.0f)) << "put at the spawn point, then travelling";
+  EXPECT_LE(at.z, spawn.z);
+  watch(6.0);
+  EXPECT_EQ(laddersOut.size(), 4u);
   EXPECT_TRUE(manager(ana)->spawnescada) << "after the last ladder the object phase begins";
-  sim.runFor(20.0);
+  watch(20.0);
   EXPECT_FALSE(manager(ana)->spawnescada) << "20 s of objects, then the ladders again";
-  EXPECT_GE(shown(m->objectPool), 3) << "objects stay out until they return to the pool";
+  EXPECT_GE(objectsOut.size(), 3u) << "objects come out at random";
   EXPECT_EQ(manager(ana)->spawnLoopsStarted(), 1);
   EXPECT_EQ(manager(bia)->spawnLoopsStarted(), 0) << "only the master runs the loop";
 }

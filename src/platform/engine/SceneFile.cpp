@@ -227,6 +227,12 @@ ComponentTypes::ComponentTypes(App&) {
     r.set<bool>("useGravity", [&](bool v) { c.setUseGravity(v); });
     r.set<bool>("freezeRotation", [&](bool v) { c.setFreezeRotation(v); });
   });
+  // A further box on an object whose "collider" is taken: a trigger volume beside a solid box.
+  add<BoxCollider>("BoxCollider", [](FieldReader& r, BoxCollider& c) {
+    r.set<Vec3>("size", [&](const Vec3& v) { c.setSize(v); });
+    r.set<Vec3>("center", [&](const Vec3& v) { c.setCenter(v); });
+    r.set<bool>("trigger", [&](bool v) { c.setTrigger(v); });
+  });
   add<Text>("Text", [](FieldReader& r, Text& c) {
     r.set<std::string>("text", [&](const std::string& v) { c.setText(v); });
     r.set<int>("fontSize", [&](int v) { c.setFontSize(v); });
@@ -389,7 +395,11 @@ void buildObject(const json& entry, GameObject* parent, SceneFileBuild& build) {
         FieldReader cr(c, build, cwhere);
         std::string ignoredType;
         cr("type", ignoredType);
-        (*maker)(*o, cr);
+        Component* made = (*maker)(*o, cr);
+        // Any component may start switched off (an animator that a rule turns on later).
+        cr.set<bool>("enabled", [&](bool on) {
+          if (made && !on) made->setEnabled(false);
+        });
         cr.finish();
       }
   }

@@ -1,11 +1,11 @@
 #pragma once
 // Scenes as data: a JSON file lists objects (name, tag, active flag, parent, local position,
 // rotation in Euler degrees, scale, collider, renderer) and their components by registered
-// type name, each with its settings filled by field name. An unknown type, field or
-// reference, or a value of the wrong kind, fails the whole load with a message naming the
-// file and the entry; nothing of a failed load stays in the scene. A "prefabs" section holds
-// object templates by name; each is checked at load and becomes a factory of the App's
-// prefabs (references resolve inside it).
+// type name, each with its settings filled by field name ("enabled": false starts one
+// switched off). An unknown type, field or reference, or a value of the wrong kind, fails
+// the whole load with a message naming the file and the entry; nothing of a failed load
+// stays in the scene. A "prefabs" section holds object templates by name; each is checked
+// at load and becomes a factory of the App's prefabs (references resolve inside it).
 //
 //   { "objects": [ { "name": "Floor", "position": [0, -0.5, 0],
 //                    "collider": { "shape": "box", "size": [20, 1, 20] } },

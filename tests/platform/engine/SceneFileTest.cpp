@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/Animator.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Renderer.h"
 #include "platform/physics/BoxCollider.h"
@@ -94,6 +95,24 @@ TEST(SceneFileTest, BuildsObjectsCollidersAndComponentsWithResolvedReferences) {
   EXPECT_NEAR(g->transform().eulerAngles().y, 90.0f, 1e-3f);
 }
 
+TEST(SceneFileTest, ComponentsMayStartSwitchedOffAndABoxMayJoinTheCollider) {
+  App app;
+  SceneFileResult result = loadSceneText(app, R"({"objects": [{"name": "Panel",
+      "collider": {"shape": "box", "size": [3, 0.3, 3]},
+      "components": [{"type": "Animator", "enabled": false},
+                     {"type": "BoxCollider", "size": [3, 1, 3], "center": [0, 0.5, 0], "trigger": true}]}]})",
+                                         "panel.json");
+  ASSERT_TRUE(result) << result.error;
+  GameObject* panel = app.find("Panel");
+  EXPECT_FALSE(panel->getComponent<Animator>()->enabled());
+  auto boxes = panel->getComponents<BoxCollider>();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_FALSE(boxes[0]->isTrigger());
+  EXPECT_TRUE(boxes[1]->isTrigger());
+  EXPECT_EQ(boxes[1]->size(), Vec3(3, 1, 3));
+  EXPECT_EQ(boxes[1]->center(), Vec3(0, 0.5f, 0));
+}
+
 struct BrokenCase {
   const char* name;
   const char* text;
@@ -128,6 +147,8 @@ const BrokenCase kBroken[] = {
     {"NamelessChild", R"({"objects": [{"name": "A", "children": [{"tag": "x"}]}]})", "an object under 'A' has no name"},
     {"UnknownParent", R"({"objects": [{"name": "A", "parent": "Later"}, {"name": "Later"}]})",
      "object 'A': field 'parent': no earlier object 'Later'"},
+    {"EnabledNotABool", R"({"objects": [{"name": "A", "components": [{"type": "Animator", "enabled": 0}]}]})",
+     "object 'A' component 'Animator': field 'enabled': expected true or false"},
 };
 
 class SceneFileBrokenTest : public ::testing::TestWithParam<BrokenCase> {};
