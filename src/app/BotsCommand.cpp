@@ -68,6 +68,7 @@ int runBotsCommand(int argc, char** argv) {
   auto progress = [progressLines](double t, const std::string& device, BotPhase phase, const std::string& detail) {
     if (progressLines) std::cerr << progressLine(t, device, phase, detail) << std::endl;
   };
+  o.stop = &stopOnSignal();
   PartyReport report = runParty(o, progress);
   if (report.devices.empty()) {
     std::cerr << "tarrow bots: " << report.failure << "\n";

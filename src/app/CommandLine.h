@@ -3,6 +3,8 @@
 // standard error naming the problem, and the usage exit code.
 #include <CLI/CLI.hpp>
 
+#include <atomic>
+#include <csignal>
 #include <iostream>
 #include <optional>
 
@@ -22,6 +24,15 @@ inline std::optional<int> parseCommandLine(CLI::App& cli, int argc, char** argv)
     return kExitUsage;
   }
   return std::nullopt;
+}
+
+/// A flag that SIGINT and SIGTERM set from now on, so a long run ends cleanly.
+inline const std::atomic<bool>& stopOnSignal() {
+  static std::atomic<bool> stopped{false};
+  auto handler = [](int) { stopped = true; };
+  std::signal(SIGINT, handler);
+  std::signal(SIGTERM, handler);
+  return stopped;
 }
 
 }  // namespace tarrow::app

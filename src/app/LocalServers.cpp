@@ -19,7 +19,8 @@ std::string LocalServers::start(const std::filesystem::path& stateFolder) {
   return {};
 }
 
-std::string LocalServers::startBackend(const std::filesystem::path& stateFolder, const std::string& database) {
+std::string LocalServers::startBackend(const std::filesystem::path& stateFolder, const std::string& database,
+                                       size_t threads) {
   Config config = Config::defaults();
   std::string url = database;
   if (url.empty()) {
@@ -29,7 +30,7 @@ std::string LocalServers::startBackend(const std::filesystem::path& stateFolder,
     url = "sqlite:" + (stateFolder / "backend.db").string();
   }
   auto settings = backend::BackendSettings::fromConfig(config);
-  settings.threads = 4;  // one person and a handful of bots
+  settings.threads = threads;
   auto opened = backend::BackendStore::open(url, settings.threads);
   if (!opened.store) return "local backend: " + opened.error;
   backend_ = std::make_unique<backend::BackendServer>(opened.store, settings);

@@ -29,8 +29,10 @@ class LocalServers {
   /// Starts both; empty on success, else why not (nothing is left running then).
   std::string start(const std::filesystem::path& stateFolder);
   /// The backend alone, on `database` ("sqlite:…" or "postgresql://…"; empty: the SQLite file
-  /// backend.db in the state folder). Empty on success, else why not.
-  std::string startBackend(const std::filesystem::path& stateFolder, const std::string& database = {});
+  /// backend.db in the state folder), with `threads` request threads (a kept-alive connection
+  /// holds one). Empty on success, else why not.
+  std::string startBackend(const std::filesystem::path& stateFolder, const std::string& database = {},
+                           size_t threads = 4);
   /// The ENet room server alone. Empty on success, else why not.
   std::string startRooms();
   void stop();

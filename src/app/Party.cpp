@@ -43,6 +43,11 @@ std::string probeBackend(const std::string& url) {
   return {};
 }
 
+/// Request threads of a started backend: the menu sends a few requests at once, and each of
+/// a device's kept-alive connections holds a thread until it closes, so fewer threads than
+/// connections leaves a request waiting for a keep-alive to time out.
+size_t backendThreads(int devices) { return std::min<size_t>(4 * static_cast<size_t>(devices) + 4, 256); }
+
 void prepareDevice(App& app, uint64_t seed, const std::string& course) {
   app.random().seed(seed);
   if (!course.empty()) {
@@ -154,7 +159,7 @@ PartyReport runParty(const PartyOptions& o,
   LocalServers local;
   std::string backendUrl = o.backendUrl, roomsAddress = o.roomsAddress;
   if (backendUrl.empty()) {
-    if (std::string error = local.startBackend(o.stateFolder, o.database); !error.empty()) {
+    if (std::string error = local.startBackend(o.stateFolder, o.database, backendThreads(o.bots)); !error.empty()) {
       report.failure = error;
       return report;
     }
@@ -204,6 +209,10 @@ PartyReport runParty(const PartyOptions& o,
     return std::all_of(drivers.begin(), drivers.end(), [](auto& d) { return d->finished(); });
   };
   while (!allFinished()) {
+    if (o.stop && *o.stop) {
+      report.failure = "stopped by a signal";
+      break;
+    }
     if (o.durationSeconds > 0 && world->now() >= o.durationSeconds) {
       report.failure = fmt::format("the run reached its bound of {:.0f} s", o.durationSeconds);
       break;

@@ -4,6 +4,7 @@
 // started here (the backend on SQLite under the state folder, the room server core on the
 // devices' virtual clock or on ENet) or running ones given by address. `tarrow party` and
 // `tarrow bots` are two ways of printing one.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -30,6 +31,7 @@ struct PartyOptions {
   double phaseLimitSeconds = 600;  ///< a device stuck longer in one phase fails
   double durationSeconds = 0;      ///< 0: no bound on the whole run
   bool echoDeviceLogs = false;
+  const std::atomic<bool>* stop = nullptr;  ///< set (by a signal): the party ends where it stands
 };
 
 /// One device at the end of a party.

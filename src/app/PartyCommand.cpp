@@ -56,6 +56,7 @@ int runPartyCommand(int argc, char** argv) {
   auto progress = [quiet](double t, const std::string& device, BotPhase phase, const std::string& detail) {
     if (!quiet) std::cerr << progressLine(t, device, phase, detail) << std::endl;
   };
+  o.stop = &stopOnSignal();
   PartyReport report = runParty(o, progress);
   if (report.devices.empty()) {
     std::cerr << "tarrow party: " << report.failure << "\n";
