@@ -17,6 +17,7 @@
 #include "app/PlayCommand.h"
 #include "economy/EconomyKeys.h"
 #include "fixtures/FindObject.h"
+#include "fixtures/ReturningPlayer.h"
 #include "fixtures/TempFolder.h"
 #include "fixtures/VirtualDisplay.h"
 #include "fixtures/WindowFixture.h"
@@ -47,11 +48,7 @@ class PlayPartyWindow : public ::testing::Test {
                          .roomsAddress = servers.roomsAddress(), .time = TimeMode::Real, .echoLog = false};
     app = makeClientDevice(device);
     rankOnlyCourse(*app, kCourse);
-    auto& settings = app->settings();
-    settings.setString(keys::cod, "A1B2C3");
-    for (const char* k : {keys::firsterm, keys::term, keys::terms}) settings.setString(k, "true");
-    settings.setString("servidor", "sa");
-    settings.setString(keys::name, "Bia");
+    test::storeReturningPlayer(app->settings(), "A1B2C3", "Bia");
     shell = std::make_unique<render::DesktopShell>(*app);
     // Tall enough that the menu's panel needs no scrolling to reach its buttons.
     ASSERT_EQ(shell->open({.width = 1024, .height = 1100}), "");
@@ -80,6 +77,14 @@ class PlayPartyWindow : public ::testing::Test {
   GameObject* shown(const std::string& path) {
     GameObject* o = test::findAnywhere(*app, path);
     return o && o->activeInHierarchy() ? o : nullptr;
+  }
+  /// Keeps a picture of the window for the README when TARROW_SCREENSHOT_DIR names a folder.
+  void keepForReadme(const std::string& name) {
+    if (const char* dir = std::getenv("TARROW_SCREENSHOT_DIR"); dir && *dir) {
+      shell->captureNextFrame();
+      shell->frame();
+      EXPECT_EQ(render::writePng(shell->lastCapture(), fs::path(dir) / name), "");
+    }
   }
   void key(int key, int action) { render::Window::keyCallback(shell->window().handle(), key, 0, action, 0); }
   Scene_NetConfig* course() {
@@ -117,12 +122,14 @@ TEST_F(PlayPartyWindow, ARankedMatchAgainstTheBotsIsPlayedOnKeysToItsResultPanel
 
   // The person runs and jumps on the keys until the match is decided.
   key(GLFW_KEY_W, GLFW_PRESS);
-  int frame = 0;
+  int frame = 0, ownPlayerAt = -1;
   bool ended = playUntil(
       [&] {
         Scene_NetConfig* scene = course();
         if (++frame % 40 == 0) key(GLFW_KEY_SPACE, GLFW_PRESS);
         if (frame % 40 == 5) key(GLFW_KEY_SPACE, GLFW_RELEASE);
+        if (scene && scene->player.get() && ownPlayerAt < 0) ownPlayerAt = frame;
+        if (ownPlayerAt >= 0 && frame == ownPlayerAt + 90) keepForReadme("party-match.png");
         return scene && scene->canvas_playerWin.get() && scene->canvas_playerWin->activeInHierarchy();
       },
       150);
@@ -137,11 +144,7 @@ TEST_F(PlayPartyWindow, ARankedMatchAgainstTheBotsIsPlayedOnKeysToItsResultPanel
   EXPECT_TRUE(drawn) << "the winner's name is on screen";
   std::string result = app->settings().getString(keys::finishGameMod);
   EXPECT_TRUE(result == "win@rankead" || result == "loser@rankead") << result;
-  if (const char* dir = std::getenv("TARROW_SCREENSHOT_DIR"); dir && *dir) {
-    shell->captureNextFrame();
-    shell->frame();
-    EXPECT_EQ(render::writePng(shell->lastCapture(), fs::path(dir) / "result.png"), "");
-  }
+  keepForReadme("result.png");
 }
 
 }  // namespace
