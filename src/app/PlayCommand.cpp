@@ -15,6 +15,7 @@
 #include "lobby/Catalogue.h"
 #include "match/MatchDevice.h"
 #include "platform/net/NetAddress.h"
+#include "platform/net/RoomClient.h"
 #include "platform/render/DesktopShell.h"
 #include "scenes/LobyScene.h"
 
@@ -52,8 +53,10 @@ void rankOnlyCourse(App& app, const std::string& course) {
   if (ModGame* entry = catalogue.byScene(course)) catalogue.modgameRankead = {entry};
 }
 
-PlayBots::PlayBots(const DeviceOptions& like, int count, const std::string& course) {
-  std::vector<std::string> names = partyNicknames(count);
+PlayBots::PlayBots(const DeviceOptions& like, int count, const std::string& course)
+    : names_(partyNicknames(count)) {
+  log_.setEcho(true);   // beside the window's own log lines
+  log_.setCapacity(1000);
   std::random_device seeds;
   for (int i = 0; i < count; ++i) {
     DeviceOptions o = like;
@@ -65,19 +68,9 @@ PlayBots::PlayBots(const DeviceOptions& like, int count, const std::string& cour
     if (!course.empty()) rankOnlyCourse(*app, course);
     app->shared<MatchDevice>().bot = true;  // the course's bot route runs its player
     app->scenes().load(kLobySceneName);
-    auto driver = std::make_unique<BotDriver>(*app, names[i], kEndlessMatches);
-    driver->phaseLimitSeconds = kNoPhaseLimit;
     devices_.push_back(std::move(app));
-    drivers_.push_back(std::move(driver));
-  }
-  // One bot at a time looks for a room, so the bots gather in one room instead of each
-  // opening its own.
-  for (auto& d : drivers_) {
-    BotDriver* self = d.get();
-    d->mayQueue = [this, self] {
-      return std::none_of(drivers_.begin(), drivers_.end(),
-                          [self](auto& other) { return other.get() != self && other->queued() && !other->inRoom(); });
-    };
+    drivers_.emplace_back();
+    drive(devices_.size() - 1);
   }
 }
 
@@ -86,9 +79,33 @@ PlayBots::~PlayBots() {
   for (auto& app : devices_) shutDownDevice(*app);
 }
 
+void PlayBots::drive(size_t i) {
+  auto driver = std::make_unique<BotDriver>(*devices_[i], names_[i], kEndlessMatches);
+  driver->phaseLimitSeconds = kNoPhaseLimit;
+  // One bot at a time looks for a room, so the bots gather in one room instead of each
+  // opening its own.
+  BotDriver* self = driver.get();
+  driver->mayQueue = [this, self] {
+    return std::none_of(drivers_.begin(), drivers_.end(), [self](auto& other) {
+      return other && other.get() != self && other->queued() && !other->inRoom();
+    });
+  };
+  drivers_[i] = std::move(driver);
+}
+
 void PlayBots::step() {
   for (auto& app : devices_) app->step();
-  for (auto& d : drivers_) d->step();
+  for (size_t i = 0; i < drivers_.size(); ++i) {
+    drivers_[i]->step();
+    if (drivers_[i]->phase() != BotPhase::Failed) continue;
+    App& app = *devices_[i];
+    log_.warningf("{} failed in {}: {}; it starts over from the menu", app.device(),
+                  phaseName(drivers_[i]->failedIn()), drivers_[i]->failure());
+    if (auto* rooms = app.findShared<net::RoomClient>()) rooms->disconnect();
+    app.scenes().load(kLobySceneName);
+    drive(i);
+    ++restarts_;
+  }
 }
 
 int runPlay(int argc, char** argv) {

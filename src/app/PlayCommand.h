@@ -9,6 +9,7 @@
 
 #include "app/BotDriver.h"
 #include "app/ClientDevice.h"
+#include "platform/engine/Log.h"
 
 namespace tarrow::app {
 
@@ -17,7 +18,8 @@ constexpr int kRankedRoomPlayers = 3;
 
 /// Bot devices beside the player's window, each driven by the party's BotDriver through
 /// ranked match after ranked match. Their settings live in <state folder>/bots/<bot n>/, so a
-/// later run logs the same accounts in.
+/// later run logs the same accounts in. A bot whose road fails (a room server that does not
+/// answer, a match left early) says why in the log and starts over from the menu.
 class PlayBots {
  public:
   /// `like` gives the servers, the state folder and the clock; `course` non-empty narrows the
@@ -32,10 +34,18 @@ class PlayBots {
 
   const std::vector<std::unique_ptr<BotDriver>>& drivers() const { return drivers_; }
   App& device(size_t i) { return *devices_[i]; }
+  /// How many times a bot has started over.
+  int restarts() const { return restarts_; }
+  const Log& log() const { return log_; }
 
  private:
+  void drive(size_t i);
+
+  Log log_{"party-bots"};
+  std::vector<std::string> names_;
   std::vector<std::unique_ptr<App>> devices_;
   std::vector<std::unique_ptr<BotDriver>> drivers_;
+  int restarts_ = 0;
 };
 
 /// Narrows the device's ranked rotation to one course scene. Ranked rooms carry the course as
