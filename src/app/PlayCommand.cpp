@@ -55,7 +55,7 @@ void rankOnlyCourse(App& app, const std::string& course) {
 
 PlayBots::PlayBots(const DeviceOptions& like, int count, const std::string& course)
     : names_(partyNicknames(count)) {
-  log_.setEcho(true);   // beside the window's own log lines
+  log_.setEcho(true);  // beside the window's own log lines
   log_.setCapacity(1000);
   std::random_device seeds;
   for (int i = 0; i < count; ++i) {
