@@ -5,6 +5,9 @@
 namespace tarrow::keys {
 
 inline constexpr const char* finishGameMod = "finishGameMod";  ///< "win@rankead", "loser@custom", …
+inline constexpr const char* newexp = "newexp";        ///< float: experience of the last qualification race
+inline constexpr const char* newtrofeu = "newtrofeu";  ///< float: trophies of it (negative: lost)
+inline constexpr const char* finish = "finish";        ///< its result, "win" or "loser"
 inline constexpr const char* quit = "quit";                    ///< the last ranked match was left early
 inline constexpr const char* pingalto = "pingalto";            ///< removed from the match for high ping
 inline constexpr const char* receivecoinurl3 = "receivecoinurl3";  ///< the one-time coin gift was paid

@@ -75,6 +75,13 @@ void Loja::showCardCount() {
 
 // ---- the catalogue pages ----------------------------------------------------------------
 
+void Loja::Abrir() {
+  gameObject().setActive(true);
+  AbrirLoja();
+  AbrirLojaEmoji();
+  AbrirLojaEfeitos();
+}
+
 void Loja::AbrirLoja() {
   App& a = app();
   const auto& p = a.shared<InfoPlayerNetwork>();

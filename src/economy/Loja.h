@@ -51,6 +51,8 @@ class Loja : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
+  /// Shows the shop screen with every page refreshed from the owned-item lists.
+  void Abrir();
   void AbrirLoja();
   void AbrirLojaEmoji();
   void AbrirLojaEfeitos();

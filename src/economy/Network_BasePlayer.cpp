@@ -1,6 +1,8 @@
 #include "economy/Network_BasePlayer.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "economy/EconomyKeys.h"
@@ -78,7 +80,8 @@ void Network_BasePlayer::Start() {
   }
   // After a restart the profile is still empty: settling on it would upload an empty account,
   // so the result waits for the login to fill the profile.
-  if (app().shared<InfoPlayerNetwork>().name.empty() && settings.hasKey(keys::finishGameMod)) {
+  if (app().shared<InfoPlayerNetwork>().name.empty() &&
+      (settings.hasKey(keys::finishGameMod) || settings.hasKey(keys::finish))) {
     app().log().info("match result waits for the profile to load");
     settlementPending_ = true;
     return;
@@ -110,6 +113,7 @@ void Network_BasePlayer::Eventconfig_updateExp(int valor) { app().log().infof("U
 
 void Network_BasePlayer::settleMatch() {
   auto& settings = app().settings();
+  settleQualification();
   if (!settings.hasKey(keys::finishGameMod)) return;
   const std::string stored = settings.getString(keys::finishGameMod);
   auto at = stored.find('@');
@@ -148,6 +152,26 @@ void Network_BasePlayer::settleMatch() {
     }
   }
   settings.deleteKey(keys::finishGameMod);
+}
+
+void Network_BasePlayer::settleQualification() {
+  auto& settings = app().settings();
+  if (!settings.hasKey(keys::finish)) return;
+  const std::string result = settings.getString(keys::finish);
+  // Only ranked qualification races store these; the race wrote the amounts itself.
+  if (result == "win" || result == "loser") {
+    int exp = static_cast<int>(std::lround(settings.getFloat(keys::newexp)));
+    int trofeus = static_cast<int>(std::lround(settings.getFloat(keys::newtrofeu)));
+    app().log().infof("qualificação: {} exp:{} trofeus:{}", result, exp, trofeus);
+    auto& p = app().shared<InfoPlayerNetwork>();
+    // A loss takes trophies away, never below none.
+    if (auto have = answers::parseDecimal(p.irqFtbYPFF4QE); have && *have + trofeus < 0) trofeus = -*have;
+    addTrofeus(trofeus);
+    UpdateExp(std::max(exp, 0));
+  } else {
+    app().log().warningf("qualification result '{}' is not one the race writes; nothing credited", result);
+  }
+  for (const char* key : {keys::finish, keys::newexp, keys::newtrofeu}) settings.deleteKey(key);
 }
 
 void Network_BasePlayer::applyQuitPenalty() {

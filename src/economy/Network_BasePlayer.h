@@ -106,6 +106,8 @@ class Network_BasePlayer : public Component {
  private:
   /// Settles "finishGameMod" on the loaded profile (see Start).
   void settleMatch();
+  /// A qualification race's result ("finish", "newexp", "newtrofeu"), credited as written.
+  void settleQualification();
   bool settlementPending_ = false;  ///< a result waits for the first profile load
   void applyQuitPenalty();
   /// Adds to the trophy text, or logs and leaves it when it is not a decimal number.

@@ -1,5 +1,6 @@
 #include "economy/RewardTables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,32 @@ std::vector<int> skinPool(App& app, const Json& catalogue, const char* key, size
   return out;
 }
 
+/// A skin material: its name alone (drawn in the default colour) or {"name", "color": [r, g, b(, a)]}.
+/// The skin ids are the list's indices, so a bad entry is logged and keeps its place: without a
+/// name it names no material, with a bad colour it is drawn in the default colour.
+Material skinMaterialOf(App& app, const Json& entry, const std::string& where) {
+  Material m;
+  m.color = RewardTables::kSkinColour;
+  if (entry.is_string()) {
+    m.name = entry.get<std::string>();
+    return m;
+  }
+  m.name = entry.is_object() ? textOf(entry, "name") : std::string();
+  if (m.name.empty()) app.log().errorf("{}: a skin material needs a \"name\"", where);
+  auto colour = entry.find("color");
+  if (colour == entry.end()) return m;
+  bool ok = colour->is_array() && (colour->size() == 3 || colour->size() == 4) &&
+            std::all_of(colour->begin(), colour->end(), [](const Json& c) { return c.is_number() && c >= 0 && c <= 1; });
+  if (!ok) {
+    app.log().errorf("{}: \"color\" must be [r, g, b] or [r, g, b, a], each 0 to 1; '{}' drawn in the default colour",
+                     where, m.name);
+    return m;
+  }
+  const Json& c = *colour;
+  m.color = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() == 4 ? c[3].get<float>() : 1.0f};
+  return m;
+}
+
 }  // namespace
 
 RewardTables::RewardTables(App& app) {
@@ -133,9 +160,10 @@ RewardTables::RewardTables(App& app) {
   legendarySkins = slotsOf(member("legendarySkins"));
   accessories = slotsOf(member("accessories"));
   const Json materials = member("skinMaterials");
-  if (materials.is_array())
-    for (const auto& m : materials)
-      if (m.is_string()) skinMaterials.push_back(m.get<std::string>());
+  for (size_t i = 0; materials.is_array() && i < materials.size(); ++i) {
+    skinMaterials.push_back(
+        skinMaterialOf(app, materials[i], fmt::format("{} skinMaterials entry {}", (dir / "items.json").string(), i)));
+  }
 }
 
 }  // namespace tarrow

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "economy/r_type.h"
+#include "platform/engine/Renderer.h"
 #include "platform/ui/SpinWheel.h"
 
 namespace tarrow {
@@ -55,7 +56,10 @@ struct RewardTables {
   std::vector<ItemSlot> uniqueSkins;     ///< reward code 3 gives the first
   std::vector<ItemSlot> legendarySkins;  ///< the channel gift gives the second
   std::vector<ItemSlot> accessories;     ///< reward code 8 gives the one with id 2
-  std::vector<std::string> skinMaterials;  ///< material name by skin id
+  /// The skin material by skin id: its name and the colour the window draws it in.
+  std::vector<Material> skinMaterials;
+  /// The colour of a skin material authored without one (the player's first colour).
+  static constexpr Color kSkinColour{1.0f, 0.45f, 0.1f, 1.0f};
   ShopCatalogue shop;
 
   RewardTables() = default;

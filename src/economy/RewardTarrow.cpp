@@ -179,7 +179,7 @@ void RewardTarrow::EquiparPersonagem() {
     app().log().warningf("no skin material for id {}", unitid);
     return;
   }
-  app().settings().setString(keys::skin, materials[unitid]);
+  app().settings().setString(keys::skin, materials[unitid].name);
   app().log().info("Equipou");
 }
 

@@ -36,7 +36,9 @@ void Skins::applySkin(int id) {
     app().log().warningf("no skin material {}; the character keeps '{}'", id, renderer->material().name);
     return;
   }
-  renderer->material().name = materias[id];
+  // The colour goes with the name: the window draws a skin in it.
+  renderer->material().name = materias[id].name;
+  renderer->material().color = materias[id].color;
 }
 
 void Skins::showOnly(std::vector<acessorios>& category, int id) {

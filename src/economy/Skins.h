@@ -1,5 +1,5 @@
 #pragma once
-// What a character wears: the skin material and one accessory in each of three categories
+// What a character wears: the skin material (its name and colour) and one accessory in each of three categories
 // (head, hand, shoulder). On the menu character the choices are stored on the device and
 // shown again at the next start; the match player sends them to the other players, whose
 // copies show them through the network variants, which store nothing.
@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Renderer.h"
 
 namespace tarrow {
 
 class Animator;
-class Renderer;
 
 /// One accessory of a category: its name and the object shown on the character.
 struct acessorios {
@@ -26,7 +26,7 @@ struct CategoriaAcessorios {
 class Skins : public Component {
  public:
   Ref<GameObject> personagem;          ///< the character whose mesh takes the skin material
-  std::vector<std::string> materias;   ///< skin material names by skin id
+  std::vector<Material> materias;      ///< skin materials by skin id (name and colour)
   int currentSkin = 0;
   bool lobby = false;                  ///< the menu character
   Ref<Animator> player_in_lobby;

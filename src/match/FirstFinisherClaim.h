@@ -1,9 +1,9 @@
 #pragma once
-// Who finished a race first, in the order the room server hears the finishers. Two members
-// who cross the line within one network delay of each other would each count no earlier
-// finisher; so the one who counts none claims the room property "PrimeiroChegou" with its
-// actor number, which the server lets only its first writer set, and waits for the answer:
-// the change every member hears names the one winner.
+// Who crossed the finish line first, in the order the room server hears the crossers. Two
+// members who cross within one network delay of each other would each count no earlier
+// finisher; so every crosser claims the room property "PrimeiroChegou" with its actor number,
+// which the server lets only its first writer set, and waits for the answer: the change
+// every member hears names the one winner.
 #include <functional>
 
 #include "platform/net/RoomCallbacks.h"

@@ -8,6 +8,9 @@ inline constexpr const char* skinsavehand = "skinsavehand";        ///< hand acc
 inline constexpr const char* skinsavehead = "skinsavehead";        ///< head accessory
 inline constexpr const char* skinsaveschould = "skinsaveschould";  ///< shoulder accessory, −1 none
 inline constexpr const char* animType = "animType";                ///< 1: the ninja animation set
+inline constexpr const char* rankead = "rankead";    ///< "true": the qualification race counts as ranked
+inline constexpr const char* mapaFire = "mapaFire";  ///< "true" while a fire course is played
+inline constexpr const char* modo = "modo";          ///< present: the last member standing also wins
 inline constexpr const char* sensibilidade = "sensibilidade";      ///< camera yaw/pitch speed (float)
 
 }  // namespace tarrow::keys

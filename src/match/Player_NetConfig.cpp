@@ -12,6 +12,7 @@
 #include "match/MatchKeys.h"
 #include "match/NetworkCompression.h"
 #include "match/Scene_NetConfig.h"
+#include "match/StreamMeasure.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/App.h"
 #include "platform/engine/AudioSource.h"
@@ -34,8 +35,6 @@
 namespace tarrow {
 
 namespace {
-constexpr float kDegToRadStream = 0.017453292f;  // π ÷ 180 as the stream reader uses it
-
 const char* modName(ModGame::Mod mod) {
   switch (mod) {
     case ModGame::Mod::Rakead: return "Rakead";
@@ -346,8 +345,7 @@ void Player_NetConfig::onDeserialize(net::StreamReader& stream, const net::Strea
   if (!NetworkCompression::ReceiveCompressedVector3(stream, position)) return;
   net.m_NetworkPosition = position;
   if (!NetworkCompression::ReceiveCompressedVector3(stream, euler)) return;
-  Vec3 radians = euler * kDegToRadStream;
-  net.m_NetworkRotation = maths::fromEuler(radians * maths::kRadToDeg);
+  net.m_NetworkRotation = streammeasure::rotationFromEuler(euler);
   if (!Sync_Anim_network(nullptr, &stream) || !syncSkin(nullptr, &stream)) return;
   if (!stream.read(net.animeType) || !stream.read(net.Dash) || !stream.read(net.attack) || !stream.read(net.hit) ||
       !stream.read(attack2) || !stream.read(net.EffectHand))
@@ -357,9 +355,8 @@ void Player_NetConfig::onDeserialize(net::StreamReader& stream, const net::Strea
 
 void Player_NetConfig::calculat_lag(const net::StreamInfo& info) {
   net.m_Distance = glm::length(transform().position() - net.m_NetworkPosition);
-  float d = std::min(std::abs(maths::dot(transform().rotation(), net.m_NetworkRotation)), 1.0f);
-  net.m_Angle = d > 0.999999f ? 0.0f : 2.0f * std::acos(d) * 57.29578f;
-  net.lag = static_cast<float>(std::abs(client_->serverTime() - info.sentServerTime));
+  net.m_Angle = streammeasure::angleBetween(transform().rotation(), net.m_NetworkRotation);
+  net.lag = streammeasure::lag(client_->serverTime(), info.sentServerTime);
 }
 
 // ---- outfit, nameplate, record --------------------------------------------------------

@@ -186,6 +186,7 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
   net::RoomClient* client_ = nullptr;  // the App's, looked up once
   bool owner_ = false;
   bool started_ = false;
+  bool crossedFinishLine_ = false;  ///< this player's race ended on the "Finish" line
   std::unique_ptr<FirstFinisherClaim> firstFinisher_;
 };
 

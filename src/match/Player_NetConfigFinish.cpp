@@ -1,8 +1,9 @@
 // The player controller's end of a race: checkpoints, the finish line, death volumes, the
 // result each member's own client judges and shows, the end of the whole match, the death
-// dissolve of elimination courses, spectating and leaving. The first finisher of a race is
-// settled by the room server (FirstFinisherClaim); everything else is judged from what this
-// client has seen, and reaches the lobby through "finishGameMod".
+// dissolve of elimination courses, spectating and leaving. Only crossing the finish line can
+// win a race, and which crosser was first is settled by the room server (FirstFinisherClaim);
+// everything else is judged from what this client has seen, and reaches the lobby through
+// "finishGameMod".
 #include <algorithm>
 
 #include "economy/EconomyKeys.h"
@@ -87,6 +88,7 @@ void Player_NetConfig::finishVolumes(Collider& volume) {
   if (v.tag() == "Checkpoint") checkPoint = v.transform().child(0);
   if (v.tag() == "Finish") {
     if (Scene_NetConfig* scene = sceneOnDemand(); scene && scene->SpawnChegada) triggerFinish = scene->SpawnChegada;
+    if (!net.finishGame) crossedFinishLine_ = true;  // a race already over stays lost
     Finish();
     app().log().info("finsih");
   }
@@ -185,12 +187,14 @@ void Player_NetConfig::returnFinish1() {
     }
   } else {
     ++mode->Count_Finish;  // this client's count now includes its own player
-    if (mode->Count_Finish > 1) {
-      raceResult(false);
-    } else if (!spectator) {
-      // Counting no earlier finisher here is not enough: the room server settles who was first.
+    // Only crossing the line can win, and the room server settles who crossed it first: the
+    // count also holds members who fell out, left or only watch, and may miss a crosser
+    // whose news is still on the way. Any other end of the race is a loss.
+    if (crossedFinishLine_) {
       if (!firstFinisher_) firstFinisher_ = std::make_unique<FirstFinisherClaim>(app().shared<net::RoomClient>());
       firstFinisher_->claim([this](bool first) { raceResult(first); });
+    } else {
+      raceResult(false);
     }
     if (scene) hideGroup(scene->Mobile_controller.get());
     placeAtFinishHeight(false);
@@ -214,7 +218,8 @@ void Player_NetConfig::raceResult(bool first) {
   } else {
     attCanvasFinish(false);
     if (scene) setShown(scene->Canvas_Loser, true);
-    colocation = std::max(count, 2);  // someone was through first, counted here or not yet
+    // Beaten on the line: someone was through first, counted here or not yet.
+    colocation = crossedFinishLine_ ? std::max(count, 2) : count;
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The course scene's controller for scenes driven by the second player controller
 // (NetworkConfig, used by qualification races): result panels, the qualifying count, the
-// cameras and buttons that controller switches, and the course flags it reads.
+// cameras and buttons that controller switches, and the course flags it reads. On creation it
+// stores whether the race counts as ranked: exactly when the room is a ranked room.
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 
@@ -37,6 +38,9 @@ class sceneconfigNetwork : public Component {
   void SairPartida() {
     if (auto* p = player.get()) p->desconectar();
   }
+
+ protected:
+  void Awake() override;
 };
 
 }  // namespace tarrow

@@ -6,6 +6,8 @@
 #include "course/ObstacleSlot.h"
 #include "course/ObstacleTypes.h"
 #include "match/AsteroidsGameManager.h"
+#include "match/MoveNetwork.h"
+#include "match/NetworkLocomotion.h"
 #include "match/FinishInformative.h"
 #include "match/Scene_NetConfig.h"
 #include "match/sceneconfigNetwork.h"
@@ -93,6 +95,18 @@ void registerCourseComponentTypes(App& app) {
     r("sensytive_cam", c.sensytive_cam);
     r("qualityOption", c.qualityOption);
     r("infoTimerView", c.infoTimerView);
+  });
+  types.add<MoveNetwork>("MoveNetwork", [](FieldReader& r, MoveNetwork& c) {
+    r("SynchronizePosition", c.m_SynchronizePosition);
+    r("SynchronizeRotation", c.m_SynchronizeRotation);
+    r("SynchronizeScale", c.m_SynchronizeScale);
+  });
+  types.add<NetworkLocomotion>("NetworkLocomotion", [](FieldReader& r, NetworkLocomotion& c) {
+    r("position", c.position);
+    r("rotation", c.rotation);
+    r("mastClientStart", c.mastClientStart);
+    r("iSkinmatic", c.iSkinmatic);
+    r("scripts", c.scriptHolders);
   });
   types.add<FinishInformative>("FinishInformative", [](FieldReader& r, FinishInformative& c) {
     r("exp", c.exp);

@@ -1,7 +1,9 @@
 // The shop screen: the catalogue pages (skins, accessories, avatars, emotes, effects) whose
 // slots equip the owned items on the menu character, the chests, coin packs, room cards, the
-// ninja animation and the nickname card. The prices on the buttons are settings.
+// ninja animation and the nickname card. The prices on the buttons are settings. A double tap
+// on the menu character opens it too.
 #include "economy/Loja.h"
+#include "economy/PreviewPersonagem.h"
 #include "economy/Network_BasePlayer.h"
 #include "economy/RewardTarrow.h"
 #include "profile/teste.h"
@@ -11,6 +13,7 @@
 #include "economy/ativarItemLoja.h"
 #include "economy/avatar.h"
 #include "economy/efeitos.h"
+#include "platform/kit/TouchButton.h"
 #include "platform/ui/CanvasGroup.h"
 #include "profile/Conexao.h"
 #include "scenes/LobyScene.h"
@@ -137,19 +140,17 @@ void addShopPanels(LobyScene& s) {
   loja->countCardRoom = kit::text(app, "countCardRoom", screen);
   kit::button(app, "btn_buyRoom", screen, loja, &Loja::BuyRoomCustom);
 
-  auto* open = kit::button(app, "btn_loja", s.menu);
-  open->onClick.addListener([screen = Ref<GameObject>(screen), ref = Ref<Loja>(loja)] {
-    if (auto* p = screen.get()) p->setActive(true);
-    if (auto* l = ref.get()) {
-      l->AbrirLoja();
-      l->AbrirLojaEmoji();
-      l->AbrirLojaEfeitos();
-    }
-  });
+  kit::button(app, "btn_loja", s.menu, loja, &Loja::Abrir);
   auto* close = kit::button(app, "btn_fechar", screen);
   close->onClick.addListener([ref = Ref<GameObject>(screen)] {
     if (auto* p = ref.get()) p->setActive(false);
   });
+
+  // A double tap on the menu character opens the shop on its skins page.
+  auto* preview = s.character->addComponent<PreviewPersonagem>();
+  preview->toque = app.createObject("btn_personagem", s.menu)->addComponent<TouchButton>("Personagem");
+  preview->loja = loja;
+  preview->painelSkins = screen->find("skins");
 }
 
 }  // namespace tarrow

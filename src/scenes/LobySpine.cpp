@@ -1,7 +1,6 @@
 // The spine of the menu scene: hubs, the account controller with its backend client, the
 // notification area and the screens every area hangs its panels on.
 #include "economy/avatar.h"
-#include "platform/engine/Renderer.h"
 #include "profile/Conexao.h"
 #include "profile/teste.h"
 #include "scenes/LobyScene.h"
@@ -26,12 +25,8 @@ void addLobySpine(LobyScene& s) {
   s.menu = kit::panel(app, "Menu", s.canvas, false);
   s.lobby = kit::panel(app, "Lobby", s.canvas, false);
   s.notices = kit::panel(app, "Notices", s.canvas);
+  // The character preview stands in the middle of the menu's view; the outfit gives it its body.
   s.character = kit::panel(app, "Character", nullptr, false);
-  // The character preview stands in the middle of the menu's view: a capsule in the
-  // player's first colour until cosmetics dress it.
-  auto* look = s.character->addComponent<Renderer>();
-  look->setMesh("Capsule");
-  look->material().color = {1.0f, 0.45f, 0.1f, 1.0f};
 
   GameObject* controller = app.createObject("Conexao");
   s.conexao = controller->addComponent<Conexao>();

@@ -4,6 +4,7 @@
 #include "economy/ativarItemLoja.h"
 #include "economy/emojis_Network.h"
 #include "match/Impact_Player.h"
+#include "match/NetworkConfig.h"
 #include "match/Player_NetConfig.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/App.h"
@@ -83,10 +84,6 @@ GameObject* buildPlayer(App& app) {
   auto* actor = root->addComponent<CharacterActor>();
   auto* audio = root->addComponent<AudioSource>();
   auto* player = root->addComponent<Player_NetConfig>();
-  // Drawn as the actor's capsule until cosmetics dress the model.
-  auto* look = root->addComponent<Renderer>();
-  look->setMesh("capsule");
-  look->material().color = {1.0f, 0.45f, 0.1f, 1.0f};
   player->pv = view;
   player->characterActor = actor;
   player->playerAudio = audio;
@@ -146,6 +143,7 @@ GameObject* buildPlayer(App& app) {
   player->Verificado = kit::panel(app, "Verificado", plate, false);
   player->PING = kit::text(app, "PING", plate);
 
+  // The model's mesh is the body the window draws, in the colour of the skin worn.
   addOutfit(app, root, model, player->net.items_head.get(), player->net.items_accessories.get(),
             player->net.items_schould.get());
   addEmotePanel(app, root, view);
@@ -157,10 +155,69 @@ GameObject* buildPlayer(App& app) {
   return root;
 }
 
+/// The qualification character: the same kit as the race character, with the owner's
+/// behaviours (brain, actor, state, camera) off until the controller finds its copy is the
+/// owner's.
+GameObject* buildQualifyPlayer(App& app) {
+  auto batch = app.batch();
+  GameObject* root = app.createObject(kQualifyPlayerPrefab);
+  root->setTag("Player");
+  auto* view = root->addComponent<net::NetworkView>();
+  auto* actor = root->addComponent<CharacterActor>();
+  auto* player = root->addComponent<NetworkConfig>();
+  player->pv = view;
+  player->characterActor = actor;
+  player->rb = actor->body();
+  player->somJump = root->addComponent<AudioSource>();
+
+  GameObject* brain = app.createObject("Brain", root);
+  brain->addComponent<TouchCharacterInput>();
+  player->character = brain->addComponent<CharacterBrain>();
+  GameObject* state = app.createObject("State", root);
+  player->characterState = state->addComponent<CharacterState>();
+  player->state = state;
+
+  GameObject* model = app.createObject("personagem_Model", root);
+  player->meshPrincipal = model;
+  player->anim = model->addComponent<Animator>();
+  addOutfit(app, root, model, app.createObject("items_head", model), app.createObject("items_accessories", model),
+            app.createObject("items_schould", model));
+  player->EffectIce = dissolveMesh(app, "EffectIce", root, {0.55f, 0.85f, 1.0f, 1.0f});
+  player->effectFire = dissolveMesh(app, "effectFire", root, {1.0f, 0.45f, 0.1f, 1.0f});
+  addEmotePanel(app, root, view);
+  player->emojis_net = root->getComponent<emojis_Network>();
+  player->dustTrailMove = app.createObject("dustTrailMove", root)->addComponent<ParticleSystem>();
+  auto* steps = app.createObject("footstep", root)->addComponent<AudioSource>();
+  steps->setClip("footstep");
+  steps->setLoop(true);
+  player->footstep = steps;
+
+  GameObject* camera = app.createObject("cam", root);
+  auto* follow = camera->addComponent<FollowCamera>();
+  follow->setTarget(root);
+  player->cam = camera;
+  player->character->cameraReference = camera;
+
+  GameObject* plate = app.createObject("Nameplate", root);
+  plate->transform().setLocalPosition(Vec3(0.0f, 2.3f, 0.0f));
+  player->nameTxt = kit::text(app, "nameTxt", plate);
+  player->GuildnameTxt = kit::text(app, "GuildnameTxt", plate);
+  player->txtVIP = kit::panel(app, "txtVIP", plate, false);
+  player->asaVIP = kit::panel(app, "asaVIP", plate, false);
+  player->verificado = kit::panel(app, "verificado", plate, false);
+
+  for (Component* c : std::initializer_list<Component*>{actor, player->character.get(), player->characterState.get(), follow}) {
+    c->setEnabled(false);
+    player->player.emplace_back(c);
+  }
+  return root;
+}
+
 }  // namespace
 
 void registerMatchPrefabs(App& app) {
   app.prefabs().add(kPlayerPrefab, buildPlayer);
+  app.prefabs().add(kQualifyPlayerPrefab, buildQualifyPlayer);
   // Effects the players spawn, with their lifetimes in seconds.
   app.prefabs().add("HitEffect", effect("HitEffect", 1.5));
   app.prefabs().add("SmokeFallEffect", effect("SmokeFallEffect", 1.0));

@@ -1,10 +1,12 @@
 #pragma once
-// Templates the match creates on the room service: the networked player character.
+// Templates the match creates on the room service: the networked player character, and the
+// one qualification races use (the second controller on the same movement kit).
 namespace tarrow {
 
 class App;
 
 inline constexpr const char* kPlayerPrefab = "Player";
+inline constexpr const char* kQualifyPlayerPrefab = "PlayerQualify";
 
 void registerMatchPrefabs(App& app);
 

@@ -11,8 +11,15 @@ Skins* addOutfit(App& app, GameObject* character, GameObject* model, GameObject*
   const auto& tables = app.shared<RewardTables>();
   auto* skins = character->addComponent<Skins>();
   skins->personagem = model;
-  if (!model->getComponentInChildren<Renderer>(true)) model->addComponent<Renderer>()->setMesh("personagem");
+  // The stand-in body: the window draws the "character" mesh standing on the model, in the
+  // skin's colour. Only the model's own renderer counts: the match model also holds the hidden
+  // dissolve copies, which must not take the skin.
   skins->materias = tables.skinMaterials;
+  if (!model->getComponent<Renderer>()) {
+    auto* body = model->addComponent<Renderer>();
+    body->setMesh("character");
+    if (!skins->materias.empty()) body->material() = skins->materias[0];  // the default skin until one is chosen
+  }
   for (const auto& item : tables.shop.acessorios) {
     const bool isHead = item.category == "head", isHand = item.category == "hand";
     if (!isHead && !isHand && item.category != "schould") {

@@ -1,5 +1,5 @@
 #pragma once
-// Dresses a character for the outfit: the skin materials on its mesh and the accessory
+// Dresses a character for the outfit: the skin materials (name and colour) on its mesh and the accessory
 // objects of the three categories (hidden until chosen), all from the authored catalogue, so
 // the menu character and every match character wear the same items by the same ids. Also the
 // emote objects shown above a match character.

@@ -23,6 +23,7 @@ TEST_F(MatchWindow, TheBusiestCourseWithEightPlayersIsDrawnAndKeysMoveTheLocalPl
   const auto& display = test::VirtualDisplay::shared();
   ASSERT_FALSE(display.name().empty()) << display.error();
   App& me = addDevice("Voce");
+  me.settings().setInt("skinsave", 2);  // the green skin, chosen in the menu before
   for (int i = 1; i < 8; ++i) addDevice("Bot" + std::to_string(i), true);
   render::DesktopShell shell(me);
   constexpr int kWidth = 960, kHeight = 540;
@@ -56,8 +57,8 @@ TEST_F(MatchWindow, TheBusiestCourseWithEightPlayersIsDrawnAndKeysMoveTheLocalPl
   auto items = render::collectDrawItems(me.world());
   EXPECT_EQ(shell.stats().sceneDrawCalls, static_cast<int>(items.size()));
   int playersDrawn = 0;
-  for (const auto& item : items) playersDrawn += item.object->compareTag("Player");
-  EXPECT_EQ(playersDrawn, 8) << "every player, the remote copies included";
+  for (const auto& item : items) playersDrawn += item.object->getComponentInParent<Player_NetConfig>() != nullptr;
+  EXPECT_EQ(playersDrawn, 8) << "every player's body, the remote copies included";
   render::Mat4 vp = render::viewProjection(render::findCamera(me, items), static_cast<float>(kWidth) / kHeight);
   auto body = render::projectToWindow(vp, mine->transform().position() + Vec3(0, 0.9f, 0), Vec2(kWidth, kHeight));
   ASSERT_TRUE(body);
@@ -66,6 +67,12 @@ TEST_F(MatchWindow, TheBusiestCourseWithEightPlayersIsDrawnAndKeysMoveTheLocalPl
     for (int dx = -2; dx <= 2; dx += 2)
       EXPECT_FALSE(test::isClearColour(test::pixel(picture, static_cast<int>(body->x) + dx, static_cast<int>(body->y) + dy)))
           << "sky where the player stands";
+  // Beside the middle, clear of the emote panel's buttons drawn over the body.
+  for (int dx : {-16, 16}) {
+    test::Rgb c = test::pixel(picture, static_cast<int>(body->x) + dx, static_cast<int>(body->y));
+    EXPECT_TRUE(c.g > c.r + 40 && c.g > c.b + 40)
+        << "the player is drawn in its green skin, not the blue floor or the orange default, at offset " << dx;
+  }
   if (const char* dir = std::getenv("TARROW_SCREENSHOT_DIR"); dir && *dir)  // for the README
     EXPECT_EQ(render::writePng(picture, std::filesystem::path(dir) / "match.png"), "");
 

@@ -24,7 +24,7 @@ Skins* dressedCharacter(App& app) {
   model->addComponent<Renderer>()->material().name = "Padrao";
   auto* skins = character->addComponent<Skins>();
   skins->personagem = model;
-  skins->materias = {"Padrao", "Azulao", "Verdinho"};
+  skins->materias = {{"Padrao"}, {"Azulao"}, {"Verdinho"}};
   skins->player_in_lobby = model->addComponent<Animator>();
   for (auto* list : {&skins->Acessorios.Head, &skins->Acessorios.Hand, &skins->Acessorios.Schould})
     for (int i = 0; i < 2; ++i) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <tuple>
 
 #include "economy/RewardTables.h"
 #include "platform/engine/App.h"
@@ -28,6 +29,10 @@ TEST(RewardTables, TheShippedTablesLoadWhole) {
   EXPECT_FALSE(RewardTables::at(tables.accessories, 2).icon.empty());
   for (const auto& prize : tables.chest)
     if (prize.type == r_type::skin) EXPECT_LT(std::stoul(prize.unitid), tables.skinMaterials.size()) << prize.name;
+  ASSERT_EQ(tables.skinMaterials.size(), tables.shop.skins.size()) << "a material for every skin of the shop";
+  std::set<std::tuple<float, float, float>> colours;
+  for (const auto& m : tables.skinMaterials) colours.insert({m.color.r, m.color.g, m.color.b});
+  EXPECT_EQ(colours.size(), tables.skinMaterials.size()) << "every skin is drawn in a colour of its own";
 }
 
 TEST(RewardTables, ABadEntryIsNamedAndLeftOut) {
@@ -52,6 +57,35 @@ TEST(RewardTables, ABadEntryIsNamedAndLeftOut) {
   EXPECT_TRUE(app.log().contains("wheel.json: not JSON"));
   EXPECT_TRUE(tables.wheel.empty());
   EXPECT_TRUE(tables.uniqueSkins.empty()) << "no items file";
+  std::filesystem::remove_all(dir);
+}
+
+TEST(RewardTables, SkinMaterialsAreNamesOrNamesWithAColourAndKeepTheirIds) {
+  std::random_device seed;
+  auto dir = std::filesystem::temp_directory_path() / ("tarrow-skins-" + std::to_string(seed()));
+  std::filesystem::create_directories(dir / "economy");
+  std::ofstream(dir / "economy" / "items.json") << R"({"skinMaterials": [
+      "Plain", {"name": "Blue", "color": [0, 0, 1]}, {"name": "Glass", "color": [1, 1, 1, 0.5]},
+      {"name": "Bright", "color": [2, 0, 0]}, {"name": "Short", "color": [1, 0]}, {"color": [0, 1, 0]}, 7]})";
+  Config config = Config::defaults();
+  config.set("assets.dir", dir.string());
+  App app(AppOptions{.config = config});
+  RewardTables tables(app);
+  const Color fallback = RewardTables::kSkinColour;
+  const std::pair<std::string, Color> expected[] = {
+      {"Plain", fallback},          {"Blue", {0, 0, 1, 1}}, {"Glass", {1, 1, 1, 0.5f}}, {"Bright", fallback},
+      {"Short", fallback},          {"", {0, 1, 0, 1}},     {"", fallback},
+  };
+  ASSERT_EQ(tables.skinMaterials.size(), std::size(expected)) << "a bad entry keeps its place: the ids are positions";
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(tables.skinMaterials[i].name, expected[i].first);
+    EXPECT_EQ(tables.skinMaterials[i].color, expected[i].second);
+  }
+  EXPECT_TRUE(app.log().contains("skinMaterials entry 3: \"color\" must be"));
+  EXPECT_TRUE(app.log().contains("skinMaterials entry 4: \"color\" must be"));
+  EXPECT_TRUE(app.log().contains("skinMaterials entry 5: a skin material needs a \"name\""));
+  EXPECT_TRUE(app.log().contains("skinMaterials entry 6: a skin material needs a \"name\""));
   std::filesystem::remove_all(dir);
 }
 

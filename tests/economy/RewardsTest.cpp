@@ -109,7 +109,7 @@ TEST_F(Presentation, ShowsThePrizeAndFreesTheReceiveButtonAfterTwoSeconds) {
   EXPECT_EQ(present->icon->sprite(), present->icon_roomCustom);
 
   present->EquiparPersonagem();
-  EXPECT_EQ(app.settings().getString(keys::skin), app.shared<RewardTables>().skinMaterials.at(0));
+  EXPECT_EQ(app.settings().getString(keys::skin), app.shared<RewardTables>().skinMaterials.at(0).name);
 }
 
 TEST(RewardCodePrizes, EveryPrizeNumber) {

@@ -114,6 +114,39 @@ TEST(Settlement, EveryStoredResult) {
   }
 }
 
+TEST(Settlement, QualificationRaceResults) {
+  struct Case {
+    const char* label;
+    std::string finish;
+    float exp, trofeus;
+    std::string trophiesBefore;
+    int level, expAfter;
+    std::string trophies;
+    int coins;  ///< a qualification pays none; a level reached pays its gift
+  };
+  const Case cases[] = {
+      {"qualified", "win", 50, 50, "10", 5, 60, "60", 1000},
+      {"not qualified", "loser", 25, -50, "80", 5, 35, "30", 1000},
+      {"a loss never goes below no trophies", "loser", 25, -50, "20", 5, 35, "0", 1000},
+      {"a level up on the way", "win", 95, 50, "10", 6, 5, "60", 1000 + 250 * 6},
+      {"not a word the race writes", "ganhou", 50, 50, "10", 5, 10, "10", 1000},
+  };
+  for (const Case& c : cases) {
+    MenuDevice t;
+    auto& s = t.app.settings();
+    s.setString(keys::finish, c.finish);
+    s.setFloat(keys::newexp, c.exp);
+    s.setFloat(keys::newtrofeu, c.trofeus);
+    t.profile.irqFtbYPFF4QE = c.trophiesBefore;
+    t.open();
+    EXPECT_EQ(t.profile.level, c.level) << c.label;
+    EXPECT_EQ(t.profile.exp, c.expAfter) << c.label;
+    EXPECT_EQ(t.profile.irqFtbYPFF4QE, c.trophies) << c.label;
+    EXPECT_EQ(t.profile.money, c.coins) << c.label;
+    for (const char* key : {keys::finish, keys::newexp, keys::newtrofeu}) EXPECT_FALSE(s.hasKey(key)) << c.label << " " << key;
+  }
+}
+
 TEST_F(MenuPlayerTest, RankedQuitShowsThePenaltyNotice) {
   app.settings().setString(keys::finishGameMod, "loser@rankead");
   app.settings().setString(keys::quit, "1");

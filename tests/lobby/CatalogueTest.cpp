@@ -14,14 +14,14 @@ namespace {
 TEST(Catalogue, ShippedFileHoldsEveryCourseOnceSharedByBothLists) {
   App app;
   Catalogue& c = app.shared<Catalogue>();
-  ASSERT_EQ(c.courses().size(), 7u);
+  ASSERT_EQ(c.courses().size(), 8u);
   std::set<std::string> titles;
   for (const ModGame& m : c.courses()) {
     titles.insert(m.NameMod);
     EXPECT_EQ(c.byScene(m.NameScene), &m) << m.NameMod;
   }
   EXPECT_EQ(titles, (std::set<std::string>{"Super ice block", "Jungle Adventure", "Fire Tower", "Jungle Training",
-                                           "Fall Glass", "Battle Ice", "Treino"}));
+                                           "Fall Glass", "Battle Ice", "Treino", "Classificatória da Selva"}));
   ASSERT_GE(c.modgame.size(), 3u);
   EXPECT_EQ(c.custom(2)->NameMod, "Treino");
   EXPECT_EQ(c.custom(2)->category, ModGame::Category::Free);

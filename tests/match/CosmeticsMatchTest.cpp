@@ -1,11 +1,14 @@
-// The outfit chosen on one device worn by that player's copies on the other devices, and an
-// emote sent in a match shown above and beside the sender on every device.
+// The outfit chosen on one device worn (and drawn in its skin's colour) by that player's copies
+// on the other devices, and an emote sent in a match shown above and beside the sender on
+// every device.
 #include "MatchTable.h"
 
 #include <gtest/gtest.h>
 
+#include "economy/RewardTables.h"
 #include "economy/Skins.h"
 #include "economy/emojis_Network.h"
+#include "platform/engine/Renderer.h"
 #include "scenes/OutfitKit.h"
 
 namespace tarrow::testing {
@@ -21,6 +24,11 @@ class CosmeticsMatchTest : public ::testing::Test, public MatchTable {
     sim.runFor(1.5);
   }
   static Skins* outfitOf(Player_NetConfig* player) { return player->getComponent<Skins>(); }
+  /// The colour the window draws the character's body (the model's own mesh) in.
+  static Color bodyColour(Skins* outfit) {
+    auto* body = outfit->personagem->getComponent<Renderer>();
+    return body ? body->material().color : Color::clear();
+  }
 };
 
 TEST_F(CosmeticsMatchTest, TheOutfitChosenOnOneDeviceIsWornByItsCopiesElsewhere) {
@@ -39,17 +47,21 @@ TEST_F(CosmeticsMatchTest, TheOutfitChosenOnOneDeviceIsWornByItsCopiesElsewhere)
   }
   play();
   const int anaActor = room(ana).localActor();
+  const auto& skins = ana.shared<RewardTables>().skinMaterials;
   for (App* device : {&ana, &bia}) {
     SCOPED_TRACE(device->device());
     Skins* worn = outfitOf(playerOf(*device, anaActor));
     ASSERT_NE(worn, nullptr);
     EXPECT_EQ(worn->shownMaterial(), "Pirata");
+    EXPECT_EQ(bodyColour(worn), skins.at(5).color) << "drawn in the skin's colour";
     EXPECT_EQ(Skins::shown(worn->Acessorios.Head), 2);
     EXPECT_EQ(Skins::shown(worn->Acessorios.Hand), 1);
     EXPECT_EQ(Skins::shown(worn->Acessorios.Schould), 0);
   }
   Skins* biaOnAna = outfitOf(playerOf(ana, room(bia).localActor()));
   EXPECT_EQ(biaOnAna->shownMaterial(), "Padrao") << "Bia chose nothing: the default skin";
+  EXPECT_EQ(bodyColour(biaOnAna), skins.at(0).color);
+  EXPECT_NE(bodyColour(biaOnAna), bodyColour(outfitOf(playerOf(ana, anaActor)))) << "two skins, two colours";
   EXPECT_EQ(Skins::shown(biaOnAna->Acessorios.Hand), -1);
   EXPECT_EQ(bia.settings().getInt("skinsave"), 0) << "a copy stores nothing on the device that shows it";
 }

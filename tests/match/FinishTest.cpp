@@ -230,7 +230,9 @@ TEST_F(FinishTest, DeathVolumeRespawnsAtTheLastCheckpointElseEndsTheRaceWhereThe
   EXPECT_NEAR(own(bia)->transform().position().y, -14.0f, 0.3f) << "ended where she was, height unchanged";
   EXPECT_FALSE(shown(own(bia)->emojis_net->canvasGeral)) << "no more emojis once out";
   EXPECT_TRUE(shown(own(ana)->emojis_net->canvasGeral));
-  EXPECT_EQ(result(bia), "win@custom") << "nobody was through first";
+  EXPECT_EQ(result(bia), "loser@custom") << "falling out is no way to win, even with nobody through";
+  EXPECT_TRUE(shown(sceneOf(bia)->Canvas_Loser));
+  EXPECT_TRUE(winnerText(ana).empty());
   sim.runFor(0.3);
   EXPECT_FALSE(copyOf(ana, bia)->net.alive);
   EXPECT_EQ(mode(ana).Count_Finish, 1);
@@ -397,6 +399,59 @@ TEST_F(FinishTest, LeavingUnfinishedRecordsALossAndAnyDepartingCopyDropsTheSpect
   EXPECT_EQ(result(bia), "loser@custom") << "her controller went with the scene while she was still racing";
   EXPECT_FALSE(ana.settings().hasKey("Espectador")) << "Bia's copy leaving Ana's scene deleted it there";
 }
+
+/// How Ana's race ends before Bia crosses the finish line; none of them is crossing it.
+enum class AnaOut { FallsOut, Spectates, LosesFocus, WatchesTheDuel };
+
+struct NonCrosserCase {
+  const char* name;
+  AnaOut out;
+  const RoomKind* kind;
+  const char* loss;  ///< what Ana's device stores
+  const char* win;   ///< what Bia's device stores
+};
+
+void PrintTo(const NonCrosserCase& c, std::ostream* os) { *os << c.name; }
+
+class NonCrosserTest : public FinishTest, public ::testing::WithParamInterface<NonCrosserCase> {};
+
+// Ana is out of the race first and counted so on Bia's device, yet only crossing the line
+// wins: Bia, the one crosser, gets the win and Ana the loss.
+TEST_P(NonCrosserTest, OnlyCrossingTheLineWinsTheRace) {
+  const NonCrosserCase& c = GetParam();
+  App& ana = addPlayer("Ana");
+  App& bia = addPlayer("Bia");
+  if (c.out == AnaOut::Spectates) ana.settings().setInt("Espectador", 1);
+  if (c.out == AnaOut::WatchesTheDuel) bia.settings().setInt("x1", 1);  // only Bia is entitled to race
+  ASSERT_TRUE(startMatch(*c.kind, kRun));
+  if (c.out == AnaOut::FallsOut) own(ana)->characterActor->teleport(Vec3(0.0f, -14.0f, 43.0f));  // no checkpoint
+  if (c.out == AnaOut::LosesFocus) ana.setFocus(false);
+  sim.runFor(1.0);
+  ASSERT_FALSE(copyOf(bia, ana) && copyOf(bia, ana)->net.alive);
+  ASSERT_EQ(mode(bia).Count_Finish, 1) << "Ana is counted as out on Bia's device";
+  EXPECT_EQ(result(ana), c.loss) << "Ana did not cross the line";
+  EXPECT_TRUE(winnerText(bia).empty()) << "no PlayerWin from Ana";
+
+  putInto(bia, "Finish");
+  sim.runFor(1.0);
+  EXPECT_EQ(result(bia), c.win);
+  EXPECT_TRUE(shown(sceneOf(bia)->Canvas_Win));
+  EXPECT_EQ(winnerText(bia), "Bia");
+  EXPECT_EQ(result(ana), c.loss);
+  if (c.out != AnaOut::LosesFocus) {  // Ana is still in the match scene, watching
+    EXPECT_TRUE(shown(sceneOf(ana)->Canvas_Loser));
+    EXPECT_FALSE(shown(sceneOf(ana)->Canvas_Win));
+    EXPECT_EQ(winnerText(ana), "Bia");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Races, NonCrosserTest,
+    ::testing::Values(NonCrosserCase{"FallOutWithoutCheckpoint", AnaOut::FallsOut, &roomkinds::custom, "loser@custom", "win@custom"},
+                      NonCrosserCase{"Spectator", AnaOut::Spectates, &roomkinds::custom, "loser@custom", "win@custom"},
+                      NonCrosserCase{"FocusLossLeaver", AnaOut::LosesFocus, &roomkinds::rankead, "loser@rankead", "win@rankead"},
+                      NonCrosserCase{"DuelWatcher", AnaOut::WatchesTheDuel, &roomkinds::x1, "loser@custom", "win@custom"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 /// Two members a round trip apart from each other on the wire.
 class FirstFinisherTest : public FinishTest {

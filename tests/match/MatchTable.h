@@ -83,9 +83,10 @@ class MatchTable {
     return nullptr;
   }
 
+  /// Every device holds `count` networked characters (of either controller).
   bool everyoneHasPlayers(size_t count) {
     for (App* a : devices)
-      if (players(*a).size() != count) return false;
+      if (a->findAllWithTag("Player").size() != count) return false;
     return true;
   }
 

@@ -3,11 +3,11 @@
 #include "MatchTable.h"
 
 #include <cstdio>
+#include <set>
 
 #include <gtest/gtest.h>
 
-#include <set>
-
+#include "match/NetworkConfig.h"
 #include "platform/kit/BotInput.h"
 #include "platform/kit/CharacterBrain.h"
 #include "platform/net/CountdownTimer.h"
@@ -323,7 +323,14 @@ TEST_P(EveryCourseBotMatchTest, EightBotsFromTheEightSpawnPointsReachTheFinish) 
   ASSERT_GE(entry, 0);
   ASSERT_TRUE(playCustom(entry, 8));
   auto ownOf = [](App& app) { return playerOf(app, room(app).localActor()); };
+  // A qualification character ends its race on the line (or eliminated by a fall).
+  auto qualifier = [](App& app) -> NetworkConfig* {
+    for (auto* q : app.findObjectsOfType<NetworkConfig>())
+      if (q->isOwner()) return q;
+    return nullptr;
+  };
   auto through = [&](App& app) {  // over the line (the finish freezes the runner), or at the goal
+    if (NetworkConfig* q = qualifier(app)) return q->finishBool && q->vivo;
     Player_NetConfig* p = ownOf(app);
     auto* bot = p ? p->characterBrain->gameObject().getComponent<BotInput>() : nullptr;
     GameObject* arrival = app.find("SpawnChegada");
@@ -331,16 +338,15 @@ TEST_P(EveryCourseBotMatchTest, EightBotsFromTheEightSpawnPointsReachTheFinish) 
   };
   bool allDone = sim.runUntil([&] {
     for (App* d : devices)
-      if (!through(*d) && ownOf(*d)->net.alive) return false;
+      if (!through(*d) && (qualifier(*d) ? !qualifier(*d)->finishBool : ownOf(*d)->net.alive)) return false;
     return true;
   }, catalogue.byScene(GetParam())->TimeGame);
   int arrived = 0;
   for (App* d : devices) {
-    Player_NetConfig* p = ownOf(*d);
     arrived += through(*d);
+    Vec3 at = qualifier(*d) ? qualifier(*d)->transform().position() : ownOf(*d)->transform().position();
     if (!through(*d))
-      std::printf("%s on %s fell out at %.1f, %.1f, %.1f\n", d->device().c_str(), GetParam().c_str(),
-                  p->transform().position().x, p->transform().position().y, p->transform().position().z);
+      std::printf("%s on %s fell out at %.1f, %.1f, %.1f\n", d->device().c_str(), GetParam().c_str(), at.x, at.y, at.z);
   }
   EXPECT_TRUE(allDone) << "a bot still running when the time is up is stuck";
   EXPECT_GE(arrived, 6) << "most of the crowd gets through";

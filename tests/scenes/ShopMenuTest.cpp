@@ -1,6 +1,7 @@
 // The shop of the menu against the real backend on loopback: every purchase checks the
 // server's balance after a reload, chests, room cards, the ninja animation, the nickname
-// card, the catalogue pages' locks and the outfit the pages put on the menu character.
+// card, the catalogue pages' locks, the outfit the pages put on the menu character and the
+// double tap on that character that opens the shop.
 #include <gtest/gtest.h>
 
 #include "MenuHarness.h"
@@ -12,6 +13,8 @@
 #include "economy/reward_coldown.h"
 #include "platform/ads/Advertising.h"
 #include "platform/ads/LocalAdProvider.h"
+#include "platform/engine/Renderer.h"
+#include "platform/kit/TouchButton.h"
 #include "platform/ui/SpinWheel.h"
 #include "profile/BackendAnswers.h"
 #include "profile/ItemList.h"
@@ -249,11 +252,15 @@ TEST_F(ShopMenu, ADamagedListOfThousandsOfEntriesOpensThePagesAndIsWrittenBackWe
 TEST_F(ShopMenu, TheOutfitChosenOnThePagesIsWornAgainAtTheNextMenuStart) {
   // Accessory slots: 2 the crown (head 2), 3 the parrot (shoulder 0), 5 the hammer (hand 1).
   Device& d = loggedIn({.accessories = "_2_3_5", .skins = "_5"});
+  const auto& skins = d.app().shared<RewardTables>().skinMaterials;
+  auto bodyColour = [&] { return d.object("Character/personagem")->getComponent<Renderer>()->material().color; };
+  EXPECT_EQ(bodyColour(), skins.at(0).color) << "nothing chosen yet: drawn in the default skin";
   d.click("Canvas/Menu/btn_loja");
   for (const char* slot : {"skins/slot_5", "acessorios/slot_2", "acessorios/slot_3", "acessorios/slot_5"})
     d.click(std::string(kShop) + slot);
   auto* outfit = d.object("Character")->getComponent<Skins>();
   EXPECT_EQ(outfit->shownMaterial(), "Pirata");
+  EXPECT_EQ(bodyColour(), skins.at(5).color) << "drawn in the chosen skin's colour";
   EXPECT_EQ(Skins::shown(outfit->Acessorios.Head), 2);
   EXPECT_EQ(Skins::shown(outfit->Acessorios.Schould), 0);
   EXPECT_EQ(Skins::shown(outfit->Acessorios.Hand), 1);
@@ -286,6 +293,46 @@ TEST_F(ShopMenu, TheChestAndTheFreeSpinGoThroughTheRewardedAdvert) {
   EXPECT_TRUE(d.shown("Canvas/Canvasspin"));
   EXPECT_TRUE(d.app().findObjectOfType<SpinWheel>()->isSpinning()) << "a free spin after the profile reload";
   EXPECT_EQ(d.text("Canvas/Menu/btn_roletaGratis/countRoletatxt"), "3");
+}
+
+TEST_F(ShopMenu, ADoubleTapOnTheMenuCharacterOpensTheShopOnItsSkinsPage) {
+  Device& d = loggedIn({.skins = "_5"});
+  struct Case {
+    const char* what;
+    std::vector<double> pressesAt;  ///< seconds after the first press
+    bool opens;
+  };
+  const Case cases[] = {
+      {"one press", {0.0}, false},
+      {"two presses 0.5 s apart", {0.0, 0.5}, false},
+      {"two presses 0.1 s apart", {0.0, 0.1}, true},
+  };
+  auto* tap = d.object("Canvas/Menu/btn_personagem")->getComponent<TouchButton>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    d.settle(1.5);  // the previous case's double tap has fallen again
+    d.object("Canvas/Menu/Loja")->setActive(false);
+    d.object("Canvas/Menu/Loja/skins")->setActive(false);
+    d.app().log().clear();
+    double at = 0.0;
+    for (double next : c.pressesAt) {
+      d.settle(next - at);
+      at = next;
+      tap->pointerDown();
+      tap->pointerUp();
+    }
+    d.settle(0.1);
+    EXPECT_EQ(d.shown("Canvas/Menu/Loja"), c.opens);
+    EXPECT_EQ(d.shown("Canvas/Menu/Loja/skins"), c.opens);
+    EXPECT_EQ(d.app().log().contains("dei 2 click"), c.opens);
+    if (c.opens) {
+      EXPECT_TRUE(usable("skins", 5)) << "the pages are refreshed from the owned lists";
+    }
+  }
+  // Closed within the second the last double tap stays raised, the shop stays closed.
+  d.click(std::string(kShop) + "btn_fechar");
+  d.settle(0.2);
+  EXPECT_FALSE(d.shown("Canvas/Menu/Loja"));
 }
 
 }  // namespace

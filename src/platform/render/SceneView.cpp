@@ -28,6 +28,18 @@ Mat4 objectMatrix(const GameObject& o) {
   return glm::translate(Mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
 }
 
+// A stand-in character ("character" mesh) is the movement kit actor's default capsule
+// standing on the object's origin, so a model at a character's feet is drawn around its body.
+constexpr float kCharacterRadius = 0.4f, kCharacterHeight = 1.8f;
+
+void capsuleShape(const Mat4& base, const Vec3& scale, float radius, float height, const Vec3& center, DrawItem& item) {
+  float width = 2.0f * radius * std::max(std::abs(scale.x), std::abs(scale.z));
+  float tall = std::max(height, 2.0f * radius) * std::abs(scale.y);
+  item.shape = Shape::Capsule;
+  item.capsuleAspect = width > 0.0f ? std::max(1.0f, tall / width) : 1.0f;
+  item.model = glm::scale(glm::translate(base, center * scale), Vec3(width));
+}
+
 // The shape of an object: its renderer's mesh when it names one, else its collider, else a
 // unit cube. A named mesh of the collider's own shape takes the collider's dimensions (a
 // course file's "cube" over a box collider of 16×1×16 is that box); a mesh of another shape
@@ -50,14 +62,12 @@ void shapeObject(const GameObject& o, const Renderer& renderer, DrawItem& item) 
     return;
   }
   if (wantsCapsule) {
-    float radius = capsule ? capsule->radius() : 0.5f;
-    float height = capsule ? std::max(capsule->height(), 2.0f * radius) : 2.0f;
-    Vec3 center = capsule ? capsule->center() : Vec3(0.0f);
-    float width = 2.0f * radius * std::max(std::abs(scale.x), std::abs(scale.z));
-    float tall = height * std::abs(scale.y);
-    item.shape = Shape::Capsule;
-    item.capsuleAspect = width > 0.0f ? std::max(1.0f, tall / width) : 1.0f;
-    item.model = glm::scale(glm::translate(base, center * scale), Vec3(width));
+    capsuleShape(base, scale, capsule ? capsule->radius() : 0.5f, capsule ? capsule->height() : 2.0f,
+                 capsule ? capsule->center() : Vec3(0.0f), item);
+    return;
+  }
+  if (mesh == "character") {
+    capsuleShape(base, scale, kCharacterRadius, kCharacterHeight, Vec3(0.0f, kCharacterHeight / 2.0f, 0.0f), item);
     return;
   }
   bool boxShape = mesh.empty() || mesh == "cube" || mesh == "box";

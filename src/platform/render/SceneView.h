@@ -1,7 +1,7 @@
 #pragma once
 // What the 3-D view shows, worked out from the objects alone (no GL): one draw item per
 // active object that has an enabled Renderer, shaped by its mesh name ("Cube", "Sphere",
-// "Capsule") or else by the collider it carries, in its material colour; the camera pose:
+// "Capsule", "Character": a standing character) or else by the collider it carries, in its material colour; the camera pose:
 // the scene's current Camera, else the active follow camera, else an object tagged
 // "MainCamera", else a view of the whole scene from above and behind; and the sun.
 #include <optional>

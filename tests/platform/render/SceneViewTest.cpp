@@ -42,9 +42,10 @@ TEST_F(SceneViewTest, ShapesComeFromTheMeshNameElseTheColliderAtTheObjectsScale)
   drawn("Named", Vec3(0, 0, 9), "Sphere")->gameObject().addComponent<BoxCollider>(Vec3(3));
   drawn("Bare", Vec3(0, 0, -9));
   drawn("Pad", Vec3(0, -0.5f, 6), "cube")->gameObject().addComponent<BoxCollider>(Vec3(16, 1, 16));
+  drawn("Model", Vec3(3, 0, 0), "character");
 
   auto items = collectDrawItems(app.world());
-  ASSERT_EQ(items.size(), 6u);
+  ASSERT_EQ(items.size(), 7u);
   const DrawItem* c = item(items, "Crate");
   EXPECT_EQ(c->shape, Shape::Box);
   EXPECT_EQ(c->color, Color::red());
@@ -61,6 +62,10 @@ TEST_F(SceneViewTest, ShapesComeFromTheMeshNameElseTheColliderAtTheObjectsScale)
   EXPECT_NEAR(at(*item(items, "Pad"), Vec3(0.5f, 0.5f, 0.5f)).x, 8.0f, 1e-4f)
       << "a mesh of the collider's own shape takes the collider's size";
   EXPECT_EQ(item(items, "Bare")->shape, Shape::Box);
+  const DrawItem* m = item(items, "Model");
+  EXPECT_EQ(m->shape, Shape::Capsule) << "a character model is a body, not a cube";
+  EXPECT_FLOAT_EQ(m->capsuleAspect, 1.8f / 0.8f);
+  EXPECT_NEAR(at(*m, Vec3(0)).y, 0.9f, 1e-4f) << "standing on its origin: the centre half its height up";
 }
 
 TEST_F(SceneViewTest, OnlyActiveObjectsWithAnEnabledRendererAreDrawn) {
