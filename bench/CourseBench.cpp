@@ -33,10 +33,7 @@ void BM_CourseFrame(benchmark::State& state, const std::string& course, bool haz
   for (auto _ : state) {
     MatchTable table;
     for (int i = 0; i < 8; ++i) table.addDevice("Bot" + std::to_string(i), true);
-    auto& catalogue = table.devices[0]->shared<Catalogue>();
-    int entry = -1;
-    for (int i = 0; catalogue.custom(i); ++i)
-      if (catalogue.custom(i)->NameScene == course) entry = i;
+    int entry = MatchTable::customIndex(*table.devices[0], course);
     bool ok = entry >= 0 && table.meetInRoom(roomkinds::custom, entry) && table.loadCourse(course);
     if (ok && !hazards)
       for (App* d : table.devices) stripHazards(*d);

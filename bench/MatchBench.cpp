@@ -16,9 +16,8 @@ void BM_EightDeviceMatch(benchmark::State& state) {
     MatchTable table;
     for (int i = 0; i < 8; ++i) table.addDevice("Bot" + std::to_string(i), true);
     double simStart = table.sim.now();
-    bool ok = table.meetInRoom(roomkinds::custom, 0) && table.loadCourse("JungleAdventure") &&
-              table.sim.runUntil([&] { return table.everyoneHasPlayers(8); }, 10.0);
-    if (!ok) {
+    int entry = MatchTable::customIndex(*table.devices[0], "JungleAdventure");
+    if (entry < 0 || !table.playCustom(entry)) {
       state.SkipWithError("the devices did not get into the match");
       return;
     }

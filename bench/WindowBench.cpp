@@ -36,10 +36,7 @@ void BM_BusiestCourseEightPlayers(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  int entry = -1;
-  auto& catalogue = me.shared<Catalogue>();
-  for (size_t i = 0; i < catalogue.modgame.size(); ++i)
-    if (catalogue.modgame[i]->NameScene == "FallGlass") entry = static_cast<int>(i);
+  int entry = testing::MatchTable::customIndex(me, "FallGlass");
   if (entry < 0 || !table.playCustom(entry, 8)) {
     state.SkipWithError("the match did not start");
     return;

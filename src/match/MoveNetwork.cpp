@@ -11,6 +11,13 @@ namespace tarrow {
 
 namespace {
 float squared(const Vec3& v) { return glm::dot(v, v); }
+
+/// True when `now` differs from `last` by the change threshold or more; `last` then takes it.
+bool tookChange(const Vec3& now, Vec3& last) {
+  if (squared(now - last) < MoveNetwork::kChangeThreshold) return false;
+  last = now;
+  return true;
+}
 }  // namespace
 
 void MoveNetwork::Awake() {
@@ -36,14 +43,9 @@ void MoveNetwork::onSerialize(net::StreamWriter& stream) {
   const Quat rotation = transform().rotation();
   uint8_t flags = 0;
   if (m_SynchronizePosition) {
+    // The last sent position moves only once the displacement against it is written.
     if (squared(position - m_NetworkPosition) >= kChangeThreshold) flags |= Position;
-    if (body) {
-      Vec3 velocity = body->velocity();
-      if (squared(velocity - m_NetworkRigidbodyVelocity) >= kChangeThreshold) {
-        flags |= RigidbodyVelocity;
-        m_NetworkRigidbodyVelocity = velocity;
-      }
-    }
+    if (body && tookChange(body->velocity(), m_NetworkRigidbodyVelocity)) flags |= RigidbodyVelocity;
   }
   if (m_SynchronizeRotation) {
     // A negated quaternion is the same orientation but counts as changed (dot −1).
@@ -51,21 +53,9 @@ void MoveNetwork::onSerialize(net::StreamWriter& stream) {
       flags |= Rotation;
       m_NetworkRotation = rotation;
     }
-    if (body) {
-      Vec3 spin = body->angularVelocity();
-      if (squared(spin - m_NetworkRigidbodyAngularVelocity) >= kChangeThreshold) {
-        flags |= RigidbodyAngularVelocity;
-        m_NetworkRigidbodyAngularVelocity = spin;
-      }
-    }
+    if (body && tookChange(body->angularVelocity(), m_NetworkRigidbodyAngularVelocity)) flags |= RigidbodyAngularVelocity;
   }
-  if (m_SynchronizeScale) {
-    Vec3 scale = transform().localScale();
-    if (squared(scale - m_NetworkScale) >= kChangeThreshold) {
-      flags |= Scale;
-      m_NetworkScale = scale;
-    }
-  }
+  if (m_SynchronizeScale && tookChange(transform().localScale(), m_NetworkScale)) flags |= Scale;
   if (flags == 0) return;  // nothing written: the interval sends nothing for this object
 
   Log* log = &app().log();

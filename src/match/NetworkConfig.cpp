@@ -9,6 +9,7 @@
 #include "match/MatchDevice.h"
 #include "match/MatchKeys.h"
 #include "match/NetworkCompression.h"
+#include "match/PushDown.h"
 #include "match/StreamMeasure.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/App.h"
@@ -363,19 +364,7 @@ void NetworkConfig::HitPlayer(const Vec3& velocityF, float time) {
   pushForce = glm::length(velocityF);
   pushDir = pushForce > 0.0f ? velocityF / pushForce : Vec3(0.0f);
   if (auto* body = rb.get()) body->setVelocity(pushDir * pushForce);
-  startRoutine(pushDown(time));
-}
-
-Routine NetworkConfig::pushDown(float time) {
-  // The push first; the extra weight starts one frame later and lasts `time`.
-  co_await nextFrame();
-  float elapsed = 0.0f;
-  while (elapsed < time) {
-    if (auto* body = rb.get()) body->addForce(Vec3(0.0f, -gravity * body->mass(), 0.0f));
-    elapsed += static_cast<float>(app().deltaTime());
-    if (elapsed >= time) break;
-    co_await nextFrame();
-  }
+  startRoutine(pushDown(app(), rb, gravity, time));
 }
 
 void NetworkConfig::eliminado(int) { activeice = true; }

@@ -152,7 +152,6 @@ class NetworkConfig : public SecondPlayerController, public net::NetworkObserver
   void dustTrail();
   void countMember();
   void countmortrpc(std::string id);
-  Routine pushDown(float time);
   Routine celebrate();
   Ref<GameObject> dissolveMesh() const;
   GameObject* spawnEffect(const std::string& prefab, const Vec3& position, const Quat& rotation);

@@ -154,7 +154,6 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
   void punchAndEmoteButtons();
   void struckBy(Collider& volume);
   void pushedBy(Collider& volume);
-  Routine pushDown(float time);
   GameObject* spawnEffect(const std::string& prefab, const Vec3& position, const Quat& rotation);
   // finish, death and spectating
   void registerFinishCalls();

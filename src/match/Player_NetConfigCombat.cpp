@@ -5,6 +5,7 @@
 #include "economy/emojis_Network.h"
 #include "match/Impact_Player.h"
 #include "match/Player_NetConfig.h"
+#include "match/PushDown.h"
 #include "match/Scene_NetConfig.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/App.h"
@@ -106,19 +107,7 @@ void Player_NetConfig::pushedBy(Collider& volume) {
 
 void Player_NetConfig::HitPlayer(const Vec3& velocityF, float time) {
   if (auto* body = net.rigdb.get()) body->setVelocity(velocityF);
-  startRoutine(pushDown(time));
-}
-
-Routine Player_NetConfig::pushDown(float time) {
-  // The push itself first; the extra weight starts one frame later and lasts `time`.
-  co_await nextFrame();
-  float elapsed = 0.0f;
-  while (elapsed < time) {
-    if (auto* body = net.rigdb.get()) body->addForce(Vec3(0.0f, -kPushDownForcePerMass * body->mass(), 0.0f));
-    elapsed += static_cast<float>(app().deltaTime());
-    if (elapsed >= time) break;
-    co_await nextFrame();
-  }
+  startRoutine(pushDown(app(), net.rigdb, kPushDownForcePerMass, time));
 }
 
 // ---- effects --------------------------------------------------------------------------

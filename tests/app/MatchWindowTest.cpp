@@ -37,10 +37,7 @@ TEST_F(MatchWindow, TheBusiestCourseWithEightPlayersIsDrawnAndKeysMoveTheLocalPl
     }
   };
 
-  auto& catalogue = me.shared<Catalogue>();
-  int entry = -1;
-  for (size_t i = 0; i < catalogue.modgame.size(); ++i)
-    if (catalogue.modgame[i]->NameScene == "FallGlass") entry = static_cast<int>(i);
+  int entry = customIndex(me, "FallGlass");
   ASSERT_GE(entry, 0);
   ASSERT_TRUE(playCustom(entry, 8));
   Player_NetConfig* mine = playerOf(me, room(me).localActor());

@@ -1,5 +1,6 @@
 // Three devices on one virtual clock playing a course with its obstacles: the glass pattern,
-// the broken blocks and the shown pool objects agree everywhere, also after the master leaves.
+// the broken blocks, the shown pool objects and the master-run ice balls agree everywhere,
+// also after the master leaves.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,6 +11,7 @@
 #include "platform/engine/Renderer.h"
 #include "platform/kit/CharacterActor.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace tarrow::testing {
 namespace {
@@ -19,10 +21,7 @@ class CourseAgreementTest : public ::testing::Test, public MatchTable {
   /// Ana, Bia and Caio playing `scene` in a custom room; Ana is the master.
   void play(const std::string& scene) {
     for (const char* name : {"Ana", "Bia", "Caio"}) addDevice(name);
-    auto& catalogue = devices[0]->shared<Catalogue>();
-    int entry = -1;
-    for (int i = 0; catalogue.custom(i); ++i)
-      if (catalogue.custom(i)->NameScene == scene) entry = i;
+    int entry = customIndex(*devices[0], scene);
     ASSERT_GE(entry, 0);
     ASSERT_TRUE(playCustom(entry));
     ASSERT_TRUE(room(*devices[0]).isMasterClient());
@@ -156,6 +155,31 @@ TEST_F(CourseAgreementTest, ShownPoolObjectsAgreeAlsoUnderTheNextMaster) {
     shownSamples += !ladders.empty() || !objects.empty();
   }
   EXPECT_GT(shownSamples, 5) << "the next master's loop shows them";
+}
+
+TEST_F(CourseAgreementTest, IceBallsTheMasterRollsAreSeenRollingEverywhereAlsoUnderTheNextMaster) {
+  play("BattleIce");
+  auto ball = [](App& app) { return app.find("Hazards/IceBall0")->transform().position(); };
+  const Vec3 start = ball(*devices[0]);
+  // The master's torque rolls the ball; on the others it only follows the stream.
+  sim.runFor(3.0);
+  EXPECT_GT(glm::distance(ball(*devices[0]), start), 2.0f) << "the master rolls it";
+  for (App* d : devices) {
+    EXPECT_GT(glm::distance(ball(*d), start), 2.0f) << d->device() << " sees it leave its place";
+    EXPECT_LT(glm::distance(ball(*d), ball(*devices[0])), 1.0f) << d->device() << " sees it where the master has it";
+  }
+
+  // The next master drives it on, and the one left follows.
+  App& next = masterLeaves();
+  App& other = &next == devices[0] ? *devices[1] : *devices[0];
+  auto* body = next.find("Hazards/IceBall0")->getComponent<Rigidbody>();
+  body->setVelocity(Vec3(0.0f, 0.0f, 4.0f));  // and gives it a shove along the arena
+  const Vec3 from = ball(next), seenFrom = ball(other);
+  sim.runFor(2.0);
+  EXPECT_GT(glm::distance(ball(next), from), 2.0f);
+  EXPECT_GT(glm::distance(ball(other), seenFrom), 2.0f) << other.device() << " under the next master";
+  // At the shove's speed the copy trails by about one stream interval and latency.
+  EXPECT_LT(glm::distance(ball(other), ball(next)), 2.0f) << other.device() << " under the next master";
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "course/AddTorqueRigidbody.h"
 #include "course/CourseRoute.h"
 #include "platform/engine/App.h"
 #include "lobby/Catalogue.h"
 #include "platform/engine/SceneFile.h"
+#include "match/MoveNetwork.h"
+#include "match/NetworkLocomotion.h"
+#include "platform/net/NetworkView.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "scenes/CourseScenes.h"
 
 namespace tarrow {
@@ -45,6 +50,16 @@ TEST_P(CourseFileTest, LoadsWithWhatAMatchNeeds) {
   EXPECT_GE(route->botWaypoints().size(), 3u);
   for (auto& w : route->botWaypoints()) EXPECT_TRUE(insideBox(w.position));
   for (GameObject* o : app.world().objects()) EXPECT_TRUE(insideBox(o->transform().position())) << o->name();
+
+  // What one device's physics moves (a body the physics runs, a torque spinner) the others
+  // see only through a networked mirror; kinematic hazards run on the shared match clock.
+  for (GameObject* o : app.world().objects()) {
+    auto* body = o->getComponent<Rigidbody>();
+    bool runByOneDevice = (body && !body->isKinematic()) || o->getComponent<AddTorqueRigidbody>();
+    if (!runByOneDevice) continue;
+    EXPECT_TRUE(o->getComponent<MoveNetwork>() || o->getComponent<NetworkLocomotion>()) << o->name() << " has no mirror";
+    EXPECT_TRUE(o->getComponent<net::NetworkView>()) << o->name() << " has no networked view";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, CourseFileTest, ::testing::ValuesIn(shippedCourses()),

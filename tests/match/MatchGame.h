@@ -30,11 +30,7 @@ class MatchGame : public MatchTable {
   /// every player's copy.
   bool startMatch(const RoomKind& kind, const std::string& course) {
     App& first = *devices.front();
-    int mapa = -1;
-    auto& cat = first.shared<Catalogue>();
-    auto& list = std::string(kind.mod) == "rankead" ? cat.modgameRankead : cat.modgame;
-    for (size_t i = 0; i < list.size() && mapa < 0; ++i)
-      if (list[i]->NameScene == course) mapa = static_cast<int>(i);
+    int mapa = std::string(kind.mod) == "rankead" ? rankedIndex(first, course) : customIndex(first, course);
     return mapa >= 0 && meetInRoom(kind, mapa) && loadCourse(course) &&
            sim.runUntil([&] { return everyoneHasPlayers(devices.size()); }, 10.0) &&
            sim.runUntil([&] {  // settled on the ground and seen by everyone

@@ -90,15 +90,19 @@ class MatchTable {
     return true;
   }
 
-  static int rankedIndex(App& app, const std::string& scene) {
-    auto& list = app.shared<Catalogue>().modgameRankead;
+  /// The "mapa" of a course scene in the ranked or the custom catalogue; −1 when not listed.
+  static int rankedIndex(App& app, const std::string& scene) { return indexIn(app.shared<Catalogue>().modgameRankead, scene); }
+  static int customIndex(App& app, const std::string& scene) { return indexIn(app.shared<Catalogue>().modgame, scene); }
+
+  rooms::Simulation sim;
+  std::vector<App*> devices;
+
+ private:
+  static int indexIn(const std::vector<ModGame*>& list, const std::string& scene) {
     for (size_t i = 0; i < list.size(); ++i)
       if (list[i]->NameScene == scene) return static_cast<int>(i);
     return -1;
   }
-
-  rooms::Simulation sim;
-  std::vector<App*> devices;
 };
 
 }  // namespace tarrow::testing

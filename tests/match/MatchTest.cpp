@@ -316,10 +316,7 @@ class EveryCourseBotMatchTest : public ::testing::TestWithParam<std::string>, pu
 TEST_P(EveryCourseBotMatchTest, EightBotsFromTheEightSpawnPointsReachTheFinish) {
   for (int i = 0; i < 8; ++i) addDevice("Bot" + std::to_string(i), true);
   App& first = *devices[0];
-  auto& catalogue = first.shared<Catalogue>();
-  int entry = -1;
-  for (size_t i = 0; i < catalogue.modgame.size(); ++i)
-    if (catalogue.modgame[i]->NameScene == GetParam()) entry = static_cast<int>(i);
+  int entry = customIndex(first, GetParam());
   ASSERT_GE(entry, 0);
   ASSERT_TRUE(playCustom(entry, 8));
   auto ownOf = [](App& app) { return playerOf(app, room(app).localActor()); };
@@ -340,7 +337,7 @@ TEST_P(EveryCourseBotMatchTest, EightBotsFromTheEightSpawnPointsReachTheFinish) 
     for (App* d : devices)
       if (!through(*d) && (qualifier(*d) ? !qualifier(*d)->finishBool : ownOf(*d)->net.alive)) return false;
     return true;
-  }, catalogue.byScene(GetParam())->TimeGame);
+  }, first.shared<Catalogue>().byScene(GetParam())->TimeGame);
   int arrived = 0;
   for (App* d : devices) {
     arrived += through(*d);

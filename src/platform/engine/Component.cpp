@@ -1,12 +1,17 @@
 #include "platform/engine/Component.h"
 
 #include "platform/engine/App.h"
+#include "platform/engine/World.h"
 
 namespace tarrow {
 
 Transform& Component::transform() const { return owner_->transform(); }
 App& Component::app() const { return owner_->app(); }
 const std::string& Component::name() const { return owner_->name(); }
+
+void Component::FixedUpdate() { owner_->world().dropHook(this, World::kFixedUpdateHook); }
+void Component::Update() { owner_->world().dropHook(this, World::kUpdateHook); }
+void Component::LateUpdate() { owner_->world().dropHook(this, World::kLateUpdateHook); }
 
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;

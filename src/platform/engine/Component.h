@@ -53,9 +53,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The frame hooks below do nothing here; the first call of one tells the world that this
+  // component has no such hook, so later frames pass it by. An override never calls them.
+  virtual void FixedUpdate();
+  virtual void Update();
+  virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider& other) {}
@@ -77,6 +79,7 @@ class Component : public Object {
   bool destroyed_ = false;  // marked for destruction
   bool startQueued_ = false;
   size_t slot_ = 0;  // index in the world's component list
+  size_t hookSlots_[3] = {0, 0, 0};  // index in each of the world's frame-hook lists
 };
 
 }  // namespace tarrow

@@ -15,6 +15,7 @@ void Transform::setParent(GameObject* parent, bool worldPositionStays) {
   Quat worldRot = rotation();
   if (parent_) std::erase(parent_->transform().children_, &owner_);
   parent_ = parent;
+  moved();
   if (parent_) {
     parent_->transform().children_.push_back(&owner_);
     if (parent_->scene() != owner_.scene()) owner_.world().moveToScene(&owner_, parent_->scene());
@@ -60,26 +61,58 @@ void Transform::setAsFirstSibling() {
   sib.insert(sib.begin(), &owner_);
 }
 
+void Transform::moved() {
+  ++poseVersion_;
+  stale_ = true;
+  for (GameObject* child : children_) child->transform().markStale();
+}
+
+void Transform::markStale() {
+  if (stale_) return;
+  stale_ = true;
+  ++poseVersion_;
+  for (GameObject* child : children_) child->transform().markStale();
+}
+
+void Transform::refreshPose() const {
+  const Transform& parent = parent_->transform();
+  worldScale_ = parent.lossyScale() * localScale_;
+  worldRotation_ = glm::normalize(parent.rotation() * localRotation_);
+  worldPosition_ = parent.transformPoint(localPosition_);
+  stale_ = false;
+}
+
+uint64_t Transform::poseVersion() const {
+  if (parent_ && stale_) refreshPose();
+  return poseVersion_;
+}
+
 Vec3 Transform::position() const {
   if (!parent_) return localPosition_;
-  return parent_->transform().transformPoint(localPosition_);
+  if (stale_) refreshPose();
+  return worldPosition_;
 }
 
 Quat Transform::rotation() const {
   if (!parent_) return localRotation_;
-  return glm::normalize(parent_->transform().rotation() * localRotation_);
+  if (stale_) refreshPose();
+  return worldRotation_;
 }
 
 void Transform::setPosition(const Vec3& p) {
   localPosition_ = parent_ ? parent_->transform().inverseTransformPoint(p) : p;
+  moved();
 }
 
 void Transform::setRotation(const Quat& q) {
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->transform().rotation()) * q) : glm::normalize(q);
+  moved();
 }
 
 Vec3 Transform::lossyScale() const {
-  return parent_ ? parent_->transform().lossyScale() * localScale_ : localScale_;
+  if (!parent_) return localScale_;
+  if (stale_) refreshPose();
+  return worldScale_;
 }
 
 Vec3 Transform::transformPoint(const Vec3& local) const {

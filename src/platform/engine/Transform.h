@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of an object relative to its parent, and the hierarchy.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -29,9 +30,18 @@ class Transform {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-  void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-  void setLocalScale(const Vec3& s) { localScale_ = s; }
+  void setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    moved();
+  }
+  void setLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    moved();
+  }
+  void setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    moved();
+  }
 
   Vec3 position() const;
   Quat rotation() const;
@@ -52,15 +62,32 @@ class Transform {
   Vec3 transformPoint(const Vec3& local) const;
   Vec3 inverseTransformPoint(const Vec3& world) const;
   Vec3 lossyScale() const;
+  /// Grows whenever the world pose (position, rotation or scale) may have changed, by this
+  /// transform's own move or by a parent's: a reader that keeps the value can tell later
+  /// whether it needs to look again.
+  uint64_t poseVersion() const;
 
  private:
   friend class World;
+  /// The local pose or the parent changed: this world pose and every descendant's is stale.
+  void moved();
+  void markStale();
+  /// Brings the cached world pose of a child up to date (parents first).
+  void refreshPose() const;
+
   GameObject& owner_;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   Vec3 localPosition_{0.0f};
   Quat localRotation_ = maths::identity();
   Vec3 localScale_{1.0f};
+  // The world pose of a child, worked out on first use after a move. A stale transform's
+  // descendants are all stale too, so marking stops at the first stale one.
+  mutable Vec3 worldPosition_{0.0f};
+  mutable Quat worldRotation_ = maths::identity();
+  mutable Vec3 worldScale_{1.0f};
+  mutable bool stale_ = true;
+  uint64_t poseVersion_ = 0;
 };
 
 }  // namespace tarrow

@@ -21,9 +21,17 @@ GameObject* World::create(std::string name, GameObject* parent, int scene) {
   return raw;
 }
 
+namespace {
+constexpr size_t kNoSlot = static_cast<size_t>(-1);
+}
+
 void World::attached(Component* c) {
   c->slot_ = components_.size();
   components_.push_back(c);
+  for (size_t h = 0; h < std::size(hookLists_); ++h) {
+    c->hookSlots_[h] = hookLists_[h].size();
+    hookLists_[h].push_back(c);
+  }
   ++liveComponentCount_;
   refresh(c);
 }
@@ -109,6 +117,8 @@ void World::teardown(Component* c) {
   timers_.cancelAll(c);
   if (c->awoken_) c->OnDestroy();
   components_[c->slot_] = nullptr;  // passes over the list skip the hole until compaction
+  for (size_t h = 0; h < std::size(hookLists_); ++h)
+    if (c->hookSlots_[h] != kNoSlot) hookLists_[h][c->hookSlots_[h]] = nullptr;
   if (!pendingRefresh_.empty()) std::erase(pendingRefresh_, c);
   --liveComponentCount_;
   needsCompact_ = true;
@@ -125,6 +135,7 @@ void World::teardown(GameObject* object) {
   object->components_.clear();
   if (GameObject* parent = object->transform().parent()) std::erase(parent->transform().children_, object);
   object->transform().parent_ = nullptr;
+  object->transform().moved();
   objects_[object->slot_].reset();
   needsCompact_ = true;
 }
@@ -181,6 +192,11 @@ void World::compact() {
   // Only between passes: hooks never run while the lists are renumbered.
   std::erase(components_, nullptr);
   for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+  for (size_t h = 0; h < std::size(hookLists_); ++h) {
+    auto& list = hookLists_[h];
+    std::erase(list, nullptr);
+    for (size_t i = 0; i < list.size(); ++i) list[i]->hookSlots_[h] = i;
+  }
   std::erase(objects_, nullptr);
   for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
   needsCompact_ = false;
@@ -208,20 +224,30 @@ void World::runStarts() {
   }
 }
 
+void World::dropHook(Component* c, size_t hook) {
+  size_t& slot = c->hookSlots_[hook];
+  if (slot == kNoSlot) return;
+  hookLists_[hook][slot] = nullptr;
+  slot = kNoSlot;
+  needsCompact_ = true;
+}
+
 template <class F>
-void World::forEachLive(F&& hook) {
+void World::forEachLive(std::vector<Component*>& list, F&& hook) {
   // Components created during the pass wait for the next one; destroyed ones are nulled.
-  const size_t n = components_.size();
+  const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = list[i];
     if (c && c->live_ && c->started_) hook(c);
   }
 }
 
-void World::runFixedUpdate() { forEachLive([](Component* c) { c->FixedUpdate(); }); }
-void World::runUpdate() { forEachLive([](Component* c) { c->Update(); }); }
-void World::runLateUpdate() { forEachLive([](Component* c) { c->LateUpdate(); }); }
-void World::broadcastFocus(bool focused) { forEachLive([&](Component* c) { c->OnApplicationFocus(focused); }); }
+void World::runFixedUpdate() { forEachLive(hookLists_[kFixedUpdateHook], [](Component* c) { c->FixedUpdate(); }); }
+void World::runUpdate() { forEachLive(hookLists_[kUpdateHook], [](Component* c) { c->Update(); }); }
+void World::runLateUpdate() { forEachLive(hookLists_[kLateUpdateHook], [](Component* c) { c->LateUpdate(); }); }
+void World::broadcastFocus(bool focused) {
+  forEachLive(components_, [&](Component* c) { c->OnApplicationFocus(focused); });
+}
 
 GameObject* World::find(std::string_view path) const {
   // "Name" or "A/B/C" (an active object named A, then its children); "/A/B" starts at a root.

@@ -62,6 +62,9 @@ class World {
   size_t componentCount() const { return liveComponentCount_; }
 
   // Called by GameObject/Component.
+  static constexpr size_t kFixedUpdateHook = 0, kUpdateHook = 1, kLateUpdateHook = 2;
+  /// The component has no such frame hook (it reached the engine's empty one).
+  void dropHook(Component* c, size_t hook);
   void attached(Component* c);
   void refresh(Component* c);
   void activeChanged(GameObject* object);
@@ -69,7 +72,7 @@ class World {
 
  private:
   template <class F>
-  void forEachLive(F&& hook);
+  void forEachLive(std::vector<Component*>& list, F&& hook);
   void teardown(GameObject* object);
   void teardown(Component* c);
   void compact();
@@ -81,6 +84,8 @@ class World {
   // closes at the end of the frame, so tearing down many objects stays linear.
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;
+  // Per frame hook, the components that may have it, in creation order (holes as above).
+  std::vector<Component*> hookLists_[3];
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Component*> pendingRefresh_;
   std::vector<Ref<GameObject>> doomedObjects_;

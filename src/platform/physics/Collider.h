@@ -4,6 +4,7 @@
 // collider is a volume that reports entries and exits instead of pushing back. Colliders can
 // be switched between solid and trigger, resized and enabled or disabled at any time; the
 // change takes effect at the next physics step or query.
+#include <cstdint>
 #include <memory>
 
 #include "platform/engine/Component.h"
@@ -63,6 +64,8 @@ class Collider : public Component {
   std::unique_ptr<btCollisionShape> shape_;
   std::unique_ptr<btCollisionObject> lone_;  // its own object when not part of a compound
   Vec3 builtScale_{0.0f};
+  uint64_t scaleSeenAt_ = UINT64_MAX;  // transform pose version at the last scale check
+  uint64_t placedAt_ = UINT64_MAX;     // transform pose version the lone object stands at
   bool shapeDirty_ = true;
   bool dirty_ = false;  // queued for rebuilding in the world
 };

@@ -1,6 +1,10 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include "platform/engine/App.h"
 #include "platform/physics/BulletConvert.h"
@@ -30,6 +34,11 @@ Vec3 absoluteScale(const Collider& c) { return glm::abs(c.transform().lossyScale
 Vec3 shapeCentre(const Collider& c) {
   const Transform& t = c.transform();
   return t.position() + t.rotation() * (c.center() * t.lossyScale());
+}
+
+/// A lone trigger volume (a trigger never joins a body's compound).
+bool isTrigger(const btCollisionObject& o) {
+  return o.getUserIndex() == kLoneCollider && static_cast<const Collider*>(o.getUserPointer())->isTrigger();
 }
 
 bool differs(const Vec3& a, const Vec3& b) { return glm::any(glm::greaterThan(glm::abs(a - b), Vec3(kTransformMovedEpsilon))); }
@@ -62,15 +71,133 @@ struct PhysicsWorld::PairFilter : btOverlapFilterCallback {
   }
 };
 
+// A trigger pair only asks whether the two shapes meet. Bullet's contact generation would
+// work out a penetration depth for every body standing inside a trigger volume (a costly
+// search once the shapes' cores overlap), every step; the dispatcher answers those pairs
+// with a plain distance test instead and keeps no contact points for them.
+struct PhysicsWorld::Dispatcher : btCollisionDispatcher {
+  /// Two shapes of a trigger pair that met in the last step (child: a part of a body's compound).
+  struct Overlap {
+    const btCollisionObject* a;
+    int childA;
+    const btCollisionObject* b;
+    int childB;
+  };
+
+  explicit Dispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {
+    setNearCallback(&Dispatcher::nearCallback);
+  }
+
+  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& base, const btDispatcherInfo& info) {
+    auto& self = static_cast<Dispatcher&>(base);
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!isTrigger(*a) && !isTrigger(*b)) {
+      defaultNearCallback(pair, base, info);
+      return;
+    }
+    if (self.needsCollision(a, b)) self.findOverlaps(*a, *b);
+  }
+
+  // The same reach as a contact manifold of the pair: shapes closer than the breaking
+  // threshold touch.
+  btScalar reach(const btCollisionObject& a, const btCollisionObject& b) const {
+    if (!(getDispatcherFlags() & CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD)) return gContactBreakingThreshold;
+    return std::min(a.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
+                    b.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold));
+  }
+
+  void findOverlaps(const btCollisionObject& a, const btCollisionObject& b) {
+    const btScalar threshold = reach(a, b);
+    forEachPart(a, [&](const btConvexShape& shapeA, const btTransform& poseA, int childA) {
+      // As for contacts, a part of a compound is only tested once its bounds meet the other's.
+      if (childA >= 0 && !boundsMeet(shapeA, poseA, b)) return;
+      forEachPart(b, [&](const btConvexShape& shapeB, const btTransform& poseB, int childB) {
+        if (childB >= 0 && !boundsMeet(shapeB, poseB, a)) return;
+        if (remembered(a, childA, shapeA, poseA, b, childB, shapeB, poseB, threshold))
+          overlaps.push_back({&a, childA, &b, childB});
+      });
+    });
+  }
+
+  static bool boundsMeet(const btConvexShape& part, const btTransform& pose, const btCollisionObject& other) {
+    btVector3 min0, max0, min1, max1;
+    part.getAabb(pose, min0, max0);
+    other.getCollisionShape()->getAabb(other.getWorldTransform(), min1, max1);
+    return TestAabbAgainstAabb2(min0, max0, min1, max1);
+  }
+
+  template <class F>
+  static void forEachPart(const btCollisionObject& object, F&& visit) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    if (shape->isCompound()) {
+      auto* compound = static_cast<const btCompoundShape*>(shape);
+      for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        if (compound->getChildShape(i)->isConvex())
+          visit(*static_cast<const btConvexShape*>(compound->getChildShape(i)),
+                object.getWorldTransform() * compound->getChildTransform(i), i);
+    } else if (shape->isConvex()) {
+      visit(*static_cast<const btConvexShape*>(shape), object.getWorldTransform(), -1);
+    }
+  }
+
+  static bool meet(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b, const btTransform& poseB,
+                   btScalar threshold) {
+    btGjkEpaSolver2::sResults result;
+    btVector3 guess = poseB.getOrigin() - poseA.getOrigin();
+    if (guess.fuzzyZero()) guess.setValue(1, 0, 0);
+    // Without margins: a failure means the shapes' cores overlap, so the shapes surely do.
+    if (!btGjkEpaSolver2::Distance(&a, poseA, &b, poseB, guess, result)) return true;
+    return result.distance - a.getMargin() - b.getMargin() <= threshold;
+  }
+
+  // The answer for two shapes that have not moved since the last step is the last answer:
+  // bodies resting in a volume (runners waiting at the finish) cost one comparison.
+  struct Answer {
+    const btConvexShape* shapeA;
+    const btConvexShape* shapeB;
+    btTransform poseA, poseB;
+    btScalar threshold;
+    bool met;
+    uint64_t step;
+  };
+  using PartKey = std::tuple<const btCollisionObject*, int, const btCollisionObject*, int>;
+
+  bool remembered(const btCollisionObject& a, int childA, const btConvexShape& shapeA, const btTransform& poseA,
+                  const btCollisionObject& b, int childB, const btConvexShape& shapeB, const btTransform& poseB,
+                  btScalar threshold) {
+    Answer& answer = answers[PartKey{&a, childA, &b, childB}];
+    if (answer.step + 1 != step || answer.shapeA != &shapeA || answer.shapeB != &shapeB || answer.threshold != threshold ||
+        !(answer.poseA == poseA) || !(answer.poseB == poseB))
+      answer = {&shapeA, &shapeB, poseA, poseB, threshold, meet(shapeA, poseA, shapeB, poseB, threshold), step};
+    answer.step = step;
+    return answer.met;
+  }
+
+  /// Called before each step's pair tests: answers older than the last step are dropped.
+  void beginStep() {
+    overlaps.clear();
+    ++step;
+    std::erase_if(answers, [&](const auto& entry) { return entry.second.step + 1 < step; });
+  }
+
+  std::vector<Overlap> overlaps;
+  std::map<PartKey, Answer> answers;  // Bullet objects leaving the world clear it
+  uint64_t step = 1;
+};
+
 struct PhysicsWorld::Engine {
   btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
+  Dispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
   PairFilter filter;
 
-  Engine() { world.getPairCache()->setOverlapFilterCallback(&filter); }
+  Engine() {
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    world.setForceUpdateAllAabbs(false);  // sleeping lone colliders are placed by hand
+  }
 };
 
 namespace {
@@ -132,9 +259,6 @@ bool PhysicsWorld::wantsPair(const btCollisionObject& a, const btCollisionObject
   Rigidbody* movingA = movingBodyOf(a);
   Rigidbody* movingB = movingBodyOf(b);
   if (movingA && movingA == movingB) return false;
-  auto isTrigger = [](const btCollisionObject& o) {
-    return o.getUserIndex() == kLoneCollider && static_cast<Collider*>(o.getUserPointer())->isTrigger();
-  };
   if (isTrigger(a) || isTrigger(b)) return movingA || movingB;
   auto dynamic = [](const btCollisionObject& o) {
     Rigidbody* body = bodyOf(o);
@@ -207,6 +331,7 @@ void PhysicsWorld::remove(Rigidbody& body) {
     if (c->attached_ != &body) continue;
     if (c->lone_) {
       engine_->world.removeCollisionObject(c->lone_.get());
+      engine_->dispatcher.answers.clear();
       c->lone_.reset();
     }
     c->attached_ = nullptr;
@@ -237,8 +362,13 @@ void PhysicsWorld::markDirty(Rigidbody& body) {
 // ---- building Bullet objects ------------------------------------------------------------
 
 void PhysicsWorld::refresh() {
-  for (auto& [id, c] : colliders_)
-    if (!c->dirty_ && absoluteScale(*c) != c->builtScale_) markDirty(*c);
+  for (auto& [id, c] : colliders_) {
+    if (c->dirty_) continue;
+    uint64_t pose = c->transform().poseVersion();
+    if (pose == c->scaleSeenAt_) continue;  // nothing above it moved: same scale
+    c->scaleSeenAt_ = pose;
+    if (absoluteScale(*c) != c->builtScale_) markDirty(*c);
+  }
   // Colliders first: a body's compound is made of the parts they join.
   while (!dirtyColliders_.empty() || !dirtyBodies_.empty()) {
     auto colliders = std::exchange(dirtyColliders_, {});
@@ -264,6 +394,7 @@ Rigidbody* PhysicsWorld::bodyFor(const Collider& collider) const {
 void PhysicsWorld::detach(Collider& collider) {
   if (collider.lone_) {
     engine_->world.removeCollisionObject(collider.lone_.get());
+    engine_->dispatcher.answers.clear();
     collider.lone_.reset();
   }
   if (Rigidbody* body = collider.partOf_) {
@@ -276,7 +407,10 @@ void PhysicsWorld::detach(Collider& collider) {
 }
 
 void PhysicsWorld::detachFromWorld(Rigidbody& body) {
-  if (body.body_ && body.body_->isInWorld()) engine_->world.removeRigidBody(body.body_.get());
+  if (body.body_ && body.body_->isInWorld()) {
+    engine_->world.removeRigidBody(body.body_.get());
+    engine_->dispatcher.answers.clear();  // its compound's parts go with it
+  }
 }
 
 void PhysicsWorld::rebuild(Collider& collider) {
@@ -306,7 +440,12 @@ void PhysicsWorld::rebuild(Collider& collider) {
   object->setFriction(collider.friction_);
   object->setRestitution(collider.bounciness_);
   object->setWorldTransform(toBt(shapeCentre(collider), collider.transform().rotation()));
+  collider.placedAt_ = collider.transform().poseVersion();
   engine_->world.addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  // A collider on no body stays put unless its transform moves (then syncBeforeStep
+  // places it and its bounds): Bullet need not refresh its bounds every step. Bodies never
+  // sleep, so its pairs are still tested.
+  if (!body) object->setActivationState(ISLAND_SLEEPING);
   collider.lone_ = std::move(object);
 }
 
@@ -367,6 +506,7 @@ void PhysicsWorld::step() {
   stepping_ = true;
   refresh();
   syncBeforeStep();
+  engine_->dispatcher.beginStep();
   engine_->world.stepSimulation(static_cast<btScalar>(Clock::kFixedStep), 0, static_cast<btScalar>(Clock::kFixedStep));
   syncAfterStep();
   gatherContacts();
@@ -376,8 +516,14 @@ void PhysicsWorld::step() {
 
 void PhysicsWorld::syncBeforeStep() {
   const float dt = static_cast<float>(Clock::kFixedStep);
-  for (auto& [id, c] : colliders_)
-    if (c->lone_) c->lone_->setWorldTransform(toBt(shapeCentre(*c), c->transform().rotation()));
+  for (auto& [id, c] : colliders_) {
+    if (!c->lone_) continue;
+    uint64_t pose = c->transform().poseVersion();
+    if (pose == c->placedAt_) continue;
+    c->placedAt_ = pose;
+    c->lone_->setWorldTransform(toBt(shapeCentre(*c), c->transform().rotation()));
+    if (!c->attached_) engine_->world.updateSingleAabb(c->lone_.get());
+  }
 
   for (Rigidbody* body : bodies_) {
     btRigidBody& rb = *body->body_;
@@ -438,7 +584,12 @@ void PhysicsWorld::syncAfterStep() {
 
 void PhysicsWorld::gatherContacts() {
   contacts_.beginStep();
-  btCollisionDispatcher& dispatcher = engine_->dispatcher;
+  Dispatcher& dispatcher = engine_->dispatcher;
+  for (const auto& overlap : dispatcher.overlaps) {
+    Collider* c0 = colliderOf(*overlap.a, overlap.childA);
+    Collider* c1 = colliderOf(*overlap.b, overlap.childB);
+    if (c0 && c1 && c0 != c1) contacts_.touch(c0->id_, c0, c1->id_, c1, true);
+  }
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
     const btCollisionObject& o0 = *manifold->getBody0();

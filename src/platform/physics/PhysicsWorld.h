@@ -63,6 +63,7 @@ class PhysicsWorld {
  private:
   struct Engine;
   struct PairFilter;
+  struct Dispatcher;
   template <class Base, class Result>
   struct FilteredQuery;
 

@@ -85,6 +85,30 @@ TEST_F(RigidbodyTest, MovingTheTransformOfADynamicBodyMovesTheBody) {
   EXPECT_NEAR(b->transform().position().z, 5.0f, 1e-3f);
 }
 
+TEST_F(RigidbodyTest, ColliderOnNoBodyFollowsItsParentsTransformAndScale) {
+  // A floor with no body stands still until its transform (here its parent's) moves.
+  GameObject* ground = app.createObject("Ground");
+  GameObject* floor = floorBox("Floor", Vec3(0, 0, 0), Vec3(4, 1, 4));
+  floor->transform().setParent(ground);
+  GameObject* b = ball("Ball", Vec3(0, 0.5f, 0));
+  run(0.5);
+  EXPECT_NEAR(b->transform().position().y, 0.5f, 0.05f);
+
+  ground->transform().setPosition(Vec3(10, 0, 0));  // the floor slides from under the ball
+  run(0.5);
+  EXPECT_LT(b->transform().position().y, -0.5f);
+  auto hit = world().raycast(Vec3(10, 5, 0), Vec3(0, -1, 0), 10);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(&hit->collider->gameObject(), floor);
+
+  EXPECT_FALSE(world().raycast(Vec3(17, 5, 0), Vec3(0, -1, 0), 10));
+  ground->transform().setLocalScale(Vec3(4, 1, 1));  // four times as wide, still centred
+  app.step();
+  hit = world().raycast(Vec3(17, 5, 0), Vec3(0, -1, 0), 10);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->point.y, 0.0f, 1e-3f);
+}
+
 TEST_F(RigidbodyTest, KinematicPlatformMovedByItsTransformCarriesWhatStandsOnIt) {
   GameObject* platform = floorBox("Platform", Vec3(0, 0, 0), Vec3(4, 0.5f, 4));
   auto* kinematic = platform->addComponent<Rigidbody>();

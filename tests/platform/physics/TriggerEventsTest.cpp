@@ -118,5 +118,51 @@ TEST_F(TriggerEventsTest, VolumeOnAChildOfABodyMovesWithItAndReportsToBothObject
   EXPECT_NEAR(fist->transform().position().x, player->transform().position().x, 1e-4f);
 }
 
+TEST_F(TriggerEventsTest, VolumeNamesThePartOfABodyThatCrossesItAndHoldsAPartRestingInside) {
+  // A capsule standing still inside a volume (its core well inside) and a two-part body
+  // sliding past a second volume with only its right-hand part.
+  GameObject* pad = volume("Pad", Vec3(0, 0, 0), Vec3(4, 4, 4));
+  GameObject* resting = app.createObject("Resting");
+  resting->addComponent<CapsuleCollider>(0.4f, 1.8f);
+  resting->addComponent<Rigidbody>()->setKinematic(true);
+  auto* padLog = pad->addComponent<EventRecorder>();
+
+  GameObject* gate = volume("Gate", Vec3(6, 0, 2), Vec3(1, 1, 1));
+  GameObject* cart = app.createObject("Cart");
+  cart->transform().setPosition(Vec3(3, 0, 0));
+  auto* cartBody = cart->addComponent<Rigidbody>();
+  cartBody->setUseGravity(false);
+  for (float side : {-2.0f, 2.0f}) {
+    GameObject* part = app.createObject(side < 0 ? "Left" : "Right", cart);
+    part->transform().setLocalPosition(Vec3(0, 0, side));
+    part->addComponent<SphereCollider>(0.25f);
+  }
+  auto* gateLog = gate->addComponent<EventRecorder>();
+  auto* cartLog = cart->addComponent<EventRecorder>();
+  cartBody->setVelocity(Vec3(3, 0, 0));
+  run(3.0);
+
+  EXPECT_EQ(padLog->events, std::vector<std::string>{"trigger-enter Resting"});
+  EXPECT_GT(padLog->triggerStays, 100);
+  EXPECT_EQ(gateLog->events, (std::vector<std::string>{"trigger-enter Right", "trigger-exit Right"}));
+  EXPECT_EQ(cartLog->events, (std::vector<std::string>{"trigger-enter Gate", "trigger-exit Gate"}));
+}
+
+TEST_F(TriggerEventsTest, VolumeGrownOverABodyAtRestEntersItAndShrunkAgainLeavesIt) {
+  GameObject* zone = volume("Zone", Vec3(0, 0, 0), Vec3(1, 1, 1));
+  GameObject* b = ball("Ball", Vec3(2, 0, 0), 0.25f);
+  b->getComponent<Rigidbody>()->setKinematic(true);
+  auto* ballLog = b->addComponent<EventRecorder>();
+  run(0.2);
+  EXPECT_TRUE(ballLog->events.empty());
+  auto* box = zone->getComponent<BoxCollider>();
+  box->setSize(Vec3(6, 1, 1));
+  run(0.2);
+  EXPECT_EQ(ballLog->events, std::vector<std::string>{"trigger-enter Zone"});
+  box->setSize(Vec3(1, 1, 1));
+  run(0.2);
+  EXPECT_EQ(ballLog->events, (std::vector<std::string>{"trigger-enter Zone", "trigger-exit Zone"}));
+}
+
 }  // namespace
 }  // namespace tarrow::testing
