@@ -12,6 +12,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/web/WebClient.h"
 #include "profile/InfoPlayerNetwork.h"
 #include "profile/StoredKeys.h"
 #include "scenes/LobyScene.h"
@@ -22,10 +23,13 @@ namespace {
 
 // A player does not press a button every frame: one press, then a look at what it did.
 constexpr double kPressPause = 0.5;
-// A registration that leaves the form on screen this long was refused (a taken nickname).
+// A registration whose answer is in and that leaves the form on screen this long was refused
+// (a taken nickname).
 constexpr double kRegistrationAnswerSeconds = 3.0;
 // A room server that lets nobody into its lobby this long is not there.
 constexpr double kConnectSeconds = 20.0;
+// A ranked press that left the device without a room this long is pressed again.
+constexpr double kRequeueSeconds = 5.0;
 // The result panel is read before the player leaves, as a person would.
 constexpr double kResultReadingSeconds = 2.0;
 
@@ -139,9 +143,12 @@ void BotDriver::startUp() {
     pressOnce("Canvas/Start/Terms/btn_accept");
     return;
   }
+  if (settings.hasKey(keys::cod)) return;  // registered: the menu opens once the profile is in
   if (auto* field = widgetAt<InputField>(app_, "Canvas/CanvasLogin/InputName")) {
-    if (registeredAt_ >= 0 && app_.time() - registeredAt_ < kRegistrationAnswerSeconds) return;
-    // A form still on screen after an answer: the nickname is taken, so try it with digits.
+    // A form still on screen once the answer is in: the nickname is taken, so try it with digits.
+    if (registeredAt_ >= 0 && (app_.time() - registeredAt_ < kRegistrationAnswerSeconds ||
+                               app_.shared<WebClient>().inFlight() > 0))
+      return;
     std::string name = registrations_ == 0 ? nickname_
                                            : nickname_.substr(0, 9) + std::to_string(app_.random().range(100, 1000));
     if (field->type(name) && pressOnce("Canvas/CanvasLogin/btn_criar")) {
@@ -150,7 +157,7 @@ void BotDriver::startUp() {
     }
     return;
   }
-  if (!settings.hasKey(keys::cod)) pressOnce("Canvas/Start/btn_start");
+  pressOnce("Canvas/Start/btn_start");
 }
 
 void BotDriver::menu() {
@@ -176,6 +183,13 @@ void BotDriver::lobby() {
 }
 
 void BotDriver::queue() {
+  auto& rooms = app_.shared<net::RoomClient>();
+  // Back in the service's lobby with no room (the room it tried to open was refused, a
+  // taken name say): a player presses the button again.
+  if (!rooms.inRoom() && rooms.inLobby() && app_.time() - queuedAt_ > kRequeueSeconds) {
+    if (pressOnce("Canvas/Lobby/btn_ranked")) queuedAt_ = app_.time();
+    return;
+  }
   if (app_.scenes().activeName() == kLobySceneName || !AsteroidsGameManager::Instance(app_)) return;
   matchAt_ = app_.time();
   endPanelAt_ = -1;

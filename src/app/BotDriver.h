@@ -1,12 +1,13 @@
 #pragma once
 // One bot device's road through the game, pressed through the real widgets as a player would:
 // the first-run terms, registration (or the stored account's login), the lobby button, the
-// region, the room kind's button; the match itself is run by the course's bot input; after
+// region, the ranked button; the match itself is run by the course's bot input; after
 // the result panel the driver goes back to the lobby and waits for the menu to settle the
 // result and upload it. `step()` runs once per frame of the device.
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/App.h"
 

@@ -25,7 +25,9 @@ std::string clock(double seconds) {
 }  // namespace
 
 std::string progressLine(double seconds, const std::string& device, BotPhase phase, const std::string& detail) {
-  return fmt::format("[{:7.1f}s] {:<8} {:<12} {}", seconds, device, phaseName(phase), detail);
+  std::string line = fmt::format("[{:7.1f}s] {:<8} {:<12} {}", seconds, device, phaseName(phase), detail);
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
 }
 
 void printPartyTable(std::ostream& out, const PartyReport& report) {
