@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
+#include "platform/crypto/IdentityTicket.h"
 #include "server/backend/FieldRules.h"
 #include "server/backend/SecureCodes.h"
 
@@ -94,8 +96,8 @@ std::string upperAscii(std::string_view s) {
 
 }  // namespace
 
-const std::array<BackendApi::Endpoint, 12>& BackendApi::endpoints() {
-  static const std::array<Endpoint, 12> table{{
+const std::array<BackendApi::Endpoint, 13>& BackendApi::endpoints() {
+  static const std::array<Endpoint, 13> table{{
       {"version.php", Method::Get, &BackendApi::version, false},
       {"user.php", Method::Post, &BackendApi::user, false},
       {"newUser.php", Method::Post, &BackendApi::newUser, false},
@@ -108,6 +110,7 @@ const std::array<BackendApi::Endpoint, 12>& BackendApi::endpoints() {
       {"updateEmail.php", Method::Post, &BackendApi::updateEmail, false},
       {"tradeNick.php", Method::Post, &BackendApi::tradeNick, false},
       {"getCod.php", Method::Post, &BackendApi::getCod, true},
+      {"ticket.php", Method::Post, &BackendApi::ticket, false},
   }};
   return table;
 }
@@ -116,9 +119,11 @@ ApiReply BackendApi::fault(bool asText) {
   return text("<br />\n<b>Fatal error</b>: the server could not complete the request<br />\n", asText ? 200 : 500);
 }
 
-BackendApi::BackendApi(BackendStore& store, const BackendSettings& settings, ServerLog& log, SteadyClock clock)
-    : store_(store), settings_(settings), log_(log), clock_(std::move(clock)), limiter_(settings.lookups),
-      recoveryRequests_(settings.recoveryRequests), mail_(settings.smtp, store, log),
+BackendApi::BackendApi(BackendStore& store, const BackendSettings& settings, ServerLog& log, SteadyClock clock,
+                       UnixClock unixClock)
+    : store_(store), settings_(settings), log_(log), clock_(std::move(clock)),
+      unixClock_(unixClock ? std::move(unixClock) : UnixClock([] { return static_cast<int64_t>(std::time(nullptr)); })),
+      limiter_(settings.lookups), recoveryRequests_(settings.recoveryRequests), mail_(settings.smtp, store, log),
       ranking_(settings.rankingCacheSeconds) {}
 
 std::string BackendApi::clientAddress(const ApiRequest& request) const {
@@ -348,6 +353,23 @@ ApiReply BackendApi::getCod(const ApiRequest& request) {
   }
   log_.info("reward code " + maskSecret(code) + " redeemed for prize " + std::to_string(*prize));
   return text(std::to_string(*prize));
+}
+
+ApiReply BackendApi::ticket(const ApiRequest& request) {
+  if (auto r = missing(request, {"cod"})) return *r;
+  if (settings_.ticketSecret.empty()) return text("identity tickets are not issued by this backend", 503);
+  const std::string& code = field(request, "cod");
+  if (auto r = limited(request, code)) return *r;
+  auto account = store_.findAccount(code);
+  if (!account) {
+    chargeMiss(request);
+    return text("unknown account", 404);
+  }
+  found(request, code);
+  if (account->suspended) return text("account suspended", 403);
+  IdentityClaims claims{account->id, account->name, account->status, account->verified,
+                        unixClock_() + settings_.ticketLifetimeSeconds};
+  return text(issueTicket(claims, settings_.ticketSecret));
 }
 
 }  // namespace tarrow::backend

@@ -1,5 +1,5 @@
 #pragma once
-// The twelve script endpoints of the account backend, as the game client speaks them: which
+// The script endpoints of the account backend, as the game client speaks them: which
 // form fields each reads and the exact text or JSON shape each answers. Transport-free: the
 // HTTP server hands over the sender's address and the form fields and writes back the reply.
 // Safe to call from many request threads at once.
@@ -47,12 +47,14 @@ class BackendApi {
     /// fault is answered with status 200; elsewhere it is a 500, which the client reports.
     bool faultAsText;
   };
-  static const std::array<Endpoint, 12>& endpoints();
+  static const std::array<Endpoint, 13>& endpoints();
   /// The answer to an internal fault: a body holding "<br />", the client's script-fault signal.
   static ApiReply fault(bool asText);
 
   using SteadyClock = std::function<double()>;  ///< seconds, for the lookup limit
-  BackendApi(BackendStore& store, const BackendSettings& settings, ServerLog& log, SteadyClock clock);
+  using UnixClock = std::function<int64_t()>;   ///< seconds since 1970, for ticket expiries
+  BackendApi(BackendStore& store, const BackendSettings& settings, ServerLog& log, SteadyClock clock,
+             UnixClock unixClock = {});
 
   ApiReply version(const ApiRequest& request);
   ApiReply user(const ApiRequest& request);
@@ -66,6 +68,9 @@ class BackendApi {
   ApiReply updateEmail(const ApiRequest& request);
   ApiReply tradeNick(const ApiRequest& request);
   ApiReply getCod(const ApiRequest& request);
+  /// The room service's identity ticket for the account of "cod" (plain text), signed with
+  /// the shared secret; 503 when the backend holds none.
+  ApiReply ticket(const ApiRequest& request);
 
  private:
   /// The address a request is limited under: the peer's, or, from a trusted proxy, the
@@ -81,6 +86,7 @@ class BackendApi {
   BackendSettings settings_;
   ServerLog& log_;
   SteadyClock clock_;
+  UnixClock unixClock_;
   RateLimiter limiter_;
   RateLimiter recoveryRequests_;  ///< every sendEmail.php request is charged
   MailCourier mail_;

@@ -75,6 +75,12 @@ BackendSettings BackendSettings::fromConfig(const Config& config) {
   text("smtp.user", s.smtp.user);
   text("smtp.password", s.smtp.password);
   if (auto v = config.find("backendServer.smtp.allowPlainText")) s.smtp.allowPlainText = *v == "true" || *v == "1";
+  if (auto v = config.find("identity.ticketSecret")) s.ticketSecret = *v;
+  if (auto v = config.find("identity.ticketLifetimeSeconds"); v && !v->empty()) {
+    char* end = nullptr;
+    long long n = std::strtoll(v->c_str(), &end, 10);
+    if (end && *end == '\0' && n > 0) s.ticketLifetimeSeconds = n;
+  }
   return s;
 }
 

@@ -36,6 +36,10 @@ struct BackendSettings {
   int64_t recoveryMailIntervalSeconds = 300;  ///< least time between two recovery mails to one address
   int64_t outboxKeepSeconds = 7 * 86400;      ///< outbox rows older than this are dropped
   SmtpSettings smtp;
+  /// Signs the room service's identity tickets ("identity.ticketSecret", shared with the
+  /// room server); empty: no tickets are issued.
+  std::string ticketSecret;
+  int64_t ticketLifetimeSeconds = 900;  ///< "identity.ticketLifetimeSeconds"
 
   /// `threads` with 0 resolved to the number of cores.
   size_t workerThreads() const;

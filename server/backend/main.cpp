@@ -5,6 +5,7 @@
 #include <iostream>
 #include <pthread.h>
 
+#include "platform/crypto/IdentityTicket.h"
 #include "platform/engine/Config.h"
 #include "server/backend/AdminCli.h"
 #include "server/backend/BackendServer.h"
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
                  "HOST:PORT of an HTTPS listener as well (needs https.certificate and https.privateKey)");
   app.add_option("--base-path", settings.basePath, "URL path of the endpoints, ending in /seg/cod/")
       ->capture_default_str();
+  std::string secretFile;
+  app.add_option("--ticket-secret-file", secretFile,
+                 "file holding the identity ticket secret shared with the room server (else identity.ticketSecret)");
   app.footer("Operator commands: tarrow-backend admin --help");
   try {
     app.parse(argc, argv);
@@ -40,6 +44,14 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     std::cerr << e.what() << "\nrun with --help for the options\n";
     return kUsage;
+  }
+  if (!secretFile.empty()) {
+    auto secret = readSecretFile(secretFile);
+    if (!secret) {
+      std::cerr << "cannot read the ticket secret from " << secretFile << "\n";
+      return kFailure;
+    }
+    settings.ticketSecret = *secret;
   }
   std::string host;
   int port = 0;

@@ -8,7 +8,7 @@
 namespace tarrow::rooms {
 
 namespace {
-constexpr int kShutdownGraceMs = 300;
+constexpr int kShutdownGraceMs = 1000;
 
 ConnectionId idOf(ENetPeer* peer) { return static_cast<ConnectionId>(reinterpret_cast<uintptr_t>(peer->data)); }
 }  // namespace
@@ -52,7 +52,8 @@ bool EnetRoomHost::start() {
     log_.errorf("cannot listen on '{}': address in use or not available", options_.listen);
     return false;
   }
-  host_->maximumPacketSize = static_cast<size_t>(options_.limits.maxMessageBytes) * 2;
+  // The host's packet bound covers both ways: what clients may send is held lower by the core.
+  host_->maximumPacketSize = static_cast<size_t>(options_.limits.maxOutgoingBytes());
   port_ = host_->address.port;
   started_ = std::chrono::steady_clock::now();
   core_ = std::make_unique<RoomServer>(options_.limits, log_);
@@ -68,7 +69,9 @@ void EnetRoomHost::serviceOnce(int timeoutMs) {
     int64_t now = nowMs();
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: {
-        ConnectionId id = core_->open(now);
+        char host[64] = {};
+        if (enet_address_get_host_ip(&event.peer->address, host, sizeof host) != 0) host[0] = '\0';
+        ConnectionId id = core_->open(now, host);
         event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
         peers_[id] = event.peer;
         break;
@@ -119,7 +122,10 @@ void EnetRoomHost::sendOutbox() {
     size_t j = i;
     for (; j < outbox.size() && !outbox[j].close && outbox[j].data == first.data && outbox[j].channel == first.channel; ++j) {
       auto it = peers_.find(outbox[j].to);
-      if (it != peers_.end()) enet_peer_send(it->second, static_cast<enet_uint8>(first.channel), packet);
+      if (it != peers_.end() && enet_peer_send(it->second, static_cast<enet_uint8>(first.channel), packet) != 0) {
+        core_->countDroppedSend();
+        log_.errorf("message of {} bytes to connection {} not sent: the transport refused it", first.data->size(), first.to);
+      }
     }
     if (packet->referenceCount == 0) enet_packet_destroy(packet);
     i = j;
@@ -151,10 +157,10 @@ void EnetRoomHost::stop() {
   if (!host_) return;
   net::Bytes bye = net::encode(net::ServerMessage(net::down::Bye{net::ByeReason::ServerShutdown, "the server is shutting down"}));
   for (auto& [id, peer] : peers_) enet_peer_send(peer, 0, enet_packet_create(bye.data(), bye.size(), ENET_PACKET_FLAG_RELIABLE));
-  enet_host_flush(host_);
-  // Not "later": that would wait for clients to acknowledge the goodbye, and a client
-  // that is not polling right now would only notice the loss after its time-out.
-  for (auto& [id, peer] : peers_) enet_peer_disconnect(peer, 0);
+  // "Later": the disconnect goes out once the goodbye is acknowledged. An immediate one
+  // overtakes it, and the client's ENet drops the goodbye it had not handed over yet, so the
+  // client would report a lost connection instead of the shutdown.
+  for (auto& [id, peer] : peers_) enet_peer_disconnect_later(peer, 0);
   enet_host_flush(host_);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kShutdownGraceMs);
   ENetEvent event;
@@ -164,6 +170,7 @@ void EnetRoomHost::stop() {
       if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
     }
   }
+  for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, 0);  // clients that never answered
   enet_host_destroy(host_);
   host_ = nullptr;
   peers_.clear();

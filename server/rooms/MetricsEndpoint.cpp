@@ -31,6 +31,14 @@ std::string MetricsEndpoint::render(const ServerStats& s, const std::string& reg
   metric("tarrow_rooms_requests_refused_total", "counter", "Requests answered with a refusal.", s.requestsRefused);
   metric("tarrow_rooms_stream_updates_refused_total", "counter", "Stream updates for a view the sender does not own.",
          s.streamUpdatesRefused);
+  metric("tarrow_rooms_sends_dropped_total", "counter", "Messages that could not be sent (too large or refused by the transport).",
+         s.sendsDropped);
+  metric("tarrow_rooms_hello_refused_total", "counter", "Hellos turned away for a missing, forged or expired identity ticket.",
+         s.helloRefused);
+  metric("tarrow_rooms_connections_replaced_total", "counter", "Connections ended because the same account connected again.",
+         s.connectionsReplaced);
+  metric("tarrow_rooms_open", "gauge", "1 when no identity ticket secret is set and user IDs are taken on trust.",
+         s.open ? 1 : 0);
   return out;
 }
 

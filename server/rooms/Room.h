@@ -26,6 +26,7 @@ struct RoomMember {
   ConnectionId connection = 0;  ///< 0 while inactive
   std::string nickname;
   std::string userId;
+  std::string identity;  ///< the account behind it; only it takes an inactive place back
   net::PropertyMap properties;
   bool active = true;
   int64_t inactiveSinceMs = 0;
@@ -85,6 +86,9 @@ class Room {
   std::vector<BufferedEvent>& buffer() { return buffer_; }
 
   int64_t emptySinceMs = -1;  ///< when the last active member left; -1 while someone is in
+  /// The connection that created it, while that connection lasts (0 after). An empty room
+  /// keeps its time-to-live only while its creator is connected.
+  ConnectionId creator = 0;
 
   net::PlayerRecord record(const RoomMember& m) const;
   net::RoomRecord record() const;

@@ -1,9 +1,11 @@
 #include "server/rooms/RoomServer.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <fmt/format.h>
 
+#include "platform/crypto/IdentityTicket.h"
 #include "platform/net/MessageCodec.h"
 
 namespace tarrow::rooms {
@@ -12,23 +14,43 @@ using namespace tarrow::net;
 
 namespace {
 constexpr int64_t kSweepIntervalMs = 20;
-}
+const std::string kStatusKey = "status";
+const std::string kVerifiedKey = "verificado";
 
-RoomServer::RoomServer(ServerLimits limits, Log& log) : limits_(limits), log_(log), valid_(limits_) {}
+int64_t systemUnixSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+RoomServer::RoomServer(ServerLimits limits, Log& log)
+    : limits_(std::move(limits)), log_(log), valid_(limits_), unixClock_(systemUnixSeconds) {
+  counters_.open = !trustsTickets();
+  if (counters_.open)
+    log_.warning("no identity ticket secret (identity.ticketSecret): running open, user IDs are taken on trust");
+}
 
 // ---- connections -------------------------------------------------------------------------
 
-ConnectionId RoomServer::open(int64_t nowMs) {
+ConnectionId RoomServer::open(int64_t nowMs, const std::string& address) {
   ConnectionId id = nextConnection_++;
   if (nextConnection_ == 0) nextConnection_ = 1;
   auto session = std::make_unique<Session>(id, nowMs, limits_.messagesPerSecond, limits_.messageBurst,
                                            limits_.bytesPerSecond, limits_.byteBurst);
   Session& s = *session;
+  s.address = address;
   sessions_[id] = std::move(session);
-  if (static_cast<int>(sessions_.size()) > limits_.maxClients) {
-    send(s, down::Bye{ByeReason::ServerFull, "the server is full"});
+  auto turnAway = [&](ByeReason reason, const char* why) {
+    send(s, down::Bye{reason, why});
     outbox_.push_back({id, Channel::Reliable, nullptr, true});
     sessions_.erase(id);
+  };
+  if (static_cast<int>(sessions_.size()) > limits_.maxClients) {
+    turnAway(ByeReason::ServerFull, "the server is full");
+  } else if (!address.empty() && perAddress_[address] >= limits_.maxConnectionsPerAddress) {
+    log_.warningf("connection from {} turned away: the address holds {} connections", address, perAddress_[address]);
+    turnAway(ByeReason::TooManyConnections, "too many connections from this address");
+  } else if (!address.empty()) {
+    ++perAddress_[address];
   }
   return id;
 }
@@ -42,12 +64,25 @@ void RoomServer::endSession(ConnectionId id, int64_t now) {
   if (s.room) leave(s, /*becomeInactive=*/true, LeaveReason::Requested, /*notify=*/false, now);
   auto u = byUserId_.find(s.userId);
   if (u != byUserId_.end() && u->second == id) byUserId_.erase(u);
-  sessions_.erase(it);
+  auto i = byIdentity_.find(s.identity);
+  if (i != byIdentity_.end() && i->second == id) byIdentity_.erase(i);
+  if (auto a = perAddress_.find(s.address); a != perAddress_.end() && --a->second <= 0) perAddress_.erase(a);
+  if (s.roomsHeld > 0) {
+    // Its empty rooms go now: a time-to-live keeps a room for its creator, not for no one.
+    std::vector<std::string> gone;
+    for (auto& [name, room] : rooms_) {
+      if (room->creator != id) continue;
+      room->creator = 0;
+      if (room->members().empty()) gone.push_back(name);
+    }
+    for (const auto& name : gone) deleteRoom(name);
+  }
+  sessions_.erase(id);
 }
 
 void RoomServer::drop(Session& s, ByeReason reason, const std::string& why, int64_t now) {
   log_.warningf("connection {} ({}) dropped: {}", s.id, s.nickname.empty() ? "?" : s.nickname, why);
-  ++counters_.connectionsDropped;
+  if (reason != ByeReason::Replaced) ++counters_.connectionsDropped;
   ConnectionId id = s.id;
   send(s, down::Bye{reason, why});
   endSession(id, now);
@@ -82,9 +117,30 @@ void RoomServer::handle(Session& s, const up::Hello& m, int64_t now) {
     return drop(s, ByeReason::ProtocolMismatch, fmt::format("protocol {} (server speaks {})", m.protocol, kProtocolVersion), now);
   if (!valid_.name(m.nickname, true) || !valid_.name(m.userId, true) || !valid_.name(m.appVersion, true))
     return drop(s, ByeReason::ProtocolError, "invalid nickname, user ID or version", now);
+  if (trustsTickets()) {
+    TicketCheck ticket = checkTicket(m.ticket, limits_.ticketSecret, unixClock_());
+    if (ticket.fault == TicketFault::None && !valid_.name(ticket.claims.nickname))
+      ticket.fault = TicketFault::Malformed;
+    if (ticket.fault != TicketFault::None) {
+      ++counters_.helloRefused;
+      return drop(s, ByeReason::IdentityRefused, ticketFaultText(ticket.fault), now);
+    }
+    // The account's own nickname is its user ID, whatever the hello said.
+    s.nickname = s.userId = ticket.claims.nickname;
+    s.identity = std::to_string(ticket.claims.accountId);
+    s.status = ticket.claims.status;
+    s.verified = ticket.claims.verified;
+    if (auto it = byIdentity_.find(s.identity); it != byIdentity_.end() && it->second != s.id) {
+      // The newer connection wins: the older one is most likely a device that lost its link.
+      ++counters_.connectionsReplaced;
+      drop(*sessions_.at(it->second), ByeReason::Replaced, "signed in again from another connection", now);
+    }
+    byIdentity_[s.identity] = s.id;
+  } else {
+    s.nickname = m.nickname;
+    s.userId = m.userId.empty() ? fmt::format("user-{}", s.id) : m.userId;
+  }
   s.ready = true;
-  s.nickname = m.nickname;
-  s.userId = m.userId.empty() ? fmt::format("user-{}", s.id) : m.userId;
   s.appVersion = m.appVersion;
   byUserId_[s.userId] = s.id;
   send(s, down::Welcome{kProtocolVersion, timestamp(now), readyCount(), static_cast<int32_t>(rooms_.size()), s.userId});
@@ -96,10 +152,10 @@ void RoomServer::handle(Session& s, const up::JoinLobby&, int64_t) {
   if (s.room) return refuse(s, Operation::Lobby, FailureCode::AlreadyInRoom, "leave the room before joining the lobby");
   s.inLobby = true;
   send(s, down::LobbyJoined{});
-  down::RoomList list;
+  std::vector<RoomListing> listed;
   for (auto& [name, room] : rooms_)
-    if (room->appVersion() == s.appVersion && room->listedInLobby()) list.rooms.push_back(room->listing(false));
-  send(s, list);
+    if (room->appVersion() == s.appVersion && room->listedInLobby()) listed.push_back(room->listing(false));
+  sendRoomList(std::move(listed), {s.id});
 }
 
 void RoomServer::handle(Session& s, const up::LeaveLobby&, int64_t) {
@@ -128,6 +184,9 @@ void RoomServer::handle(Session& s, const up::CreateRoom& m, int64_t now) {
   if (rooms_.count(name)) return refuse(s, Operation::CreateRoom, FailureCode::RoomExists, "a room with that name already exists");
   if (static_cast<int>(rooms_.size()) >= limits_.maxRooms)
     return refuse(s, Operation::CreateRoom, FailureCode::LimitExceeded, "the server holds its limit of rooms");
+  if (s.roomsHeld >= limits_.maxRoomsPerConnection)
+    return refuse(s, Operation::CreateRoom, FailureCode::LimitExceeded,
+                  fmt::format("a connection may hold {} rooms it created", limits_.maxRoomsPerConnection));
   RoomSettings settings = m.settings;
   if (settings.maxPlayers == 0) settings.maxPlayers = limits_.maxPlayersPerRoom;
   if (settings.maxPlayers < 0 || settings.maxPlayers > limits_.maxPlayersPerRoom)
@@ -135,8 +194,9 @@ void RoomServer::handle(Session& s, const up::CreateRoom& m, int64_t now) {
                   fmt::format("room size must be 1 to {}", limits_.maxPlayersPerRoom));
   settings.playerTtlMs = std::clamp(settings.playerTtlMs, 0, limits_.maxPlayerTtlMs);
   settings.emptyRoomTtlMs = std::clamp(settings.emptyRoomTtlMs, 0, limits_.maxEmptyRoomTtlMs);
+  PropertyMap creatorProperties = joinProperties(s, m.playerProperties);
   std::string why = valid_.merged({}, settings.customProperties);
-  if (why.empty()) why = valid_.merged({}, m.playerProperties);
+  if (why.empty()) why = valid_.merged({}, creatorProperties);
   if (why.empty() && settings.propertiesListedInLobby.size() > static_cast<size_t>(limits_.maxPropertyKeys))
     why = "too many properties listed in the lobby";
   for (const auto& key : settings.propertiesListedInLobby)
@@ -147,9 +207,11 @@ void RoomServer::handle(Session& s, const up::CreateRoom& m, int64_t now) {
   mergeProperties(settings.customProperties, m.settings.customProperties);
   auto room = std::make_unique<Room>(name, s.appVersion, std::move(settings), nextRoomOrder_++);
   Room& r = *room;
+  r.creator = s.id;
+  ++s.roomsHeld;
   rooms_[name] = std::move(room);
   log_.infof("room '{}' created by {} (size {})", name, s.nickname, r.settings().maxPlayers);
-  join(s, r, m.playerProperties, /*created=*/true, now);
+  join(s, r, creatorProperties, /*created=*/true, now);
 }
 
 void RoomServer::handle(Session& s, const up::JoinRoom& m, int64_t now) {
@@ -158,22 +220,36 @@ void RoomServer::handle(Session& s, const up::JoinRoom& m, int64_t now) {
   if (it == rooms_.end() || it->second->appVersion() != s.appVersion)
     return refuse(s, Operation::JoinRoom, FailureCode::RoomNotFound, "no room with that name");
   Room& room = *it->second;
-  if (std::string why = valid_.merged({}, m.playerProperties); !why.empty())
+  PropertyMap props = joinProperties(s, m.playerProperties);
+  if (std::string why = valid_.merged({}, props); !why.empty())
     return refuse(s, Operation::JoinRoom, FailureCode::InvalidRequest, why);
-  bool returning = room.inactiveMember(s.userId) != nullptr;
-  if (!returning && !room.settings().isOpen) return refuse(s, Operation::JoinRoom, FailureCode::RoomClosed, "the room is closed");
-  if (!returning && room.isFull()) return refuse(s, Operation::JoinRoom, FailureCode::RoomFull, "the room is full");
-  join(s, room, m.playerProperties, false, now);
+  RoomMember* place = room.inactiveMember(s.userId);
+  if (place && place->identity != s.identity)
+    return refuse(s, Operation::JoinRoom, FailureCode::NotAllowed, "that place belongs to another account");
+  if (place) {
+    // What the returning player brings is merged into what it left; the limits hold for the sum.
+    if (std::string why = valid_.merged(place->properties, props); !why.empty())
+      return refuse(s, Operation::JoinRoom, FailureCode::InvalidRequest, why);
+  }
+  if (!place && !room.settings().isOpen) return refuse(s, Operation::JoinRoom, FailureCode::RoomClosed, "the room is closed");
+  if (!place && room.isFull()) return refuse(s, Operation::JoinRoom, FailureCode::RoomFull, "the room is full");
+  join(s, room, props, false, now);
 }
 
 void RoomServer::handle(Session& s, const up::JoinRandomRoom& m, int64_t now) {
   if (!mayJoin(s, Operation::JoinRandomRoom)) return;
-  if (std::string why = valid_.merged({}, m.playerProperties); !why.empty())
+  PropertyMap props = joinProperties(s, m.playerProperties);
+  if (std::string why = valid_.merged({}, props); !why.empty())
     return refuse(s, Operation::JoinRandomRoom, FailureCode::InvalidRequest, why);
   Room* best = nullptr;
   for (auto& [name, room] : rooms_) {
     const RoomSettings& rs = room->settings();
     if (room->appVersion() != s.appVersion || !rs.isVisible || !rs.isOpen || room->isFull()) continue;
+    // A place kept there under this user ID for another account is not this player's, and
+    // one of its own takes what it brings only within the limits.
+    if (const RoomMember* kept = room->inactiveMember(s.userId);
+        kept && (kept->identity != s.identity || !valid_.merged(kept->properties, props).empty()))
+      continue;
     bool matches = std::all_of(m.filter.begin(), m.filter.end(), [&](const auto& kv) {
       auto p = rs.customProperties.find(kv.first);
       return p != rs.customProperties.end() && p->second == kv.second;
@@ -181,11 +257,12 @@ void RoomServer::handle(Session& s, const up::JoinRandomRoom& m, int64_t now) {
     if (matches && (!best || room->order() < best->order())) best = room.get();
   }
   if (!best) return refuse(s, Operation::JoinRandomRoom, FailureCode::NoMatchingRoom, "no open room with a free place");
-  join(s, *best, m.playerProperties, false, now);
+  join(s, *best, props, false, now);
 }
 
 void RoomServer::join(Session& s, Room& room, const PropertyMap& playerProperties, bool created, int64_t now) {
   RoomMember* m = room.inactiveMember(s.userId);
+  if (m && m->identity != s.identity) m = nullptr;  // the callers refuse this; never take it over
   if (m) {
     m->active = true;
     m->connection = s.id;
@@ -195,6 +272,7 @@ void RoomServer::join(Session& s, Room& room, const PropertyMap& playerPropertie
     PropertyMap props;
     mergeProperties(props, playerProperties);
     m = &room.addMember(s.id, s.nickname, s.userId, std::move(props));
+    m->identity = s.identity;
   }
   s.room = &room;
   s.actor = m->actor;
@@ -247,13 +325,14 @@ void RoomServer::afterDeparture(Room& room, int64_t now) {
   if (room.electMaster() && room.master() != 0) broadcast(room, pack(down::MasterChanged{room.master()}));
   roomChanged(room);
   if (room.activeCount() == 0 && room.emptySinceMs < 0) room.emptySinceMs = now;
-  if (room.members().empty() && room.settings().emptyRoomTtlMs == 0) deleteRoom(room.name());
+  if (room.members().empty() && (room.settings().emptyRoomTtlMs == 0 || room.creator == 0)) deleteRoom(room.name());
 }
 
 void RoomServer::deleteRoom(const std::string& name) {
   auto it = rooms_.find(name);
   if (it == rooms_.end()) return;
   roomChanged(*it->second);
+  if (auto c = sessions_.find(it->second->creator); it->second->creator != 0 && c != sessions_.end()) --c->second->roomsHeld;
   log_.infof("room '{}' closed down", name);
   rooms_.erase(it);
 }
@@ -280,6 +359,13 @@ void RoomServer::expireMembers(int64_t now) {
 void RoomServer::handle(Session& s, const up::SetRoomProperties& m, int64_t) {
   if (!s.room) return refuse(s, Operation::SetProperties, FailureCode::NotInRoom, "not in a room");
   Room& room = *s.room;
+  // The master writes the room's properties; any member may claim a first-writer key.
+  bool onlyClaims = std::all_of(m.changes.begin(), m.changes.end(), [&](const auto& kv) {
+    const auto& keys = limits_.firstWriterRoomKeys;
+    return std::find(keys.begin(), keys.end(), kv.first) != keys.end();
+  });
+  if (room.master() != s.actor && !(onlyClaims && !m.changes.empty()))
+    return refuse(s, Operation::SetProperties, FailureCode::NotAllowed, "only the master changes the room's properties");
   if (std::string why = valid_.merged(room.settings().customProperties, m.changes); !why.empty())
     return refuse(s, Operation::SetProperties, FailureCode::InvalidRequest, why);
   // Checked and set in this one step: of two members claiming a first-writer key, the one
@@ -298,6 +384,8 @@ void RoomServer::handle(Session& s, const up::SetPlayerProperties& m, int64_t) {
   if (!s.room) return refuse(s, Operation::SetProperties, FailureCode::NotInRoom, "not in a room");
   Room& room = *s.room;
   RoomMember* me = room.member(s.actor);
+  if (writesProtectedKey(m.changes))
+    return refuse(s, Operation::SetProperties, FailureCode::NotAllowed, "\"status\" and \"verificado\" come from the account");
   if (std::string why = valid_.merged(me->properties, m.changes); !why.empty())
     return refuse(s, Operation::SetProperties, FailureCode::InvalidRequest, why);
   mergeProperties(me->properties, m.changes);
@@ -307,6 +395,8 @@ void RoomServer::handle(Session& s, const up::SetPlayerProperties& m, int64_t) {
 void RoomServer::handle(Session& s, const up::SetRoomFlags& m, int64_t) {
   if (!s.room) return refuse(s, Operation::SetProperties, FailureCode::NotInRoom, "not in a room");
   Room& room = *s.room;
+  if (room.master() != s.actor)
+    return refuse(s, Operation::SetProperties, FailureCode::NotAllowed, "only the master opens, closes, shows or hides the room");
   if (m.changeOpen) room.settings().isOpen = m.isOpen;
   if (m.changeVisible) room.settings().isVisible = m.isVisible;
   broadcast(room, pack(down::RoomFlagsChanged{room.settings().isOpen, room.settings().isVisible}));
@@ -467,9 +557,10 @@ void RoomServer::pushLobbyUpdates() {
   }
   dirtyRooms_.clear();
   for (auto& [version, list] : byVersion) {
-    SharedBytes data = pack(list);
+    std::vector<ConnectionId> to;
     for (auto& [id, s] : sessions_)
-      if (s->inLobby && s->appVersion == version) send(id, data);
+      if (s->inLobby && s->appVersion == version) to.push_back(id);
+    if (!to.empty()) sendRoomList(std::move(list.rooms), to);
   }
 }
 
@@ -478,6 +569,13 @@ void RoomServer::pushLobbyUpdates() {
 SharedBytes RoomServer::pack(const ServerMessage& message) { return std::make_shared<const Bytes>(encode(message)); }
 
 void RoomServer::send(ConnectionId to, const SharedBytes& data, Channel channel) {
+  if (data->size() > static_cast<size_t>(limits_.maxOutgoingBytes())) {
+    // The bounds on what a room holds keep every answer below this; a message over it is a
+    // fault here, and it must show.
+    ++counters_.sendsDropped;
+    log_.errorf("message of {} bytes to connection {} not sent (limit {})", data->size(), to, limits_.maxOutgoingBytes());
+    return;
+  }
   ++counters_.messagesOut;
   counters_.bytesOut += static_cast<int64_t>(data->size());
   outbox_.push_back({to, channel, data, false});
@@ -491,6 +589,65 @@ void RoomServer::broadcast(Room& room, const SharedBytes& data, int32_t exceptAc
 void RoomServer::refuse(Session& s, Operation op, FailureCode code, std::string message) {
   ++counters_.requestsRefused;
   send(s, down::Refused{op, code, std::move(message)});
+}
+
+void RoomServer::sendRoomList(std::vector<RoomListing> rooms, const std::vector<ConnectionId>& to) {
+  // Clients merge what each list says, so a long list travels as several.
+  size_t budget = static_cast<size_t>(limits_.maxMessageBytes);
+  down::RoomList part;
+  size_t bytes = 0;
+  auto flush = [&] {
+    SharedBytes data = pack(part);
+    for (ConnectionId id : to) send(id, data);
+    part.rooms.clear();
+    bytes = 0;
+  };
+  for (auto& listing : rooms) {
+    size_t size = pack(down::RoomList{{listing}})->size();
+    if (!part.rooms.empty() && bytes + size > budget) flush();
+    bytes += size;
+    part.rooms.push_back(std::move(listing));
+  }
+  if (!part.rooms.empty() || bytes == 0) flush();
+}
+
+PropertyMap RoomServer::joinProperties(const Session& s, const PropertyMap& requested) const {
+  PropertyMap props = requested;
+  if (!trustsTickets()) return props;
+  props[kStatusKey] = Value(s.status);
+  props[kVerifiedKey] = Value(s.verified);
+  return props;
+}
+
+bool RoomServer::writesProtectedKey(const PropertyMap& changes) const {
+  return trustsTickets() && (changes.count(kStatusKey) || changes.count(kVerifiedKey));
+}
+
+std::string RoomServer::checkInvariants() const {
+  std::map<ConnectionId, int> held;
+  for (const auto& [name, room] : rooms_) {
+    if (room->creator != 0) {
+      if (!sessions_.count(room->creator)) return fmt::format("room '{}' names a creator that is gone", name);
+      ++held[room->creator];
+    }
+    if (room->playerCount() > room->settings().maxPlayers) return fmt::format("room '{}' holds more players than places", name);
+    if (!valid_.merged({}, room->settings().customProperties).empty()) return fmt::format("room '{}' holds properties over the limits", name);
+    for (const auto& [actor, m] : room->members()) {
+      if (!valid_.merged({}, m.properties).empty()) return fmt::format("actor {} of '{}' holds properties over the limits", actor, name);
+      if (trustsTickets()) {
+        auto st = m.properties.find(kStatusKey);
+        auto session = m.active ? sessions_.find(m.connection) : sessions_.end();
+        if (session != sessions_.end() && (st == m.properties.end() || !(st->second == Value(session->second->status))))
+          return fmt::format("actor {} of '{}' shows a status its ticket does not name", actor, name);
+      }
+    }
+  }
+  for (const auto& [id, s] : sessions_) {
+    if (s->roomsHeld != held[id]) return fmt::format("connection {} counts {} rooms, holds {}", id, s->roomsHeld, held[id]);
+    if (s->roomsHeld > limits_.maxRoomsPerConnection) return fmt::format("connection {} holds too many rooms", id);
+  }
+  if (static_cast<int>(rooms_.size()) > limits_.maxRooms) return "more rooms than the limit";
+  return {};
 }
 
 int32_t RoomServer::readyCount() const {

@@ -4,6 +4,7 @@
 // application player count and the server clock. It knows no transport: a front hands it
 // each connection's messages with the current time and sends what it puts in the outbox.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -33,8 +34,9 @@ class RoomServer {
  public:
   RoomServer(ServerLimits limits, Log& log);
 
-  /// A new connection; it must introduce itself within the hello time-out.
-  ConnectionId open(int64_t nowMs);
+  /// A new connection from `address` (the peer's host); it must introduce itself within the
+  /// hello time-out.
+  ConnectionId open(int64_t nowMs, const std::string& address = {});
   /// One message as it came off the wire.
   void receive(ConnectionId connection, net::Channel channel, std::span<const uint8_t> data, int64_t nowMs);
   /// The transport lost or ended the connection.
@@ -50,6 +52,15 @@ class RoomServer {
   const ServerLimits& limits() const { return limits_; }
   const Room* findRoom(const std::string& name) const;
   size_t sessionCount() const { return sessions_.size(); }
+  /// Whether hellos must carry a backend identity ticket (a secret is set).
+  bool trustsTickets() const { return !limits_.ticketSecret.empty(); }
+  /// Wall-clock seconds for ticket expiries (the system clock unless a test sets one).
+  void setUnixClock(std::function<int64_t()> clock) { unixClock_ = std::move(clock); }
+  /// Counts a message the transport could not send (it logs the cause).
+  void countDroppedSend() { ++counters_.sendsDropped; }
+  /// Every room name with its creator's connection and the rooms each connection holds,
+  /// cross-checked: empty when they agree, else what disagrees (for the fuzzer and tests).
+  std::string checkInvariants() const;
 
  private:
   // message handlers
@@ -89,6 +100,11 @@ class RoomServer {
   void broadcast(Room& room, const SharedBytes& data, int32_t exceptActor = 0,
                  net::Channel channel = net::Channel::Reliable);
   void refuse(Session& s, net::Operation op, net::FailureCode code, std::string message);
+  /// The list in parts that each fit in one message.
+  void sendRoomList(std::vector<net::RoomListing> rooms, const std::vector<ConnectionId>& to);
+  /// Player properties a joiner brings, with the ticket's "status" and "verificado".
+  net::PropertyMap joinProperties(const Session& s, const net::PropertyMap& requested) const;
+  bool writesProtectedKey(const net::PropertyMap& changes) const;
   void drop(Session& s, net::ByeReason reason, const std::string& why, int64_t now);
   void endSession(ConnectionId id, int64_t now);
 
@@ -102,6 +118,9 @@ class RoomServer {
   Validation valid_;
   std::unordered_map<ConnectionId, std::unique_ptr<Session>> sessions_;
   std::unordered_map<std::string, ConnectionId> byUserId_;
+  std::unordered_map<std::string, ConnectionId> byIdentity_;
+  std::unordered_map<std::string, int> perAddress_;
+  std::function<int64_t()> unixClock_;
   std::map<std::string, std::unique_ptr<Room>> rooms_;
   std::map<std::string, std::string> dirtyRooms_;  ///< name → app version, changed since the last push
   std::set<std::string> announced_;                ///< rooms the lobbies currently list

@@ -1,5 +1,6 @@
 #include "server/rooms/ServerLimits.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/engine/Config.h"
@@ -39,7 +40,18 @@ ServerLimits ServerLimits::fromConfig(const Config& c) {
   readInt(c, "helloTimeoutMs", l.helloTimeoutMs);
   readInt(c, "appStatsIntervalMs", l.appStatsIntervalMs);
   readInt(c, "lobbyUpdateIntervalMs", l.lobbyUpdateIntervalMs);
+  readInt(c, "maxRoomsPerConnection", l.maxRoomsPerConnection);
+  readInt(c, "maxConnectionsPerAddress", l.maxConnectionsPerAddress);
+  l.ticketSecret = c.get("identity.ticketSecret");
   return l;
+}
+
+int ServerLimits::maxOutgoingBytes() const {
+  // Per record: its properties, the names around them and a few fixed fields; the room's
+  // own record also lists the names of the properties shown in the lobby.
+  int record = maxPropertyMapBytes + 4 * (maxNameLength + 5) + 64;
+  int listedNames = maxPropertyKeys * (maxNameLength + 5);
+  return std::max(maxMessageBytes, (maxPlayersPerRoom + 1) * record + listedNames + 256);
 }
 
 }  // namespace tarrow::rooms

@@ -35,6 +35,17 @@ struct ServerLimits {
   /// write of it is refused, so members racing to claim it learn one answer in the server's
   /// order ("PrimeiroChegou": the race's first finisher).
   std::vector<std::string> firstWriterRoomKeys{"PrimeiroChegou"};
+  int maxRoomsPerConnection = 8;     ///< rooms a connection created that still exist
+  int maxConnectionsPerAddress = 64; ///< connections from one address at once
+
+  /// Signs the backend's identity tickets ("identity.ticketSecret"). Empty: the server runs
+  /// open and believes the user ID a hello names.
+  std::string ticketSecret;
+
+  /// The largest message the server sends: a join answer of a full room whose room and
+  /// members each hold the most properties they may. Every answer is bounded by it, the
+  /// room list being sent in parts.
+  int maxOutgoingBytes() const;
 
   /// The defaults with "rooms.limits.*" keys of the deployment settings applied.
   static ServerLimits fromConfig(const Config& config);

@@ -16,6 +16,10 @@ struct ServerStats {
   int64_t connectionsDropped = 0;  ///< ended by the server for a fault of the client
   int64_t requestsRefused = 0;
   int64_t streamUpdatesRefused = 0;  ///< updates for a view the sender does not own
+  int64_t sendsDropped = 0;          ///< messages not sent (too large, or the transport refused them)
+  int64_t helloRefused = 0;          ///< hellos without a valid identity ticket
+  int64_t connectionsReplaced = 0;   ///< ended because the same identity connected again
+  bool open = true;                  ///< no ticket secret: user IDs are taken on trust
 };
 
 }  // namespace tarrow::rooms

@@ -17,7 +17,12 @@ struct Session {
   ConnectionId id;
   int64_t openedAtMs;
   bool ready = false;  ///< introduced itself with a hello
+  std::string address;  ///< the peer's host, for the per-address connection limit
   std::string nickname, userId, appVersion;
+  /// Vouched for by the identity ticket (empty on an open server): the account, its role
+  /// and badge, which become the "status" and "verificado" player properties.
+  std::string identity, status, verified;
+  int roomsHeld = 0;  ///< rooms it created that still exist
   bool inLobby = false;
   Room* room = nullptr;
   int32_t actor = 0;

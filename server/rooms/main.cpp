@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/crypto/IdentityTicket.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Log.h"
 #include "server/rooms/EnetRoomHost.h"
@@ -17,10 +18,13 @@ int main(int argc, char** argv) {
   std::string region = "sa";
   std::string metrics = "127.0.0.1:9105";
   int maxClients = 0;
+  std::string secretFile;
   cli.add_option("--listen", listen, "UDP address to serve (host:port)")->capture_default_str();
   cli.add_option("--region", region, "region code this server serves")->capture_default_str();
   cli.add_option("--metrics", metrics, "HTTP address of the Prometheus metrics (empty: none)")->capture_default_str();
   cli.add_option("--max-clients", maxClients, "most connections at once (default from config)")->check(CLI::Range(1, 4000));
+  cli.add_option("--ticket-secret-file", secretFile,
+                 "file holding the identity ticket secret shared with the backend (else identity.ticketSecret; none: open)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -36,6 +40,14 @@ int main(int argc, char** argv) {
   options.listen = listen;
   options.limits = rooms::ServerLimits::fromConfig(config);
   if (maxClients > 0) options.limits.maxClients = maxClients;
+  if (!secretFile.empty()) {
+    auto secret = readSecretFile(secretFile);
+    if (!secret) {
+      log.errorf("cannot read the ticket secret from '{}'", secretFile);
+      return 1;
+    }
+    options.limits.ticketSecret = *secret;
+  }
 
   // Signals are taken by a waiting thread below, not by a handler.
   sigset_t signals;

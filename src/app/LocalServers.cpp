@@ -1,10 +1,20 @@
 #include "app/LocalServers.h"
 
+#include "platform/crypto/SecureRandom.h"
 #include "platform/engine/Config.h"
 #include "server/backend/BackendServer.h"
 #include "server/rooms/EnetRoomHost.h"
 
 namespace tarrow::app {
+
+namespace {
+std::string freshSecret() {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string s;
+  for (int i = 0; i < 64; ++i) s += kHex[secureRandomBelow(16)];
+  return s;
+}
+}  // namespace
 
 LocalServers::LocalServers() { log_.setEcho(true); }
 
@@ -30,6 +40,7 @@ std::string LocalServers::startBackend(const std::filesystem::path& stateFolder,
     url = "sqlite:" + (stateFolder / "backend.db").string();
   }
   auto settings = backend::BackendSettings::fromConfig(config);
+  settings.ticketSecret = ticketSecret();
   settings.threads = threads;
   auto opened = backend::BackendStore::open(url, settings.threads);
   if (!opened.store) return "local backend: " + opened.error;
@@ -47,6 +58,7 @@ std::string LocalServers::startRooms() {
   rooms::EnetHostOptions options;
   options.listen = "127.0.0.1:0";
   options.limits = rooms::ServerLimits::fromConfig(config);
+  options.limits.ticketSecret = ticketSecret();
   rooms_ = std::make_unique<rooms::EnetRoomHost>(options, log_);
   if (!rooms_->start()) {
     rooms_.reset();
@@ -54,6 +66,14 @@ std::string LocalServers::startRooms() {
   }
   rooms_->runInBackground();
   return {};
+}
+
+const std::string& LocalServers::ticketSecret() {
+  // Both servers sign and check identity tickets with one secret made for this run (unless
+  // the settings name one): it never leaves the process.
+  if (ticketSecret_.empty()) ticketSecret_ = Config::defaults().get("identity.ticketSecret");
+  if (ticketSecret_.empty()) ticketSecret_ = freshSecret();
+  return ticketSecret_;
 }
 
 backend::BackendStore* LocalServers::store() const { return backend_ ? &backend_->store() : nullptr; }

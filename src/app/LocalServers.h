@@ -48,7 +48,11 @@ class LocalServers {
   rooms::ServerStats roomsStats() const;
 
  private:
+  /// The identity-ticket secret the two servers share.
+  const std::string& ticketSecret();
+
   Log log_{"local-rooms"};
+  std::string ticketSecret_;
   std::unique_ptr<backend::BackendServer> backend_;
   std::unique_ptr<rooms::EnetRoomHost> rooms_;
 };

@@ -186,7 +186,8 @@ void LobbyMainPanel::onDisconnected(net::DisconnectCause cause) {
   app().log().infof("causa:: {}", net::causeName(cause));
   conectado = false;
   refreshStatus();
-  bool refused = cause == net::DisconnectCause::DroppedByServer || cause == net::DisconnectCause::ProtocolMismatch;
+  bool refused = cause == net::DisconnectCause::DroppedByServer || cause == net::DisconnectCause::ProtocolMismatch ||
+                 cause == net::DisconnectCause::IdentityRefused;
   if (!welcomed_ && refused) {
     // The service turned the hello away (identity or version): say so on the status line.
     if (auto* t = infoStatus.get()) t->setText(std::string("Status:Recusado(") + net::causeName(cause) + ")");

@@ -1,5 +1,7 @@
 #include "profile/BackendAnswers.h"
 
+#include "platform/crypto/IdentityTicket.h"
+
 #include <charconv>
 
 #include <nlohmann/json.hpp>
@@ -63,6 +65,14 @@ std::string_view trim(std::string_view text) {
   if (first == std::string_view::npos) return {};
   size_t last = text.find_last_not_of(space);
   return text.substr(first, last - first + 1);
+}
+
+std::optional<std::string> parseIdentityTicket(std::string_view text) {
+  text = trim(text);
+  if (!text.starts_with("t1.") || text.size() > kMaxTicketBytes) return std::nullopt;
+  for (char c : text)
+    if (c <= ' ' || c > '~') return std::nullopt;
+  return std::string(text);
 }
 
 }  // namespace tarrow::answers

@@ -31,6 +31,10 @@ bool recoveryAccepted(std::string_view text);
 /// "tradeNick.php" changed the nickname: "true" once surrounding white space is removed.
 bool nicknameChanged(std::string_view text);
 
+/// "ticket.php": the identity ticket for the room service, white space around it allowed;
+/// nullopt for anything that is not one ticket of printable ASCII within the length bound.
+std::optional<std::string> parseIdentityTicket(std::string_view text);
+
 /// A decimal integer, white space around it allowed; nullopt otherwise.
 std::optional<int> parseDecimal(std::string_view text);
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/engine/App.h"
+#include "platform/net/RoomClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/web/JsonRecord.h"
@@ -185,8 +186,25 @@ Routine teste::profileLoad(std::function<void(bool)> callback) {
   if (!info.name.empty()) {
     if (auto* f = firstLogin.get()) f->Entrar();
     if (auto* c = con.get()) c->setUser(info, settings.getString(keys::cod), 1);
+    co_await identityTicket(form);
   }
   if (callback) callback(true);
+}
+
+Completion<bool> teste::identityTicket(FormFields account) {
+  Completion<bool> done;
+  startRoutine(fetchIdentityTicket(std::move(account), done));
+  return done;
+}
+
+Routine teste::fetchIdentityTicket(FormFields account, Completion<bool> done) {
+  // The room service believes who this device is only from the backend's signed ticket.
+  WebResponse r = co_await app().shared<WebClient>().postMultipart(url("ticket.php"), account);
+  auto ticket = r.ok ? answers::parseIdentityTicket(r.body) : std::nullopt;
+  if (ticket) app().shared<net::RoomClient>().setIdentityTicket(*ticket);
+  else if (r.status == 503) app().log().info("the backend issues no identity tickets; the room service runs open");
+  else app().log().warningf("no identity ticket for the room service: {}", r.ok ? "unreadable answer" : r.error);
+  done.complete(ticket.has_value());
 }
 
 Routine teste::registration(std::string cod, std::string name) {

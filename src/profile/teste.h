@@ -66,6 +66,9 @@ class teste : public Component {
   Routine versionRoutine();
   Routine profileLoad(std::function<void(bool)> callback);
   Routine registration(std::string cod, std::string name);
+  /// Fetches the room service's identity ticket for the account and hands it to the room client.
+  Completion<bool> identityTicket(FormFields account);
+  Routine fetchIdentityTicket(FormFields account, Completion<bool> done);
   Routine upload();
   /// Posts a profile upload and completes with whether the first try arrived. A failed
   /// transfer, a server fault or a 429 leaves it pending in the stored settings (a 429 is

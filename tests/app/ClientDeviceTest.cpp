@@ -1,6 +1,7 @@
 // A client device against the local party's servers: it reaches them through its settings,
 // and shutting it down closes its room connection and saves its settings.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "fixtures/TempFolder.h"
 #include "platform/net/RoomClient.h"
 #include "platform/store/SettingsStore.h"
+#include "server/backend/BackendStore.h"
 
 namespace tarrow::app {
 namespace {
@@ -26,9 +28,18 @@ TEST(ClientDevice, ReachesTheLocalRoomServerAndLeavesItCleanlyOnShutDown) {
                                .roomsAddress = servers.roomsAddress(), .time = TimeMode::Virtual, .echoLog = false});
   EXPECT_EQ(app->config().get("backend.url"), servers.backendUrl());
 
+  // The local room server trusts only the local backend's identity tickets.
+  ASSERT_EQ(servers.accounts().createAccount("A1B2C3", "Bia"), backend::CreateResult::Created);
+  std::string url = servers.backendUrl();
+  size_t pathStart = url.find('/', std::string("http://").size());
+  httplib::Client http(url.substr(0, pathStart));
+  auto ticket = http.Post(url.substr(pathStart) + "ticket.php", httplib::Params{{"cod", "A1B2C3"}});
+  ASSERT_TRUE(ticket && ticket->status == 200);
+
   auto& rooms = app->shared<net::RoomClient>();
   rooms.setNickname("Bia");
   rooms.setUserId("A1B2C3");
+  rooms.setIdentityTicket(ticket->body);
   ASSERT_TRUE(rooms.connectUsingSettings()) << "the region's address comes from the device's settings";
   // Real sockets: step until the server has the connection (bounded, not measured).
   auto until = [&](const std::function<bool()>& done) {

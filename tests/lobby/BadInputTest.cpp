@@ -1,7 +1,10 @@
 // Room properties and identities the lobby did not make itself: logged, never fatal.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "LobbyWorld.h"
+#include "platform/crypto/IdentityTicket.h"
 #include "lobby/RoomKinds.h"
 
 namespace tarrow::test {
@@ -48,6 +51,19 @@ TEST(BadIdentity, ANicknameTheServiceRefusesShowsOnTheStatusLine) {
   ASSERT_TRUE(world.runUntil([&] { return d.app.log().contains("refused this client"); }));
   EXPECT_EQ(d.text("Canvas/Lobby/infoStatus"), "Status:Recusado(DroppedByServer)");
   EXPECT_EQ(d.app.settings().getString("name"), "ana\tbia") << "the stored key stays as it was";
+}
+
+TEST(BadIdentity, AHelloWithoutTheBackendsTicketIsRefusedAndTheTicketsArrivalConnectsAgain) {
+  rooms::SimulationOptions options;
+  options.limits.ticketSecret = "lobby-secret";
+  LobbyWorld world(options);
+  Device& d = world.add("ana");
+  ASSERT_TRUE(world.runUntil([&] { return d.app.log().contains("refused this client"); }));
+  EXPECT_EQ(d.text("Canvas/Lobby/infoStatus"), "Status:Recusado(IdentityRefused)");
+
+  d.rooms().setIdentityTicket(issueTicket({1, "ana", "", "nao", static_cast<int64_t>(std::time(nullptr)) + 600}, "lobby-secret"));
+  ASSERT_TRUE(world.runUntil([&] { return d.rooms().isConnectedAndReady(); }));
+  EXPECT_EQ(d.rooms().userId(), "ana");
 }
 
 }  // namespace

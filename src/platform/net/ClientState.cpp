@@ -28,6 +28,8 @@ const char* causeName(DisconnectCause cause) {
     case DisconnectCause::ServerFull: return "ServerFull";
     case DisconnectCause::ProtocolMismatch: return "ProtocolMismatch";
     case DisconnectCause::DroppedByServer: return "DroppedByServer";
+    case DisconnectCause::IdentityRefused: return "IdentityRefused";
+    case DisconnectCause::Replaced: return "Replaced";
   }
   return "Unknown";
 }

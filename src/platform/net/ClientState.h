@@ -30,6 +30,8 @@ enum class DisconnectCause {
   ServerFull,
   ProtocolMismatch,
   DroppedByServer,   ///< the server ended the connection for a fault of this client
+  IdentityRefused,   ///< the server did not accept the identity ticket (missing, forged, expired)
+  Replaced,          ///< the same account connected again from elsewhere
 };
 
 const char* causeName(DisconnectCause cause);

@@ -103,6 +103,15 @@ void EnetTransport::poll(std::vector<TransportEvent>& out) {
         break;
     }
   }
+  // ENet counts its time-out from the first resend that went unanswered, which adds its
+  // retransmission back-off to the set maximum (seconds more on a slow link). The link is
+  // dead when the server has been silent for the maximum: it sends something every second.
+  if (host_ && connected_ && static_cast<enet_uint32>(host_->serviceTime - peer_->lastReceiveTime) >= kTimeoutMaximumMs &&
+      static_cast<enet_uint32>(host_->serviceTime - peer_->lastReceiveTime) < 0x80000000u) {
+    enet_peer_reset(peer_);
+    release();
+    out.push_back(TransportEvent::disconnected(true));
+  }
 }
 
 uint64_t EnetTransport::bytesSent() const { return bytesSentBefore_ + (host_ ? host_->totalSentData : 0); }

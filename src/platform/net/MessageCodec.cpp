@@ -22,7 +22,7 @@ template <class E>
 constexpr uint8_t enumLimit() {
   if constexpr (std::is_same_v<E, Channel>) return kChannelCount;
   else if constexpr (std::is_same_v<E, CallTarget>) return 5;
-  else if constexpr (std::is_same_v<E, ByeReason>) return 7;
+  else if constexpr (std::is_same_v<E, ByeReason>) return 10;
   else if constexpr (std::is_same_v<E, Operation>) return 12;
   else if constexpr (std::is_same_v<E, LeaveReason>) return 2;
   else return 0;
@@ -48,6 +48,10 @@ struct FieldWriter {
     StreamWriter runs;
     for (const auto& a : args) runs.write(a);
     w.bytes(runs.data());
+  }
+  void put(const up::Hello& v) {
+    const_cast<up::Hello&>(v).fields(*this);
+    if (!v.ticket.empty()) w.text(v.ticket);
   }
   template <class T>
   void put(const T& v) {
@@ -90,12 +94,19 @@ struct FieldReader {
       if (args.size() == kMaxCallValues || !values.read(args.emplace_back())) r.fail();
     }
   }
+  void get(up::Hello& v) {
+    v.fields(*this);
+    if (r.ok() && !r.atEnd()) {
+      v.ticket = r.text();
+      if (v.ticket.empty()) r.fail();  // an empty ticket is written as none
+    }
+  }
   template <class T>
   void get(T& v) {
     if constexpr (std::is_enum_v<T>) {
       int32_t raw = std::is_same_v<T, ByeReason> ? r.i32() : r.u8();
       if constexpr (std::is_same_v<T, FailureCode>) {
-        if (raw < 1 || raw > static_cast<int32_t>(FailureCode::LimitExceeded)) r.fail();
+        if (raw < 1 || raw > static_cast<int32_t>(FailureCode::TimedOut)) r.fail();
       } else {
         if (raw < 0 || raw >= enumLimit<T>()) r.fail();
       }
@@ -126,7 +137,7 @@ bool decodeAlternative(size_t index, ByteReader& r, Variant& out) {
     if (index == I) {
       std::variant_alternative_t<I, Variant> m;
       FieldReader fr{r};
-      m.fields(fr);
+      fr.get(m);
       out = std::move(m);
       return true;
     }

@@ -48,10 +48,16 @@ enum class FailureCode : int32_t {
   NotInRoom,
   AlreadyInRoom,
   LimitExceeded,
+  TimedOut,  ///< the client's own: no answer came in time
 };
 
 /// Why the server ends a connection.
-enum class ByeReason : uint8_t { ServerShutdown, ServerFull, ProtocolMismatch, ProtocolError, Flooding, MessageTooLarge, HelloTimeout };
+enum class ByeReason : uint8_t {
+  ServerShutdown, ServerFull, ProtocolMismatch, ProtocolError, Flooding, MessageTooLarge, HelloTimeout,
+  IdentityRefused,  ///< the identity ticket was missing, forged or expired
+  Replaced,         ///< the same identity connected again; the newer connection stays
+  TooManyConnections,  ///< the address holds its limit of connections
+};
 
 /// What a refusal answers.
 enum class Operation : uint8_t { CreateRoom, JoinRoom, JoinRandomRoom, LeaveRoom, SetProperties, Instantiate, Destroy, Call, LoadScene, Expel, FindFriends, Lobby };
@@ -125,6 +131,9 @@ namespace up {
 struct Hello {
   uint16_t protocol = kProtocolVersion;
   std::string appVersion, nickname, userId;
+  /// The backend's identity ticket; it trails the fields every version reads, and a hello
+  /// that ends before it carries none.
+  std::string ticket;
   bool operator==(const Hello&) const = default;
   template <class F> void fields(F& f) { f(protocol, appVersion, nickname, userId); }
 };

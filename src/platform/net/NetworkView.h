@@ -25,6 +25,7 @@ class RoomClient;
 struct CallInfo {
   int sender = 0;
   double sentServerTime = 0.0;  ///< seconds
+  bool fromMaster = false;      ///< the sender is the room's master client as the call is handled
 };
 
 class NetworkView : public Component {
@@ -65,6 +66,9 @@ class NetworkView : public Component {
   }
   /// Valid inside a call handler.
   const CallInfo& currentCall() const { return current_; }
+  /// Inside a call handler: whether the master client sent it. Calls only the master may
+  /// make check this and ignore anyone else's.
+  bool sentByMaster() const { return current_.fromMaster; }
 
   void Awake() override;
   void OnDestroy() override;

@@ -1,5 +1,7 @@
 #include "platform/net/RoomClient.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
 
@@ -81,6 +83,14 @@ bool RoomClient::connectToAddress(const std::string& address) {
   return true;
 }
 
+void RoomClient::setIdentityTicket(std::string ticket) {
+  identityTicket_ = std::move(ticket);
+  if (state_ == ClientState::Disconnected && lastCause_ == DisconnectCause::IdentityRefused && !identityTicket_.empty()) {
+    app_.log().info("identity ticket arrived; connecting to the room server again");
+    reconnect();
+  }
+}
+
 bool RoomClient::reconnect() {
   if (address_.empty()) return false;
   return connectToAddress(address_);
@@ -113,30 +123,45 @@ bool RoomClient::leaveLobby() {
   return true;
 }
 
-bool RoomClient::beginJoin(const char* what) {
+bool RoomClient::beginJoin(const char* what, Operation operation) {
   if (state_ != ClientState::ConnectedToMasterServer && state_ != ClientState::JoinedLobby) {
     app_.log().warningf("cannot {} while {}", what, stateName());
     return false;
   }
   stateBeforeJoin_ = state_;
   state_ = ClientState::Joining;
+  joinOperation_ = operation;
+  joinDeadline_ = app_.time() + kJoinTimeoutSeconds;
   return true;
 }
 
+void RoomClient::checkJoinTimeout() {
+  if (state_ != ClientState::Joining || app_.time() < joinDeadline_) return;
+  app_.log().warningf("no answer to the room request in {} s; given up", kJoinTimeoutSeconds);
+  state_ = stateBeforeJoin_;
+  abandonedJoin_ = true;  // a late answer is turned back, not taken
+  const std::string message = "the room server did not answer in time";
+  switch (joinOperation_) {
+    case Operation::CreateRoom: notify([&](RoomCallbacks& c) { c.onCreateRoomFailed(FailureCode::TimedOut, message); }); break;
+    case Operation::JoinRandomRoom: notify([&](RoomCallbacks& c) { c.onJoinRandomFailed(FailureCode::TimedOut, message); }); break;
+    default: notify([&](RoomCallbacks& c) { c.onJoinRoomFailed(FailureCode::TimedOut, message); }); break;
+  }
+}
+
 bool RoomClient::createRoom(const std::string& name, const RoomOptions& options) {
-  if (!beginJoin("create a room")) return false;
+  if (!beginJoin("create a room", Operation::CreateRoom)) return false;
   send(up::CreateRoom{name, options, localProperties_});
   return true;
 }
 
 bool RoomClient::joinRoom(const std::string& name) {
-  if (!beginJoin("join a room")) return false;
+  if (!beginJoin("join a room", Operation::JoinRoom)) return false;
   send(up::JoinRoom{name, localProperties_});
   return true;
 }
 
 bool RoomClient::joinRandomRoom(const PropertyMap& filter) {
-  if (!beginJoin("join a random room")) return false;
+  if (!beginJoin("join a random room", Operation::JoinRandomRoom)) return false;
   send(up::JoinRandomRoom{filter, localProperties_});
   return true;
 }
@@ -362,7 +387,7 @@ void RoomClient::sendCall(NetworkView& view, const std::string& method, CallTarg
   bool runHere = target == CallTarget::All || target == CallTarget::AllBuffered ||
                  (target == CallTarget::MasterClient && isMasterClient());
   send(up::Call{view.viewId(), method, target, args});
-  if (runHere) view.receiveCall(method, args, CallInfo{localActor_, serverTime()});
+  if (runHere) view.receiveCall(method, args, CallInfo{localActor_, serverTime(), isMasterClient()});
 }
 
 // ---- frame phases ------------------------------------------------------------------------
@@ -378,6 +403,7 @@ void RoomClient::receivePhase() {
     held_.pop_front();
     dispatch(m);
   }
+  checkJoinTimeout();
 }
 
 void RoomClient::sendPhase() {
@@ -415,7 +441,8 @@ void RoomClient::send(const ClientMessage& message) {
 void RoomClient::handleTransport(TransportEvent& e) {
   switch (e.kind) {
     case TransportEvent::Kind::Connected:
-      send(up::Hello{kProtocolVersion, appVersion_, nickname_, userId_});
+      sentTicket_ = identityTicket_;
+      send(up::Hello{kProtocolVersion, appVersion_, nickname_, userId_, identityTicket_});
       transport_->flush();
       notify([](RoomCallbacks& c) { c.onConnected(); });
       return;
@@ -442,6 +469,11 @@ void RoomClient::handleTransport(TransportEvent& e) {
       lastCause_ = cause;
       transport_.reset();
       roomList_.clear();
+      if (cause == DisconnectCause::IdentityRefused && !identityTicket_.empty() && identityTicket_ != sentTicket_) {
+        // The hello left before the ticket came: the connection is made again with it.
+        app_.log().info("hello went without the identity ticket that has come since; connecting again");
+        if (reconnect()) return;
+      }
       app_.log().infof("disconnected from the room server: {}", causeName(cause));
       if (wasInRoom) notify([](RoomCallbacks& c) { c.onLeftRoom(); });
       notify([cause](RoomCallbacks& c) { c.onDisconnected(cause); });
@@ -519,6 +551,15 @@ void RoomClient::handle(down::Refused& m) {
       answerOwnWrite();
       break;
     case Operation::CreateRoom:
+    case Operation::JoinRoom:
+    case Operation::JoinRandomRoom:
+      if (!joining && std::exchange(abandonedJoin_, false)) return;  // answered after the time-out
+      break;
+    default:
+      break;
+  }
+  switch (m.operation) {
+    case Operation::CreateRoom:
       if (joining) state_ = stateBeforeJoin_;
       notify([&](RoomCallbacks& c) { c.onCreateRoomFailed(m.code, m.message); });
       break;
@@ -551,6 +592,10 @@ Player RoomClient::toPlayer(const PlayerRecord& r, int localActor) {
 }
 
 void RoomClient::handle(down::JoinedRoom& m) {
+  if (state_ != ClientState::Joining && std::exchange(abandonedJoin_, false)) {
+    send(up::LeaveRoom{false});  // the player was told the join failed; the place is given back
+    return;
+  }
   auto room = std::make_unique<CurrentRoom>();
   const RoomRecord& r = m.room;
   room->name = r.name;
@@ -669,7 +714,8 @@ void RoomClient::handle(down::Called& m) {
     app_.log().warningf("call '{}' for view {}, which does not exist here", m.method, m.viewId);
     return;
   }
-  v->receiveCall(m.method, m.args, CallInfo{m.sender, static_cast<uint32_t>(m.serverTime) / 1000.0});
+  bool fromMaster = room_ && m.sender != 0 && m.sender == room_->masterActor;
+  v->receiveCall(m.method, m.args, CallInfo{m.sender, static_cast<uint32_t>(m.serverTime) / 1000.0, fromMaster});
 }
 
 void RoomClient::handle(down::Streams& m) {
@@ -717,6 +763,8 @@ void RoomClient::handle(down::Bye& m) {
     case ByeReason::ServerShutdown: pendingCause_ = DisconnectCause::ServerShutdown; break;
     case ByeReason::ServerFull: pendingCause_ = DisconnectCause::ServerFull; break;
     case ByeReason::ProtocolMismatch: pendingCause_ = DisconnectCause::ProtocolMismatch; break;
+    case ByeReason::IdentityRefused: pendingCause_ = DisconnectCause::IdentityRefused; break;
+    case ByeReason::Replaced: pendingCause_ = DisconnectCause::Replaced; break;
     default: pendingCause_ = DisconnectCause::DroppedByServer; break;
   }
 }

@@ -33,6 +33,8 @@ class NetworkView;
 class RoomClient {
  public:
   static constexpr double kPingIntervalSeconds = 1.0;
+  /// A create or join without an answer in this time ends in the join failure.
+  static constexpr double kJoinTimeoutSeconds = 10.0;
   static constexpr const char* kDefaultRegion = "sa";
 
   explicit RoomClient(App& app);
@@ -49,6 +51,10 @@ class RoomClient {
   const std::string& nickname() const { return nickname_; }
   void setUserId(std::string userId) { userId_ = std::move(userId); }
   const std::string& userId() const { return userId_; }
+  /// The backend's identity ticket, sent in the hello of every connection made from now on.
+  /// A connection turned away for want of it is made again once it arrives.
+  void setIdentityTicket(std::string ticket);
+  const std::string& identityTicket() const { return identityTicket_; }
   void setAppVersion(std::string version) { appVersion_ = std::move(version); }
   const std::string& appVersion() const { return appVersion_; }
   void setFixedRegion(std::string region) { region_ = std::move(region); }
@@ -184,7 +190,8 @@ class RoomClient {
   void handle(down::Bye& m);
 
   void send(const ClientMessage& message);
-  bool beginJoin(const char* what);
+  bool beginJoin(const char* what, Operation operation);
+  void checkJoinTimeout();
   void leftRoomCleanup();
   void followScene(const std::string& scene);
   void sendPing();
@@ -210,9 +217,14 @@ class RoomClient {
   std::unique_ptr<ClientTransport> transport_;
 
   std::string nickname_, userId_, appVersion_, region_;
+  std::string identityTicket_;
+  std::string sentTicket_;  ///< the one the current connection's hello carried
   std::string address_;
   ClientState state_ = ClientState::Disconnected;
   ClientState stateBeforeJoin_ = ClientState::ConnectedToMasterServer;
+  Operation joinOperation_ = Operation::JoinRoom;
+  double joinDeadline_ = 0.0;
+  bool abandonedJoin_ = false;  ///< a join given up on: its late answer is turned back
   DisconnectCause lastCause_ = DisconnectCause::None;
   DisconnectCause pendingCause_ = DisconnectCause::None;  ///< told by the server before it closed
   bool disconnectRequested_ = false;

@@ -68,7 +68,8 @@ class StreamReader {
 
 template <class T>
 bool StreamReader::take(T& out) {
-  constexpr ValueType type = static_cast<ValueType>(Value(T{}).index());
+  // Not a constant expression under every standard library (a string's storage), so at run time.
+  const ValueType type = static_cast<ValueType>(Value(T{}).index());
   Value v;
   if (!takeValue(type, v)) return false;
   out = std::get<T>(std::move(v));

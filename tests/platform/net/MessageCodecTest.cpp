@@ -126,6 +126,18 @@ TEST(MessageCodec, HelloAndByeKeepTheLayoutOfEveryVersion) {
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(std::get<up::Hello>(*read).protocol, 1);
   EXPECT_EQ(encode(ServerMessage(down::Bye{ByeReason::ProtocolMismatch, "v"})), (Bytes{21, 2, 0, 0, 0, 1, 'v'}));
+
+  // The identity ticket trails that layout: a hello with one keeps the old prefix, and a
+  // present ticket is never empty, so one stray byte still makes the hello unreadable.
+  up::Hello withTicket{kProtocolVersion, "1.0", "ana", "", "t1.abc.def"};
+  Bytes bytes = encode(ClientMessage(withTicket));
+  ASSERT_EQ(decodeClientMessage(bytes), ClientMessage(withTicket));
+  up::Hello plain = withTicket;
+  plain.ticket.clear();
+  Bytes prefix = encode(ClientMessage(plain));
+  EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), bytes.begin()));
+  bytes.push_back(0);
+  EXPECT_FALSE(decodeClientMessage(bytes));
 }
 
 TEST(MessageCodec, PlayerStreamsFitTheirBudgetBothWays) {

@@ -28,6 +28,12 @@ ConnectionId CoreDriver::connect(const std::string& nickname) {
   return c;
 }
 
+ConnectionId CoreDriver::connectWithTicket(const std::string& ticket, const std::string& helloName) {
+  ConnectionId c = server.open(now);
+  send(c, up::Hello{kProtocolVersion, "1.0", helloName, helloName, ticket});
+  return c;
+}
+
 ConnectionId CoreDriver::member(const std::string& nickname, const std::string& room, RoomSettings settings) {
   ConnectionId c = connect(nickname);
   if (server.findRoom(room)) send(c, up::JoinRoom{room, {}});

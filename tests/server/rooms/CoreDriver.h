@@ -24,6 +24,9 @@ class CoreDriver {
 
   /// Opens a connection and says hello.
   ConnectionId connect(const std::string& nickname);
+  /// Opens a connection and says hello with an identity ticket (and a hello name the
+  /// server is meant to ignore).
+  ConnectionId connectWithTicket(const std::string& ticket, const std::string& helloName = "someone");
   /// Connects, then creates or joins the room; returns the connection.
   ConnectionId member(const std::string& nickname, const std::string& room, net::RoomSettings settings = {});
 

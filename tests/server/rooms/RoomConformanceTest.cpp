@@ -270,6 +270,10 @@ TEST_P(RoomConformance, LateJoinerGetsObjectsAndOnlyBufferedCalls) {
   EXPECT_FALSE(runners(b.app)[0]->view()->isMine());
   EXPECT_EQ(runners(b.app)[0]->view()->ownerActor(), a.room.localActor());
   EXPECT_EQ(runners(b.app)[0]->transform().position(), Vec3(1, 2, 3));
+  EXPECT_EQ(runners(b.app)[0]->hitsFromMaster, (std::vector<bool>{true, true}));  // ana is the master
+  runners(b.app)[0]->view()->call("Hit", net::CallTarget::Others, int32_t(9), Vec3(0), std::string("guest"));
+  ASSERT_TRUE(until([&] { return mine->calls.size() == 2; }));
+  EXPECT_EQ(mine->hitsFromMaster, (std::vector<bool>{true, false}));
 
   Client c = connect("caio");
   join(c, "Calls");

@@ -178,7 +178,9 @@ TEST_F(RoomServerAbuse, NamesAndPropertyMapsAreBounded) {
   ConnectionId d = core.connect("davi");
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
-    ConnectionId who = std::holds_alternative<up::CreateRoom>(k.message) ? d : b;
+    ConnectionId who = std::holds_alternative<up::CreateRoom>(k.message)          ? d
+                       : std::holds_alternative<up::SetRoomProperties>(k.message) ? a  // the master
+                                                                                  : b;
     core.send(who, k.message);
     auto refused = core.takeOf<down::Refused>(who);
     ASSERT_EQ(refused.size(), 1u);

@@ -37,6 +37,7 @@ void Recorder::onPlayerPropertiesChanged(const net::Player& p, const net::Proper
 void Runner::Awake() {
   view()->onCall("Hit", [this](int32_t power, Vec3 at, std::string word) {
     calls.push_back(fmt::format("Hit {} ({}, {}, {}) {} from {}", power, at.x, at.y, at.z, word, view()->currentCall().sender));
+    hitsFromMaster.push_back(view()->sentByMaster());
   });
   view()->onCall("Ping", this, &Runner::ping);
 }

@@ -76,6 +76,7 @@ class Runner : public Component, public net::NetworkObserver {
   double lastSentServerTime = 0;
   int lastSender = 0;
   std::vector<std::string> calls;  ///< "Hit 7 (1, 2, 3) go from 1"
+  std::vector<bool> hitsFromMaster;  ///< sentByMaster() of each "Hit"
 
   void Awake() override;
   void ping(bool loud) { calls.push_back(loud ? "Ping loud" : "Ping"); }

@@ -27,9 +27,6 @@ Client TestNetwork::connect(const std::string& name) {
   return c;
 }
 
-namespace {
-
-/// Quick periodic pushes so waiting for the lobby list or the player count stays short.
 ServerLimits testLimits() {
   ServerLimits l;
   l.appStatsIntervalMs = 200;
@@ -37,8 +34,11 @@ ServerLimits testLimits() {
   return l;
 }
 
+namespace {
+
 class LoopbackNetwork : public TestNetwork {
  public:
+  explicit LoopbackNetwork(ServerLimits limits) : sim_(SimulationOptions{.latencySeconds = 0.005, .limits = std::move(limits)}) {}
   std::string name() const override { return "Loopback"; }
   App& addApp(const std::string& device) override { return sim_.addApp(device); }
   bool runUntil(const std::function<bool()>& condition, double timeoutSeconds) override {
@@ -49,17 +49,18 @@ class LoopbackNetwork : public TestNetwork {
     sim_.host().stop();
     sim_.host().start();
   }
+  void stopServer() override { sim_.host().stop(); }
 
  private:
-  Simulation sim_{SimulationOptions{.latencySeconds = 0.005, .limits = testLimits()}};
+  Simulation sim_;
 };
 
 class EnetNetwork : public TestNetwork {
  public:
-  EnetNetwork() : serverLog_("rooms") { startServer("127.0.0.1:0"); }
+  explicit EnetNetwork(ServerLimits limits) : limits_(std::move(limits)), serverLog_("rooms") { startServer("127.0.0.1:0"); }
   ~EnetNetwork() override {
     apps_.clear();
-    host_->stop();
+    if (host_) host_->stop();
   }
 
   std::string name() const override { return "Enet"; }
@@ -94,10 +95,16 @@ class EnetNetwork : public TestNetwork {
     host_.reset();
     startServer(address);
   }
+  void stopServer() override {
+    // Stopping blocks while the goodbye is acknowledged, so the clients step meanwhile.
+    std::thread stopper([this] { host_->stop(); });
+    runFor(1.2);
+    stopper.join();
+  }
 
  private:
   void startServer(const std::string& address) {
-    host_ = std::make_unique<EnetRoomHost>(EnetHostOptions{address, testLimits()}, serverLog_);
+    host_ = std::make_unique<EnetRoomHost>(EnetHostOptions{address, limits_}, serverLog_);
     ASSERT_TRUE(host_->start());
     host_->runInBackground();
   }
@@ -107,6 +114,7 @@ class EnetNetwork : public TestNetwork {
     std::this_thread::sleep_for(std::chrono::microseconds(300));
   }
 
+  ServerLimits limits_;
   Log serverLog_;
   std::unique_ptr<EnetRoomHost> host_;
   std::vector<std::unique_ptr<App>> apps_;
@@ -114,7 +122,7 @@ class EnetNetwork : public TestNetwork {
 
 }  // namespace
 
-std::unique_ptr<TestNetwork> makeLoopbackNetwork() { return std::make_unique<LoopbackNetwork>(); }
-std::unique_ptr<TestNetwork> makeEnetNetwork() { return std::make_unique<EnetNetwork>(); }
+std::unique_ptr<TestNetwork> makeLoopbackNetwork(ServerLimits limits) { return std::make_unique<LoopbackNetwork>(std::move(limits)); }
+std::unique_ptr<TestNetwork> makeEnetNetwork(ServerLimits limits) { return std::make_unique<EnetNetwork>(std::move(limits)); }
 
 }  // namespace tarrow::rooms::test

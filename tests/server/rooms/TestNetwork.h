@@ -11,6 +11,7 @@
 #include "platform/engine/App.h"
 #include "platform/net/RoomClient.h"
 #include "RoomTestKit.h"
+#include "server/rooms/ServerLimits.h"
 
 namespace tarrow::rooms::test {
 
@@ -32,6 +33,8 @@ class TestNetwork {
   virtual void runFor(double seconds) = 0;
   /// The server goes away (clients lose their connections) and comes back empty.
   virtual void restartServer() = 0;
+  /// The server shuts down (saying goodbye) and stays down.
+  virtual void stopServer() = 0;
 
   /// addApp, registers the kit, connects under the name and waits until ready.
   Client connect(const std::string& name);
@@ -41,7 +44,9 @@ class TestNetwork {
   std::vector<std::unique_ptr<Recorder>> recorders_;
 };
 
-std::unique_ptr<TestNetwork> makeLoopbackNetwork();
-std::unique_ptr<TestNetwork> makeEnetNetwork();
+/// Quick periodic pushes, so waiting for the lobby list or the player count stays short.
+ServerLimits testLimits();
+std::unique_ptr<TestNetwork> makeLoopbackNetwork(ServerLimits limits = testLimits());
+std::unique_ptr<TestNetwork> makeEnetNetwork(ServerLimits limits = testLimits());
 
 }  // namespace tarrow::rooms::test
