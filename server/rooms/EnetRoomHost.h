@@ -1,25 +1,36 @@
 #pragma once
 // The UDP front of a room server core, over ENet: channel 0 reliable and ordered, channel 1
-// unreliable and sequenced for state streams. It runs the core on one thread (its own when
-// started in the background, for tests and the local party), on a port the OS chooses
-// when asked for port 0.
+// unreliable and sequenced for state streams, on a port the OS chooses when asked for port 0.
+//
+// The transport work is sharded: `threads` ENet hosts share the one port (SO_REUSEPORT, so
+// the kernel keeps each client on one of them), each on a thread of its own, and one core
+// thread runs the room server core for all of them. A connection's messages go from its
+// shard to the core in arrival order and the core's answers go back to that shard in the
+// order the core made them, so every rule of the core (sender stamping, owner-only streams,
+// limits, lobby and friend lookup across all connections) holds whatever shard a
+// connection arrived on.
 #include <atomic>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/engine/Log.h"
 #include "server/rooms/RoomServer.h"
 
 struct _ENetHost;
 struct _ENetPeer;
+struct _ENetPacket;
 
 namespace tarrow::rooms {
 
 struct EnetHostOptions {
   std::string listen = "127.0.0.1:0";
   ServerLimits limits;
+  int threads = 1;  ///< transport shards, each an ENet host on the same port with a thread of its own
 };
 
 class EnetRoomHost {
@@ -29,35 +40,86 @@ class EnetRoomHost {
   EnetRoomHost(const EnetRoomHost&) = delete;
   EnetRoomHost& operator=(const EnetRoomHost&) = delete;
 
-  /// Binds the address; false (logged) when it cannot.
+  /// Binds the address on every shard; false (logged) when it cannot.
   bool start();
   uint16_t port() const { return port_; }
   std::string address() const;
 
-  /// Handles what arrived (waiting up to timeoutMs for it), advances the core, sends.
-  void serviceOnce(int timeoutMs);
-  /// Services on a thread of its own until stop().
+  /// Serves on threads of their own (the shards and the core) until stop().
   void runInBackground();
   /// Tells every client the server is shutting down, lets that go out, and closes.
   void stop();
 
   /// A copy safe to read from any thread.
   ServerStats stats() const;
+  /// Connections each shard carries now (for tests and the operator).
+  std::vector<int> connectionsPerShard() const;
 
  private:
+  /// Where a connection lives: its shard and its peer there. ENet reuses peer slots, so
+  /// a number the shard gives each connection (kept in the peer's user data) tells a later
+  /// connection on the same slot apart.
+  struct Route {
+    int shard = 0;
+    _ENetPeer* peer = nullptr;
+    uintptr_t serial = 0;
+  };
+  /// What a shard hands the core.
+  struct Inbound {
+    enum Kind { Connect, Receive, Disconnect } kind = Receive;
+    Route from;
+    uint8_t channel = 0;
+    _ENetPacket* packet = nullptr;  ///< Receive: the core destroys it
+    uint32_t addressHost = 0;       ///< Connect: the peer's IPv4 address (network order)
+  };
+  /// What the core hands a shard.
+  struct Command {
+    Route to;
+    net::Channel channel = net::Channel::Reliable;
+    SharedBytes data;
+    bool close = false;
+  };
+  struct Shard {
+    _ENetHost* host = nullptr;
+    int wakeFd = -1;
+    std::thread thread;
+    std::mutex mutex;
+    std::vector<Command> commands;  ///< guarded by mutex
+    std::atomic<int> connections{0};
+    uintptr_t lastSerial = 0;  ///< the shard thread's own
+    std::atomic<int64_t> datagramsIn{0}, wireBytesIn{0}, datagramsOut{0}, wireBytesOut{0}, sendsDropped{0};
+  };
+
   int64_t nowMs() const;
-  void sendOutbox();
+  _ENetHost* openShardHost(bool sharePort, uint32_t host, uint16_t port);
+  void runShard(Shard& shard, int index);
+  void execute(Shard& shard, std::vector<Command>& commands);
+  void countWire(Shard& shard);
+  void runCore();
+  void handle(const Inbound& in, int64_t now);
+  void routeOutbox();
   void publishStats();
 
   EnetHostOptions options_;
   Log& log_;
-  _ENetHost* host_ = nullptr;
+  std::vector<std::unique_ptr<Shard>> shards_;
   uint16_t port_ = 0;
   std::unique_ptr<RoomServer> core_;
-  std::unordered_map<ConnectionId, _ENetPeer*> peers_;
   std::chrono::steady_clock::time_point started_;
-  std::thread thread_;
   std::atomic<bool> stopping_{false};
+
+  // Shards → core.
+  std::mutex inboundMutex_;
+  std::condition_variable inboundReady_;
+  std::vector<Inbound> inbound_;  ///< guarded by inboundMutex_
+  std::thread coreThread_;
+
+  // Owned by the core thread while running (by the caller once stopped).
+  std::unordered_map<ConnectionId, Route> routes_;
+  std::unordered_map<_ENetPeer*, ConnectionId> byPeer_;
+  int64_t lastPublishMs_ = -1'000'000;
+  int64_t refusedLogged_ = 0;  ///< sends the transport refused, as far as the log has told
+
   mutable std::mutex statsMutex_;
   ServerStats stats_;
 };

@@ -31,6 +31,12 @@ std::string MetricsEndpoint::render(const ServerStats& s, const std::string& reg
   metric("tarrow_rooms_requests_refused_total", "counter", "Requests answered with a refusal.", s.requestsRefused);
   metric("tarrow_rooms_stream_updates_refused_total", "counter", "Stream updates for a view the sender does not own.",
          s.streamUpdatesRefused);
+  metric("tarrow_rooms_datagrams_received_total", "counter", "UDP datagrams received.", s.datagramsIn);
+  metric("tarrow_rooms_wire_bytes_received_total", "counter", "UDP payload bytes received, transport headers included.", s.wireBytesIn);
+  metric("tarrow_rooms_datagrams_sent_total", "counter", "UDP datagrams sent.", s.datagramsOut);
+  metric("tarrow_rooms_wire_bytes_sent_total", "counter", "UDP payload bytes sent, transport headers included.", s.wireBytesOut);
+  metric("tarrow_rooms_socket_receive_drops_total", "counter", "Datagrams the kernel dropped before the server read them.",
+         s.socketReceiveDrops);
   metric("tarrow_rooms_sends_dropped_total", "counter", "Messages that could not be sent (too large or refused by the transport).",
          s.sendsDropped);
   metric("tarrow_rooms_hello_refused_total", "counter", "Hellos turned away for a missing, forged or expired identity ticket.",

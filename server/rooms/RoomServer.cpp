@@ -14,6 +14,8 @@ using namespace tarrow::net;
 
 namespace {
 constexpr int64_t kSweepIntervalMs = 20;
+constexpr int64_t kAppStatsStepMs = 20;      ///< the application counts go out in steps this far apart
+constexpr int64_t kMaxAppStatsSlots = 1000;  ///< and to at most this many slices of the connections
 const std::string kStatusKey = "status";
 const std::string kVerifiedKey = "verificado";
 
@@ -523,20 +525,33 @@ void RoomServer::advance(int64_t now) {
     for (ConnectionId id : late) drop(*sessions_.at(id), ByeReason::HelloTimeout, "no hello in time", now);
     expireMembers(now);
   }
-  if (now - lastAppStatsMs_ >= limits_.appStatsIntervalMs) {
-    lastAppStatsMs_ = now;
-    pushAppStats();
-  }
+  pushAppStats(now);
   if (now - lastLobbyPushMs_ >= limits_.lobbyUpdateIntervalMs) {
     lastLobbyPushMs_ = now;
     pushLobbyUpdates();
   }
 }
 
-void RoomServer::pushAppStats() {
-  SharedBytes data = pack(down::AppStats{readyCount(), static_cast<int32_t>(rooms_.size())});
-  for (auto& [id, s] : sessions_)
-    if (s->ready) send(id, data);
+// Every connection hears the counts once an interval, but not all in the same instant: a
+// message to thousands of peers at once comes back as thousands of acknowledgements at
+// once, more than the socket holds, and the state updates arriving with them are lost.
+// The connections are dealt into slots by their number, and each step of the interval
+// serves the slots it has reached.
+void RoomServer::pushAppStats(int64_t now) {
+  int64_t stepMs = std::max<int64_t>(kAppStatsStepMs, limits_.appStatsIntervalMs / kMaxAppStatsSlots);
+  int64_t slots = std::max<int64_t>(1, limits_.appStatsIntervalMs / stepMs);
+  int64_t step = now / stepMs;
+  if (step <= lastAppStatsStep_) return;
+  int64_t from = std::max(lastAppStatsStep_ + 1, step - slots + 1);
+  lastAppStatsStep_ = step;
+  std::vector<bool> due(static_cast<size_t>(slots), false);
+  for (int64_t k = from; k <= step; ++k) due[static_cast<size_t>(k % slots)] = true;
+  SharedBytes data;
+  for (auto& [id, s] : sessions_) {
+    if (!s->ready || !due[static_cast<size_t>(id % static_cast<uint64_t>(slots))]) continue;
+    if (!data) data = pack(down::AppStats{readyCount(), static_cast<int32_t>(rooms_.size())});
+    send(id, data);
+  }
 }
 
 void RoomServer::pushLobbyUpdates() {

@@ -110,7 +110,7 @@ class RoomServer {
 
   void roomChanged(const Room& room) { dirtyRooms_[room.name()] = room.appVersion(); }
   void pushLobbyUpdates();
-  void pushAppStats();
+  void pushAppStats(int64_t now);
   int32_t readyCount() const;
 
   ServerLimits limits_;
@@ -129,7 +129,7 @@ class RoomServer {
   uint64_t nextRoomOrder_ = 1;
   uint64_t generatedNames_ = 0;
   int64_t lastSweepMs_ = 0;
-  int64_t lastAppStatsMs_ = 0;
+  int64_t lastAppStatsStep_ = 0;
   int64_t lastLobbyPushMs_ = 0;
   ServerStats counters_;
 };

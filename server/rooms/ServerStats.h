@@ -20,6 +20,12 @@ struct ServerStats {
   int64_t helloRefused = 0;          ///< hellos without a valid identity ticket
   int64_t connectionsReplaced = 0;   ///< ended because the same identity connected again
   bool open = true;                  ///< no ticket secret: user IDs are taken on trust
+  // Filled by the transport front: what went over the wire and what was lost on the way.
+  int64_t datagramsIn = 0;
+  int64_t wireBytesIn = 0;   ///< UDP payload bytes, transport headers included
+  int64_t datagramsOut = 0;
+  int64_t wireBytesOut = 0;
+  int64_t socketReceiveDrops = 0;  ///< datagrams the kernel dropped because the server read too late
 };
 
 }  // namespace tarrow::rooms

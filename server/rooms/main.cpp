@@ -1,6 +1,8 @@
 // tarrow-rooms: the realtime room server of one region.
 #include <csignal>
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 
 #include <CLI/CLI.hpp>
 
@@ -18,11 +20,15 @@ int main(int argc, char** argv) {
   std::string region = "sa";
   std::string metrics = "127.0.0.1:9105";
   int maxClients = 0;
+  int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
   std::string secretFile;
   cli.add_option("--listen", listen, "UDP address to serve (host:port)")->capture_default_str();
   cli.add_option("--region", region, "region code this server serves")->capture_default_str();
   cli.add_option("--metrics", metrics, "HTTP address of the Prometheus metrics (empty: none)")->capture_default_str();
-  cli.add_option("--max-clients", maxClients, "most connections at once (default from config)")->check(CLI::Range(1, 4000));
+  cli.add_option("--max-clients", maxClients, "most connections at once (default from config)")->check(CLI::Range(1, 64 * 4000));
+  cli.add_option("--threads", threads, "transport threads sharing the port (default: one per core, at most 16)")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 64));
   cli.add_option("--ticket-secret-file", secretFile,
                  "file holding the identity ticket secret shared with the backend (else identity.ticketSecret; none: open)");
   try {
@@ -40,6 +46,9 @@ int main(int argc, char** argv) {
   options.listen = listen;
   options.limits = rooms::ServerLimits::fromConfig(config);
   if (maxClients > 0) options.limits.maxClients = maxClients;
+  options.threads = threads;
+  if (options.limits.maxClients > threads * 4000)
+    log.warningf("{} clients over {} transport threads: one thread carries about 4,000 at most", options.limits.maxClients, threads);
   if (!secretFile.empty()) {
     auto secret = readSecretFile(secretFile);
     if (!secret) {

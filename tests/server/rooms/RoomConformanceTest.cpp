@@ -14,7 +14,10 @@ using net::RoomOptions;
 
 class RoomConformance : public ::testing::TestWithParam<std::string> {
  protected:
-  void SetUp() override { net_ = GetParam() == "Loopback" ? makeLoopbackNetwork() : makeEnetNetwork(); }
+  void SetUp() override {
+    net_ = GetParam() == "Loopback" ? makeLoopbackNetwork() : makeEnetNetwork(testLimits(), GetParam() == "EnetSharded" ? kShards : 1);
+  }
+  static constexpr int kShards = 4;
 
   Client connect(const std::string& name) { return net_->connect(name); }
   bool until(const std::function<bool()>& condition, double timeout = 5.0) { return net_->runUntil(condition, timeout); }
@@ -335,6 +338,49 @@ TEST_P(RoomConformance, StreamCarriesOrderedTypedValues) {
   EXPECT_EQ(copy->updatesRead, before);
 }
 
+// Each member's calls reach every other member complete and in the order they were made,
+// whichever transport shard each connection arrived on.
+TEST_P(RoomConformance, EveryMembersCallsArriveInOrderAtEveryOtherMember) {
+  RoomOptions options;
+  options.maxPlayers = 8;
+  std::vector<Client> all{host("m0", "Order", options)};
+  for (int i = 1; i < 8; ++i) {
+    all.push_back(connect("m" + std::to_string(i)));
+    join(all.back(), "Order");
+  }
+  seeCount(all[0], 8);
+  std::vector<net::NetworkView*> views;
+  for (auto& c : all) {
+    GameObject* obj = c.room.instantiate("Runner", Vec3(0), maths::identity());
+    ASSERT_NE(obj, nullptr);
+    views.push_back(obj->getComponent<net::NetworkView>());
+  }
+  auto everyoneSees = [&](size_t calls) {
+    for (auto& c : all) {
+      auto found = runners(c.app);
+      if (found.size() != all.size()) return false;
+      for (Runner* r : found)
+        if (!r->view()->isMine() && r->calls.size() < calls) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(until([&] { return everyoneSees(0); }));
+  constexpr int kCalls = 20;
+  for (int k = 1; k <= kCalls; ++k)
+    for (auto* view : views) view->call("Hit", net::CallTarget::Others, int32_t(k), Vec3(0), std::string("n"));
+  ASSERT_TRUE(until([&] { return everyoneSees(kCalls); }, 10.0));
+  net_->runFor(0.1);
+  for (auto& c : all)
+    for (Runner* r : runners(c.app)) {
+      if (r->view()->isMine()) continue;
+      std::vector<std::string> expected;
+      for (int k = 1; k <= kCalls; ++k) expected.push_back("Hit " + std::to_string(k) + " (0, 0, 0) n from " + std::to_string(r->view()->ownerActor()));
+      EXPECT_EQ(r->calls, expected) << c.room.nickname() << " hearing actor " << r->view()->ownerActor();
+    }
+  auto shards = net_->connectionsPerShard();
+  if (shards.size() > 1) EXPECT_GE(std::count_if(shards.begin(), shards.end(), [](int n) { return n > 0; }), 2) << "all on one shard";
+}
+
 TEST_P(RoomConformance, SceneFollowsTheMasterAlsoForLateJoiners) {
   Client a = host("ana", "Scenes");
   Client b = connect("bia");
@@ -449,7 +495,7 @@ TEST_P(RoomConformance, ReconnectAfterTheServerRestarts) {
   ASSERT_TRUE(until([&] { return a.room.inRoom(); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, RoomConformance, ::testing::Values("Loopback", "Enet"),
+INSTANTIATE_TEST_SUITE_P(Transports, RoomConformance, ::testing::Values("Loopback", "Enet", "EnetSharded"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Server-core rules that play out over time or across departures.
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "CoreDriver.h"
@@ -28,6 +30,32 @@ TEST(RoomServer, InactivePlayerExpiresAfterItsTimeToLiveAndTheRoomCloses) {
 
   core.send(a, up::LeaveRoom{false});
   EXPECT_EQ(core.server.findRoom("R"), nullptr);  // no one left, no empty-room time-to-live
+}
+
+// The application counts reach every connection once an interval, but a slice at a time:
+// all at once they come back as one burst of acknowledgements that the socket cannot hold.
+TEST(RoomServer, AppStatsReachEveryConnectionOncePerIntervalInSlices) {
+  ServerLimits limits;
+  limits.appStatsIntervalMs = 2000;
+  CoreDriver core(limits);
+  std::vector<ConnectionId> ids;
+  for (int i = 0; i < 300; ++i) ids.push_back(core.connect("p" + std::to_string(i)));
+  for (ConnectionId id : ids) core.take(id);
+  std::map<ConnectionId, int> heard;
+  size_t mostInOneStep = 0;
+  for (int step = 0; step < 100; ++step) {  // two intervals, in steps of 40 ms
+    core.advance(40);
+    size_t now = 0;
+    for (ConnectionId id : ids) {
+      auto got = core.takeOf<down::AppStats>(id);
+      heard[id] += static_cast<int>(got.size());
+      now += got.size();
+      if (!got.empty()) EXPECT_EQ(got[0].players, 300);
+    }
+    mostInOneStep = std::max(mostInOneStep, now);
+  }
+  for (ConnectionId id : ids) EXPECT_EQ(heard[id], 2) << "connection " << id;
+  EXPECT_LE(mostInOneStep, ids.size() / 10);
 }
 
 TEST(RoomServer, EmptyRoomLivesForItsTimeToLive) {

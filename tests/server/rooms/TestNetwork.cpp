@@ -57,13 +57,16 @@ class LoopbackNetwork : public TestNetwork {
 
 class EnetNetwork : public TestNetwork {
  public:
-  explicit EnetNetwork(ServerLimits limits) : limits_(std::move(limits)), serverLog_("rooms") { startServer("127.0.0.1:0"); }
+  EnetNetwork(ServerLimits limits, int threads) : limits_(std::move(limits)), serverLog_("rooms"), threads_(threads) {
+    startServer("127.0.0.1:0");
+  }
   ~EnetNetwork() override {
     apps_.clear();
     if (host_) host_->stop();
   }
 
-  std::string name() const override { return "Enet"; }
+  std::string name() const override { return threads_ > 1 ? "EnetSharded" : "Enet"; }
+  std::vector<int> connectionsPerShard() const override { return host_->connectionsPerShard(); }
 
   App& addApp(const std::string& device) override {
     AppOptions o;
@@ -104,7 +107,7 @@ class EnetNetwork : public TestNetwork {
 
  private:
   void startServer(const std::string& address) {
-    host_ = std::make_unique<EnetRoomHost>(EnetHostOptions{address, limits_}, serverLog_);
+    host_ = std::make_unique<EnetRoomHost>(EnetHostOptions{address, limits_, threads_}, serverLog_);
     ASSERT_TRUE(host_->start());
     host_->runInBackground();
   }
@@ -116,6 +119,7 @@ class EnetNetwork : public TestNetwork {
 
   ServerLimits limits_;
   Log serverLog_;
+  int threads_ = 1;
   std::unique_ptr<EnetRoomHost> host_;
   std::vector<std::unique_ptr<App>> apps_;
 };
@@ -123,6 +127,8 @@ class EnetNetwork : public TestNetwork {
 }  // namespace
 
 std::unique_ptr<TestNetwork> makeLoopbackNetwork(ServerLimits limits) { return std::make_unique<LoopbackNetwork>(std::move(limits)); }
-std::unique_ptr<TestNetwork> makeEnetNetwork(ServerLimits limits) { return std::make_unique<EnetNetwork>(std::move(limits)); }
+std::unique_ptr<TestNetwork> makeEnetNetwork(ServerLimits limits, int threads) {
+  return std::make_unique<EnetNetwork>(std::move(limits), threads);
+}
 
 }  // namespace tarrow::rooms::test

@@ -35,6 +35,8 @@ class TestNetwork {
   virtual void restartServer() = 0;
   /// The server shuts down (saying goodbye) and stays down.
   virtual void stopServer() = 0;
+  /// Connections on each transport shard of the server (empty: the transport has none).
+  virtual std::vector<int> connectionsPerShard() const { return {}; }
 
   /// addApp, registers the kit, connects under the name and waits until ready.
   Client connect(const std::string& name);
@@ -47,6 +49,7 @@ class TestNetwork {
 /// Quick periodic pushes, so waiting for the lobby list or the player count stays short.
 ServerLimits testLimits();
 std::unique_ptr<TestNetwork> makeLoopbackNetwork(ServerLimits limits = testLimits());
-std::unique_ptr<TestNetwork> makeEnetNetwork(ServerLimits limits = testLimits());
+/// ENet on 127.0.0.1; with threads > 1 the server shards its connections over that many hosts.
+std::unique_ptr<TestNetwork> makeEnetNetwork(ServerLimits limits = testLimits(), int threads = 1);
 
 }  // namespace tarrow::rooms::test
