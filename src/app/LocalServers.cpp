@@ -16,7 +16,13 @@ std::string freshSecret() {
 }
 }  // namespace
 
-LocalServers::LocalServers() { log_.setEcho(true); }
+LocalServers::LocalServers() {
+  log_.setEcho(true);
+  // Both servers sign and check identity tickets with one secret made for this run (unless
+  // the settings name one): it never leaves the process.
+  secret_ = Config::defaults().get("identity.ticketSecret");
+  if (secret_.empty()) secret_ = freshSecret();
+}
 
 LocalServers::~LocalServers() { stop(); }
 
@@ -40,7 +46,7 @@ std::string LocalServers::startBackend(const std::filesystem::path& stateFolder,
     url = "sqlite:" + (stateFolder / "backend.db").string();
   }
   auto settings = backend::BackendSettings::fromConfig(config);
-  settings.ticketSecret = ticketSecret();
+  settings.ticketSecret = secret_;
   settings.threads = threads;
   auto opened = backend::BackendStore::open(url, settings.threads);
   if (!opened.store) return "local backend: " + opened.error;
@@ -58,7 +64,7 @@ std::string LocalServers::startRooms() {
   rooms::EnetHostOptions options;
   options.listen = "127.0.0.1:0";
   options.limits = rooms::ServerLimits::fromConfig(config);
-  options.limits.ticketSecret = ticketSecret();
+  options.limits.ticketSecret = secret_;
   rooms_ = std::make_unique<rooms::EnetRoomHost>(options, log_);
   if (!rooms_->start()) {
     rooms_.reset();
@@ -67,16 +73,6 @@ std::string LocalServers::startRooms() {
   rooms_->runInBackground();
   return {};
 }
-
-const std::string& LocalServers::ticketSecret() {
-  // Both servers sign and check identity tickets with one secret made for this run (unless
-  // the settings name one): it never leaves the process.
-  if (ticketSecret_.empty()) ticketSecret_ = Config::defaults().get("identity.ticketSecret");
-  if (ticketSecret_.empty()) ticketSecret_ = freshSecret();
-  return ticketSecret_;
-}
-
-backend::BackendStore* LocalServers::store() const { return backend_ ? &backend_->store() : nullptr; }
 
 void LocalServers::stop() {
   if (rooms_) rooms_->stop();

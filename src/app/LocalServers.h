@@ -37,22 +37,20 @@ class LocalServers {
   std::string startRooms();
   void stop();
 
-  /// The backend's own store (nullptr before startBackend()), for reading accounts back.
-  backend::BackendStore* store() const;
 
   std::string backendUrl() const;   ///< base URL the client's "backend.url" is set to
   std::string roomsAddress() const;  ///< HOST:PORT of the region's room server
-  /// The local backend's accounts (what a party reports at its end); only after start().
+  /// The local backend's accounts (what a party reports at its end); only after startBackend().
   backend::BackendStore& accounts();
+  /// The identity ticket secret both servers share (a room server core elsewhere in the
+  /// process checks the backend's tickets with it).
+  const std::string& ticketSecret() const { return secret_; }
   /// The room server's counters (empty before start()).
   rooms::ServerStats roomsStats() const;
 
  private:
-  /// The identity-ticket secret the two servers share.
-  const std::string& ticketSecret();
-
   Log log_{"local-rooms"};
-  std::string ticketSecret_;
+  std::string secret_;
   std::unique_ptr<backend::BackendServer> backend_;
   std::unique_ptr<rooms::EnetRoomHost> rooms_;
 };

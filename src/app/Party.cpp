@@ -72,7 +72,10 @@ class PartyWorld {
 
 class VirtualWorld : public PartyWorld {
  public:
-  VirtualWorld(const PartyOptions& o, std::string backendUrl) : options_(o), backendUrl_(std::move(backendUrl)) {}
+  /// `ticketSecret`: the backend's identity ticket secret when it is known here (empty: the
+  /// room server takes user IDs on trust).
+  VirtualWorld(const PartyOptions& o, std::string backendUrl, const std::string& ticketSecret)
+      : options_(o), backendUrl_(std::move(backendUrl)), sim_(simulationOptions(ticketSecret)) {}
   App& addDevice(const std::string& device, uint64_t seed) override {
     Config config = Config::defaults();
     config.set("backend.url", backendUrl_);
@@ -84,6 +87,12 @@ class VirtualWorld : public PartyWorld {
     return app;
   }
   void step() override { sim_.step(); }
+  static rooms::SimulationOptions simulationOptions(const std::string& ticketSecret) {
+    rooms::SimulationOptions options;
+    options.limits = rooms::ServerLimits::fromConfig(Config::defaults());
+    options.limits.ticketSecret = ticketSecret;
+    return options;
+  }
   double now() const override { return sim_.now(); }
 
  private:
@@ -178,7 +187,7 @@ PartyReport runParty(const PartyOptions& o,
 
   std::unique_ptr<PartyWorld> world;
   if (o.realTime) world = std::make_unique<RealWorld>(o, backendUrl, roomsAddress);
-  else world = std::make_unique<VirtualWorld>(o, backendUrl);
+  else world = std::make_unique<VirtualWorld>(o, backendUrl, o.backendUrl.empty() ? local.ticketSecret() : std::string());
 
   std::vector<std::string> names = o.nicknames.empty() ? partyNicknames(o.bots) : o.nicknames;
   std::vector<std::string> devices;
@@ -224,7 +233,7 @@ PartyReport runParty(const PartyOptions& o,
   while (world->now() < end) world->step();
   report.seconds = world->now();
 
-  backend::BackendStore* store = local.store();
+  backend::BackendStore* store = o.backendUrl.empty() ? &local.accounts() : nullptr;
   for (size_t i = 0; i < drivers.size(); ++i) {
     BotDriver& d = *drivers[i];
     DeviceReport r{.device = devices[i], .nickname = d.nickname(), .code = d.accountCode(), .entry = d.entry(),
