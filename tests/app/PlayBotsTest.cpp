@@ -19,7 +19,7 @@ TEST(PlayBots, ABotWhoseRoomServerNeverAnswersStartsOverFromTheMenu) {
   test::TempFolder folder("play-bots");
   LocalServers servers;
   ASSERT_EQ(servers.startBackend(folder.path), "");
-  ASSERT_EQ(servers.store()->createAccount("B1C2D3", "Anna"), backend::CreateResult::Created);
+  ASSERT_EQ(servers.accounts().createAccount("B1C2D3", "Anna"), backend::CreateResult::Created);
   {
     Log log("setup");
     SettingsStore settings(folder.path / "bots" / "bot1" / "device.settings", log);
