@@ -10,7 +10,7 @@ Connector connectorFor(const std::string& url, const DatabaseOptions& options) {
   if (url.rfind(sqlite, 0) == 0) {
     std::string path = url.substr(sqlite.size());
     if (path.empty()) return [] { return OpenedDatabase{nullptr, "the sqlite: URL names no file"}; };
-    auto writer = std::make_shared<std::mutex>();
+    auto writer = SqliteDatabase::writerFor(path, options.sqliteSynchronous);
     return [path, writer, sync = options.sqliteSynchronous] { return SqliteDatabase::open(path, writer, sync); };
   }
   if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0)

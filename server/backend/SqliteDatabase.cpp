@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <condition_variable>
 #include <mutex>
 #include <system_error>
 
@@ -22,11 +23,151 @@ void configureOnce() {
 
 }  // namespace
 
+/// Group commit. One write transaction at a time holds the turn and runs its statements inside
+/// its own savepoint of the shared transaction, so its failure undoes only its own statements.
+/// A write that keeps its savepoint waits for the shared transaction's COMMIT; the write ending
+/// its turn commits when no other write is queued for the turn (or the batch is full), so the
+/// writes that queued during one commit's sync to disk share the next one.
+class SqliteWriter {
+ public:
+  SqliteWriter(std::filesystem::path file, std::string synchronous)
+      : file_(std::move(file)), synchronous_(std::move(synchronous)) {}
+
+  /// Waits for the turn and opens the caller's savepoint (and the shared transaction when none
+  /// is open).
+  void join() {
+    std::unique_lock lock(mutex_);
+    ++queued_;
+    turnFree_.wait(lock, [&] { return !busy_; });
+    --queued_;
+    busy_ = true;
+    lock.unlock();
+    try {
+      if (!db_) {
+        OpenedDatabase opened = SqliteDatabase::open(file_, nullptr, synchronous_);
+        if (!opened.database) throw StoreError(opened.error);
+        db_.reset(static_cast<SqliteDatabase*>(opened.database.release()));
+      }
+      if (!batch_) {
+        db_->query("BEGIN IMMEDIATE");
+        batch_ = std::make_shared<Batch>();
+      }
+      db_->query("SAVEPOINT write");
+    } catch (const StoreError&) {
+      lock.lock();
+      endTurn(lock);
+      throw;
+    }
+  }
+
+  SqliteDatabase& connection() { return *db_; }
+
+  /// Ends the caller's savepoint, kept or undone, and gives up the turn. A kept one returns once
+  /// the shared transaction holding it is on disk; throws StoreError when that commit failed.
+  void leave(bool keep) {
+    std::shared_ptr<Batch> mine;
+    if (keep) {
+      try {
+        db_->query("RELEASE write");
+        mine = batch_;
+        ++mine->members;
+      } catch (const StoreError&) {
+        undo();
+        endTurnAndUnlock();
+        throw;
+      }
+    } else {
+      undo();
+    }
+    std::unique_lock lock(mutex_);
+    endTurn(lock);
+    if (!mine) return;
+    durable_.wait(lock, [&] { return mine->done; });
+    if (!mine->error.empty()) throw StoreError(mine->error);
+  }
+
+ private:
+  struct Batch {
+    size_t members = 0;  ///< kept savepoints
+    bool done = false;
+    std::string error;   ///< empty when the commit reached the disk
+  };
+  /// A bound on the writes one commit holds, so a steady stream of writes still commits.
+  static constexpr size_t kMaxBatch = 256;
+
+  /// Rolls back the caller's savepoint; should that fail, the whole shared transaction fails.
+  void undo() {
+    try {
+      if (!sqlite3_get_autocommit(db_->db_)) {
+        db_->query("ROLLBACK TO write");
+        db_->query("RELEASE write");
+        return;
+      }
+    } catch (const StoreError&) {
+    }
+    fail(std::string("the shared write transaction was lost: ") + sqlite3_errmsg(db_->db_));
+  }
+
+  /// Ends the shared transaction with an error for every write it held.
+  void fail(const std::string& error) {
+    if (!sqlite3_get_autocommit(db_->db_)) sqlite3_exec(db_->db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    finish(error);
+  }
+
+  void finish(const std::string& error) {
+    auto batch = std::move(batch_);
+    if (!batch) return;
+    std::lock_guard lock(mutex_);
+    batch->error = error;
+    batch->done = true;
+    durable_.notify_all();
+  }
+
+  void endTurnAndUnlock() {
+    std::unique_lock lock(mutex_);
+    endTurn(lock);
+  }
+
+  /// Called with the turn held and `lock` locked; commits the shared transaction unless more
+  /// writes are about to join it.
+  void endTurn(std::unique_lock<std::mutex>& lock) {
+    if (batch_ && (queued_ == 0 || batch_->members >= kMaxBatch)) {
+      lock.unlock();
+      try {
+        db_->query("COMMIT");
+        finish({});
+      } catch (const StoreError& e) {
+        fail(std::string("commit failed: ") + e.what());
+      }
+      lock.lock();
+    }
+    busy_ = false;
+    lock.unlock();  // the woken write need not wait for this mutex
+    turnFree_.notify_one();
+    lock.lock();
+  }
+
+  std::filesystem::path file_;
+  std::string synchronous_;
+  std::mutex mutex_;
+  std::condition_variable turnFree_, durable_;
+  bool busy_ = false;   ///< a write holds the turn
+  size_t queued_ = 0;   ///< writes waiting for the turn
+  // Only the holder of the turn touches these two.
+  std::unique_ptr<SqliteDatabase> db_;  ///< the writer connection, opened on the first write
+  std::shared_ptr<Batch> batch_;        ///< the open shared transaction, if any
+};
+
+std::shared_ptr<SqliteWriter> SqliteDatabase::writerFor(const std::filesystem::path& file,
+                                                        const std::string& synchronous) {
+  return std::make_shared<SqliteWriter>(file, synchronous);
+}
+
 bool SqliteDatabase::validSynchronous(const std::string& mode) {
   return mode == "OFF" || mode == "NORMAL" || mode == "FULL" || mode == "EXTRA";
 }
 
-OpenedDatabase SqliteDatabase::open(const std::filesystem::path& file, std::shared_ptr<std::mutex> writer,
+OpenedDatabase SqliteDatabase::open(const std::filesystem::path& file, std::shared_ptr<SqliteWriter> writer,
                                     const std::string& synchronous) {
   if (!validSynchronous(synchronous))
     return {nullptr, "unknown SQLite synchronous mode " + synchronous + " (OFF, NORMAL, FULL or EXTRA)"};
@@ -57,40 +198,42 @@ OpenedDatabase SqliteDatabase::open(const std::filesystem::path& file, std::shar
 }
 
 SqliteDatabase::~SqliteDatabase() {
+  // A write left open would hold the turn of every writer of the file.
+  if (writing_) {
+    try {
+      rollback();
+    } catch (const StoreError&) {
+    }
+  }
   for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
   sqlite3_close(db_);
 }
 
 void SqliteDatabase::begin() {
-  // Writers queue here rather than in SQLite's busy handler, which sleeps for milliseconds.
-  writing_ = std::unique_lock(*writer_);
-  try {
-    query("BEGIN IMMEDIATE");
-  } catch (...) {
-    writing_.unlock();
-    throw;
-  }
+  if (!writer_) return (void)query("BEGIN IMMEDIATE");
+  writer_->join();
+  writing_ = true;
 }
 
 void SqliteDatabase::commit() {
-  query("COMMIT");
-  writing_.unlock();
+  if (!writer_) return (void)query("COMMIT");
+  writing_ = false;  // whatever the outcome, the savepoint is over
+  writer_->leave(true);
 }
 
 void SqliteDatabase::rollback() {
-  struct Release {
-    std::unique_lock<std::mutex>& lock;
-    ~Release() { if (lock.owns_lock()) lock.unlock(); }
-  } release{writing_};
-  query("ROLLBACK");
+  if (!writer_) return (void)query("ROLLBACK");
+  if (!writing_) return;  // a failed commit already ended it
+  writing_ = false;
+  writer_->leave(false);
 }
 
 void SqliteDatabase::analyze() {
   // A sampled ANALYZE: a thousand rows per index are enough to rank the indexes. It writes
-  // its table, so it queues with the other writers.
-  script("PRAGMA analysis_limit=1000");
+  // its table, so it goes through the writer like any other write.
   begin();
   try {
+    script("PRAGMA analysis_limit=1000");
     script("ANALYZE");
     commit();
   } catch (const StoreError&) {
@@ -113,6 +256,7 @@ sqlite3_stmt* SqliteDatabase::prepared(std::string_view sql) {
 }
 
 SqlRows SqliteDatabase::query(std::string_view sql, const std::vector<SqlValue>& params) {
+  if (writing_) return writer_->connection().query(sql, params);
   sqlite3_stmt* stmt = prepared(sql);
   struct Reset {
     sqlite3_stmt* s;
@@ -156,6 +300,7 @@ SqlRows SqliteDatabase::query(std::string_view sql, const std::vector<SqlValue>&
 }
 
 void SqliteDatabase::script(std::string_view sql) {
+  if (writing_) return writer_->connection().script(sql);
   std::string text(sql);
   char* error = nullptr;
   if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {

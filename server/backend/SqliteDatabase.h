@@ -1,9 +1,12 @@
 #pragma once
 // The embedded store: one SQLite file in WAL mode, so readers never wait for the writer.
+// Writes go through one writer connection shared by the connections of a process, with group
+// commit: each write transaction is a savepoint inside a shared transaction, and the writes
+// that queue up while one commit syncs to disk are committed (and synced) together. A write's
+// commit() returns only once the shared transaction holding it is on disk.
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "server/backend/Database.h"
@@ -13,12 +16,16 @@ struct sqlite3_stmt;
 
 namespace tarrow::backend {
 
+/// The writer connection of one file and the shared transaction on it (SqliteDatabase.cpp).
+class SqliteWriter;
+
 class SqliteDatabase : public Database {
  public:
-  /// Opens (creating when absent) the file; the result holds the reason on failure. `writer`
-  /// is shared by the connections of this process that write the file; `synchronous` is
-  /// SQLite's durability mode (OFF, NORMAL, FULL or EXTRA).
-  static OpenedDatabase open(const std::filesystem::path& file, std::shared_ptr<std::mutex> writer,
+  /// The writer the connections of one file in this process share; `synchronous` is SQLite's
+  /// durability mode (OFF, NORMAL, FULL or EXTRA).
+  static std::shared_ptr<SqliteWriter> writerFor(const std::filesystem::path& file, const std::string& synchronous);
+  /// Opens (creating when absent) the file; the result holds the reason on failure.
+  static OpenedDatabase open(const std::filesystem::path& file, std::shared_ptr<SqliteWriter> writer,
                              const std::string& synchronous = "FULL");
   static bool validSynchronous(const std::string& mode);
   ~SqliteDatabase() override;
@@ -34,13 +41,15 @@ class SqliteDatabase : public Database {
   bool healthy() const override { return true; }
 
  private:
-  SqliteDatabase(sqlite3* db, std::shared_ptr<std::mutex> writer) : db_(db), writer_(std::move(writer)) {}
+  friend class SqliteWriter;
+  SqliteDatabase(sqlite3* db, std::shared_ptr<SqliteWriter> writer) : db_(db), writer_(std::move(writer)) {}
   sqlite3_stmt* prepared(std::string_view sql);
   [[noreturn]] void fail(std::string_view what) const;
 
   sqlite3* db_;
-  std::shared_ptr<std::mutex> writer_;
-  std::unique_lock<std::mutex> writing_;  ///< held from begin() to the end of the transaction
+  std::shared_ptr<SqliteWriter> writer_;  ///< empty on the writer connection itself
+  /// From begin() to the end of the write transaction: statements run on the writer connection.
+  bool writing_ = false;
   std::map<std::string, sqlite3_stmt*, std::less<>> statements_;  // prepared once per connection
 };
 
