@@ -18,6 +18,7 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/CourseButtons.h"
 #include "scenes/MatchPrefabs.h"
 #include "ui/CnCCEvents.h"
 
@@ -126,7 +127,12 @@ void registerCourseScenes(App& app) {
   registerMatchPrefabs(app);
   for (const std::string& name : courseSceneNames(app)) {
     std::filesystem::path file = coursesDir(app) / (name + ".json");
-    app.scenes().add(name, [file](App& a) { loadSceneFile(a, file); });
+    app.scenes().add(name, [file](App& a) {
+      SceneFileResult built = loadSceneFile(a, file);
+      if (!built) return;
+      for (const std::string& path : wireCourseButtons(a, built.objects))
+        a.log().errorf("{}: button '{}' is missing; nothing to press there", file.string(), path);
+    });
   }
 }
 
