@@ -2,14 +2,20 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <iostream>
+#include <limits>
+#include <random>
 
-#include "app/ClientDevice.h"
 #include "app/ExitCodes.h"
 #include "app/LocalServers.h"
+#include "app/Party.h"
+#include "lobby/Catalogue.h"
+#include "match/MatchDevice.h"
 #include "platform/net/NetAddress.h"
+#include "platform/net/RoomClient.h"
 #include "platform/render/DesktopShell.h"
 #include "scenes/LobyScene.h"
 
@@ -31,16 +37,83 @@ struct PlayOptions {
   bool fullscreen = false;
   std::string screenshot;
   double after = 3.0;
+  int bots = kRankedRoomPlayers - 1;
+  std::string course;
 };
 
+// A bot of the local party plays for as long as the window is open, and may wait in its room
+// for the person as long as the person likes.
+constexpr int kEndlessMatches = std::numeric_limits<int>::max();
+constexpr double kNoPhaseLimit = std::numeric_limits<double>::infinity();
+
 }  // namespace
+
+void rankOnlyCourse(App& app, const std::string& course) {
+  auto& catalogue = app.shared<Catalogue>();
+  if (ModGame* entry = catalogue.byScene(course)) catalogue.modgameRankead = {entry};
+}
+
+PlayBots::PlayBots(const DeviceOptions& like, int count, const std::string& course)
+    : names_(partyNicknames(count)) {
+  log_.setEcho(true);  // beside the window's own log lines
+  log_.setCapacity(1000);
+  std::random_device seeds;
+  for (int i = 0; i < count; ++i) {
+    DeviceOptions o = like;
+    o.device = "bot" + std::to_string(i + 1);
+    o.stateFolder = like.stateFolder / "bots";
+    o.echoLog = false;
+    auto app = makeClientDevice(o);
+    app->random().seed(seeds());
+    if (!course.empty()) rankOnlyCourse(*app, course);
+    app->shared<MatchDevice>().bot = true;  // the course's bot route runs its player
+    app->scenes().load(kLobySceneName);
+    devices_.push_back(std::move(app));
+    drivers_.emplace_back();
+    drive(devices_.size() - 1);
+  }
+}
+
+PlayBots::~PlayBots() {
+  drivers_.clear();
+  for (auto& app : devices_) shutDownDevice(*app);
+}
+
+void PlayBots::drive(size_t i) {
+  auto driver = std::make_unique<BotDriver>(*devices_[i], names_[i], kEndlessMatches);
+  driver->phaseLimitSeconds = kNoPhaseLimit;
+  // One bot at a time looks for a room, so the bots gather in one room instead of each
+  // opening its own.
+  BotDriver* self = driver.get();
+  driver->mayQueue = [this, self] {
+    return std::none_of(drivers_.begin(), drivers_.end(), [self](auto& other) {
+      return other && other.get() != self && other->queued() && !other->inRoom();
+    });
+  };
+  drivers_[i] = std::move(driver);
+}
+
+void PlayBots::step() {
+  for (auto& app : devices_) app->step();
+  for (size_t i = 0; i < drivers_.size(); ++i) {
+    drivers_[i]->step();
+    if (drivers_[i]->phase() != BotPhase::Failed) continue;
+    App& app = *devices_[i];
+    log_.warningf("{} failed in {}: {}; it starts over from the menu", app.device(),
+                  phaseName(drivers_[i]->failedIn()), drivers_[i]->failure());
+    if (auto* rooms = app.findShared<net::RoomClient>()) rooms->disconnect();
+    app.scenes().load(kLobySceneName);
+    drive(i);
+    ++restarts_;
+  }
+}
 
 int runPlay(int argc, char** argv) {
   PlayOptions o;
   CLI::App cli{"A person plays Tarrow in a window: one device against a local party (the default) "
                "or against a deployment (--backend and --rooms).",
                "tarrow play"};
-  cli.add_option("--backend", o.backend, "base URL of the account backend (…/seg/cod/)");
+  auto* backend = cli.add_option("--backend", o.backend, "base URL of the account backend (…/seg/cod/)");
   cli.add_option("--rooms", o.rooms, "HOST:PORT of the room server");
   cli.add_option("--width", o.width, "window width in pixels")->capture_default_str()->check(CLI::Range(200, 8192));
   cli.add_option("--height", o.height, "window height in pixels")->capture_default_str()->check(CLI::Range(150, 8192));
@@ -53,6 +126,11 @@ int runPlay(int argc, char** argv) {
   cli.add_option("--state", o.stateFolder, "folder of the local state (device settings, local backend)")
       ->capture_default_str();
   cli.add_option("--device", o.device, "name of this device's settings folder")->capture_default_str();
+  cli.add_option("--bots", o.bots, "bot devices of the local party (they fill ranked rooms of 3)")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 64))
+      ->excludes(backend);
+  cli.add_option("--course", o.course, "the local party's ranked rooms play this course scene only")->excludes(backend);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -67,6 +145,11 @@ int runPlay(int argc, char** argv) {
     std::cerr << "tarrow play: --backend wants an http:// or https:// URL, got " << o.backend << "\n";
     return kExitUsage;
   }
+  if (!o.course.empty())
+    if (std::string why = checkPartyCourse(o.course); !why.empty()) {
+      std::cerr << "tarrow play: " << why << "\n";
+      return kExitUsage;
+    }
   if (!o.rooms.empty() && !net::parseAddress(o.rooms)) {
     std::cerr << "tarrow play: --rooms wants HOST:PORT, got " << o.rooms << "\n";
     return kExitUsage;
@@ -84,17 +167,25 @@ int runPlay(int argc, char** argv) {
     }
     device.backendUrl = local.backendUrl();
     device.roomsAddress = local.roomsAddress();
-    // The local party's bot devices join here, against the same two servers.
   }
 
   auto app = makeClientDevice(device);
+  if (!o.course.empty()) rankOnlyCourse(*app, o.course);
   std::string failure;
   {
     render::DesktopShell shell(*app);
     failure = shell.open({.width = o.width, .height = o.height, .fullscreen = o.fullscreen});
     if (failure.empty()) {
+      // The bots come up with the window, so a failure to open one leaves no accounts behind.
+      std::unique_ptr<PlayBots> bots;
+      if (o.backend.empty() && o.bots > 0) bots = std::make_unique<PlayBots>(device, o.bots, o.course);
       app->scenes().load(kLobySceneName);
-      failure = shell.run({.screenshot = o.screenshot, .screenshotAfterSeconds = o.after, .stop = &stopSignalled});
+      failure = shell.run({.screenshot = o.screenshot,
+                           .screenshotAfterSeconds = o.after,
+                           .stop = &stopSignalled,
+                           .afterFrame = [&] {
+                             if (bots) bots->step();
+                           }});
     }
   }
   shutDownDevice(*app);

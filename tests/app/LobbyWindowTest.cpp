@@ -15,6 +15,7 @@
 #include "app/ClientDevice.h"
 #include "app/LocalServers.h"
 #include "fixtures/FindObject.h"
+#include "fixtures/ReturningPlayer.h"
 #include "fixtures/TempFolder.h"
 #include "fixtures/VirtualDisplay.h"
 #include "fixtures/WindowFixture.h"
@@ -40,11 +41,7 @@ class LobbyWindow : public ::testing::Test {
     ASSERT_EQ(servers.accounts().createAccount("A1B2C3", "Bia"), backend::CreateResult::Created);
     app = makeClientDevice({.device = "phone", .stateFolder = folder.path, .backendUrl = servers.backendUrl(),
                             .roomsAddress = servers.roomsAddress(), .time = TimeMode::Virtual, .echoLog = false});
-    auto& settings = app->settings();
-    settings.setString(keys::cod, "A1B2C3");
-    for (const char* k : {keys::firsterm, keys::term, keys::terms}) settings.setString(k, "true");
-    settings.setString("servidor", "sa");  // the region and name a returning device keeps
-    settings.setString(keys::name, "Bia");
+    test::storeReturningPlayer(app->settings(), "A1B2C3", "Bia");
     shell = std::make_unique<render::DesktopShell>(*app);
     // Tall enough that the menu's panel (no layout yet) needs no scrolling to reach its buttons.
     ASSERT_EQ(shell->open({.width = 1024, .height = 1100}), "");

@@ -93,6 +93,9 @@ TEST(PlayCommand, UsageMistakesExitWithTwoAndHelpWithZero) {
       {{"play", "--backend", "http://127.0.0.1:8080/seg/cod/", "--rooms", "localhost"}, 2},
       {{"play", "--width", "50"}, 2},
       {{"play", "--after", "2"}, 2},  // --after without --screenshot
+      {{"play", "--course", "NoSuchCourse"}, 2},
+      {{"play", "--bots", "-1"}, 2},
+      {{"play", "--backend", "http://127.0.0.1:8080/seg/cod/", "--rooms", "127.0.0.1:5055", "--bots", "2"}, 2},
       {{"play", "--help"}, 0},
       {{"--help"}, 0},
   };
@@ -176,11 +179,22 @@ TEST_F(PlayWindow, TheMenuAfterLoginIsPhotographedAndTheProfileIsSavedOnClose) {
   EXPECT_EQ(saved.getInt(keys::qualidade), 1) << "what the start-up stored was saved when the window closed";
 }
 
-TEST_F(PlayWindow, WithoutADeploymentItRunsItsOwnBackendUnderTheStateFolder) {
+TEST_F(PlayWindow, WithoutADeploymentItRunsALocalPartyUnderTheStateFolder) {
   fs::path shot = state.path / "first-run.png";
-  EXPECT_EQ(runClient({"play", "--state", state.path.string(), "--screenshot", shot.string(), "--after", "1"}), 0);
+  // Long enough for the bots to take the first-run screens and register.
+  EXPECT_EQ(runClient({"play", "--state", state.path.string(), "--screenshot", shot.string(), "--after", "8"}), 0);
   EXPECT_TRUE(fs::exists(state.path / "backend.db"));
   EXPECT_GT(loadPng(shot).colours(), 20u);
+  // The bots of the party registered on the local backend and kept their accounts.
+  std::set<std::string> codes;
+  for (const char* bot : {"bot1", "bot2"}) {
+    Log log("check");
+    SettingsStore saved(state.path / "bots" / bot / "device.settings", log);
+    EXPECT_FALSE(saved.getString(keys::cod).empty()) << bot;
+    codes.insert(saved.getString(keys::cod));
+  }
+  EXPECT_EQ(codes.size(), 2u) << "an account each";
+  EXPECT_FALSE(fs::exists(state.path / "bots" / "bot3")) << "two bots fill a ranked room with the person";
 }
 
 TEST_F(PlayWindow, AStopSignalClosesTheWindowAndStopsCleanly) {

@@ -11,7 +11,7 @@ namespace tarrow {
 
 struct Material {
   std::string name;
-  Color color;  ///< base colour the desktop renderer draws with
+  Color color = Color::white();  ///< the colour the desktop view draws the object in
   std::map<std::string, float> floats;
 
   void setFloat(const std::string& key, float v) { floats[key] = v; }

@@ -159,6 +159,7 @@ std::string DesktopShell::run(const RunOptions& options) {
     bool shootNow = shotDue && app_.time() - start >= options.screenshotAfterSeconds;
     if (shootNow) captureNextFrame();
     frame();
+    if (options.afterFrame) options.afterFrame();
     if (shootNow) return writePng(capture_, options.screenshot);
     app_.clock().waitForNextFrame();
   }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,9 @@ struct RunOptions {
   std::filesystem::path screenshot;  ///< when set: a PNG of the window, then stop
   double screenshotAfterSeconds = 0;  ///< of game time since the run began
   const std::atomic<bool>* stop = nullptr;  ///< set from elsewhere (a signal) to end the run
+  /// Runs after every frame of the window's App, on the same pacing: other devices of this
+  /// process (a local party's bots) take their frames here.
+  std::function<void()> afterFrame;
 };
 
 class DesktopShell {

@@ -143,10 +143,11 @@ Vec2 WidgetPainter::layoutRichText(ImDrawList* draw, const Vec2& origin, const s
   return Vec2(widest, y + (lineHeight > 0.0f ? lineHeight : 0.0f));
 }
 
-void WidgetPainter::drawRichTextHere(const std::vector<TextRun>& runs, float wrapWidth) {
+WidgetPainter::ScreenRect WidgetPainter::drawRichTextHere(const std::vector<TextRun>& runs, float wrapWidth) {
   ImVec2 at = ImGui::GetCursorScreenPos();
   Vec2 size = layoutRichText(ImGui::GetWindowDrawList(), Vec2(at.x, at.y), runs, wrapWidth, 1.0f);
   ImGui::Dummy(ImVec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f)));
+  return {Vec2(at.x, at.y), Vec2(at.x, at.y) + size};
 }
 
 void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& windowSize, const Vec3& eye) {
@@ -439,8 +440,8 @@ bool WidgetPainter::paintComponents(GameObject& o, const Style& style) {
         ImGui::TextDisabled("%s", o.name().c_str());
         ImGui::SameLine();
       }
-      drawRichTextHere(parseRichText(text->text(), text->color(), static_cast<float>(text->fontSize())),
-                   kPanelMaxWidth - 24.0f);
+      drawn_[text] = drawRichTextHere(parseRichText(text->text(), text->color(), static_cast<float>(text->fontSize())),
+                                      kPanelMaxWidth - 24.0f);
       drew = true;
     } else if (auto* image = dynamic_cast<Image*>(c)) {
       if (ownedParts_.count(image)) continue;

@@ -71,7 +71,7 @@ class WidgetPainter {
     Vec2 min, max;  ///< window pixels, origin top-left
     Vec2 centre() const { return (min + max) * 0.5f; }
   };
-  /// Where a control or picture was drawn in the last frame (nothing if it was not drawn).
+  /// Where a control, text or picture was drawn in the last frame (nothing if it was not drawn).
   std::optional<ScreenRect> drawnRect(const Component* widget) const;
 
  private:
@@ -93,8 +93,8 @@ class WidgetPainter {
   /// (0: no wrap), and draws it when `draw` is given; returns the size it takes.
   Vec2 layoutRichText(ImDrawList* draw, const Vec2& origin, const std::vector<TextRun>& runs, float wrapWidth,
                       float alpha) const;
-  /// The same at the ImGui cursor, which then moves below it.
-  void drawRichTextHere(const std::vector<TextRun>& runs, float wrapWidth);
+  /// The same at the ImGui cursor, which then moves below it; returns where it was drawn.
+  ScreenRect drawRichTextHere(const std::vector<TextRun>& runs, float wrapWidth);
 
   RichFonts fonts_;
   std::vector<std::function<void()>> queued_;

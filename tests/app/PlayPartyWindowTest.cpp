@@ -1,0 +1,151 @@
+// The person's side of `tarrow play`'s local party, scripted: a returning player in the window
+// against the local servers, with the party's bots beside it on the same loop and the same
+// real-time clock. The script acts only through the window's callbacks (clicks where the
+// buttons are drawn, keys through the key callback GLFW calls) and plays a ranked match
+// against the bots to its result panel.
+#include <gtest/gtest.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "app/LocalServers.h"
+#include "app/PlayCommand.h"
+#include "economy/EconomyKeys.h"
+#include "fixtures/FindObject.h"
+#include "fixtures/ReturningPlayer.h"
+#include "fixtures/TempFolder.h"
+#include "fixtures/VirtualDisplay.h"
+#include "fixtures/WindowFixture.h"
+#include "match/Scene_NetConfig.h"
+#include "platform/net/RoomClient.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "profile/StoredKeys.h"
+#include "scenes/LobyScene.h"
+#include "server/backend/BackendStore.h"
+
+namespace tarrow::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An elimination course: a ranked match on it is over in well under a minute.
+constexpr const char* kCourse = "FireTower";
+
+class PlayPartyWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto& display = test::VirtualDisplay::shared();
+    ASSERT_FALSE(display.name().empty()) << display.error();
+    ASSERT_EQ(servers.start(folder.path), "");
+    ASSERT_EQ(servers.accounts().createAccount("A1B2C3", "Bia"), backend::CreateResult::Created);
+    DeviceOptions device{.device = "player", .stateFolder = folder.path, .backendUrl = servers.backendUrl(),
+                         .roomsAddress = servers.roomsAddress(), .time = TimeMode::Real, .echoLog = false};
+    app = makeClientDevice(device);
+    rankOnlyCourse(*app, kCourse);
+    test::storeReturningPlayer(app->settings(), "A1B2C3", "Bia");
+    shell = std::make_unique<render::DesktopShell>(*app);
+    // Tall enough that the menu's panel needs no scrolling to reach its buttons.
+    ASSERT_EQ(shell->open({.width = 1024, .height = 1100}), "");
+    bots = std::make_unique<PlayBots>(device, kRankedRoomPlayers - 1, kCourse);
+    app->scenes().load(kLobySceneName);
+  }
+  void TearDown() override {
+    shell.reset();
+    bots.reset();
+    if (app) shutDownDevice(*app);
+    app.reset();
+    servers.stop();
+  }
+
+  /// The play loop: the window's frame, then the bots', paced on the window device's clock,
+  /// until the condition holds. The bound is real seconds: a guard against a hang.
+  bool playUntil(const std::function<bool()>& done, double realSeconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      shell->frame();
+      bots->step();
+      app->clock().waitForNextFrame();
+    }
+    return done();
+  }
+  GameObject* shown(const std::string& path) {
+    GameObject* o = test::findAnywhere(*app, path);
+    return o && o->activeInHierarchy() ? o : nullptr;
+  }
+  /// Keeps a picture of the window for the README when TARROW_SCREENSHOT_DIR names a folder.
+  void keepForReadme(const std::string& name) {
+    if (const char* dir = std::getenv("TARROW_SCREENSHOT_DIR"); dir && *dir) {
+      shell->captureNextFrame();
+      shell->frame();
+      EXPECT_EQ(render::writePng(shell->lastCapture(), fs::path(dir) / name), "");
+    }
+  }
+  void key(int key, int action) { render::Window::keyCallback(shell->window().handle(), key, 0, action, 0); }
+  Scene_NetConfig* course() {
+    GameObject* controller = app->findWithTag("GameController");
+    return controller ? controller->getComponent<Scene_NetConfig>() : nullptr;
+  }
+
+  test::TempFolder folder{"play-party"};
+  LocalServers servers;
+  std::unique_ptr<App> app;
+  std::unique_ptr<render::DesktopShell> shell;
+  std::unique_ptr<PlayBots> bots;
+};
+
+TEST_F(PlayPartyWindow, ARankedMatchAgainstTheBotsIsPlayedOnKeysToItsResultPanel) {
+  net::RoomClient& rooms = app->shared<net::RoomClient>();
+  ASSERT_TRUE(playUntil([&] { return shown("Canvas/Menu") != nullptr; }, 30)) << "logged in";
+  test::clickAt(*shell, shown("Canvas/Menu/btn_lobby")->getComponent<Button>());
+  ASSERT_TRUE(playUntil([&] { return rooms.inLobby(); }, 30)) << "state " << rooms.stateName();
+  // The bots register on the local backend and gather in a ranked room of their own.
+  ASSERT_TRUE(playUntil([&] { return bots->drivers()[0]->inRoom() && bots->drivers()[1]->inRoom(); }, 60))
+      << "bot phases: " << phaseName(bots->drivers()[0]->phase()) << ", " << phaseName(bots->drivers()[1]->phase());
+
+  GameObject* ranked = shown("Canvas/Lobby/btn_ranked");
+  ASSERT_NE(ranked, nullptr);
+  test::clickAt(*shell, ranked->getComponent<Button>());
+  ASSERT_TRUE(playUntil([&] { return app->scenes().activeName() == kCourse && course(); }, 60))
+      << "the room filled and the match started; scene " << app->scenes().activeName();
+  ASSERT_NE(rooms.room(), nullptr);
+  EXPECT_EQ(rooms.room()->playerCount(), kRankedRoomPlayers);
+  for (size_t i = 0; i < bots->drivers().size(); ++i) {
+    const net::CurrentRoom* theirs = bots->device(i).shared<net::RoomClient>().room();
+    EXPECT_TRUE(theirs && theirs->name == rooms.room()->name) << "bot " << i + 1 << " plays in the person's room";
+  }
+
+  // The person runs and jumps on the keys until the match is decided.
+  key(GLFW_KEY_W, GLFW_PRESS);
+  int frame = 0, ownPlayerAt = -1;
+  bool ended = playUntil(
+      [&] {
+        Scene_NetConfig* scene = course();
+        if (++frame % 40 == 0) key(GLFW_KEY_SPACE, GLFW_PRESS);
+        if (frame % 40 == 5) key(GLFW_KEY_SPACE, GLFW_RELEASE);
+        if (scene && scene->player.get() && ownPlayerAt < 0) ownPlayerAt = frame;
+        if (ownPlayerAt >= 0 && frame == ownPlayerAt + 90) keepForReadme("party-match.png");
+        return scene && scene->canvas_playerWin.get() && scene->canvas_playerWin->activeInHierarchy();
+      },
+      150);
+  key(GLFW_KEY_W, GLFW_RELEASE);
+  ASSERT_TRUE(ended) << "no result panel; scene " << app->scenes().activeName();
+
+  // The panel is drawn in the window and names the winner; the result is kept for the menu.
+  Text* winner = course()->playerWin.get();
+  ASSERT_NE(winner, nullptr);
+  EXPECT_FALSE(winner->text().empty());
+  bool drawn = playUntil([&] { return shell->painter().drawnRect(winner).has_value(); }, 5);
+  EXPECT_TRUE(drawn) << "the winner's name is on screen";
+  std::string result = app->settings().getString(keys::finishGameMod);
+  EXPECT_TRUE(result == "win@rankead" || result == "loser@rankead") << result;
+  keepForReadme("result.png");
+}
+
+}  // namespace
+}  // namespace tarrow::app
