@@ -106,6 +106,20 @@ bool BotDriver::pressOnce(const std::string& path) {
   return true;
 }
 
+std::string BotDriver::roomButton() const {
+  return mode == RoomMode::Duel && opensRoom ? "Canvas/Lobby/btn_x1" : "Canvas/Lobby/btn_ranked";
+}
+
+void BotDriver::startDuelWhenFull() {
+  // The inside-room card shows "players/places"; a full room is started by its master.
+  auto* count = widgetAt<Text>(app_, "Canvas/Lobby/InSideRoom/Sala_P_jogaodres");
+  if (!count) return;
+  const std::string shown = count->text();
+  auto slash = shown.find('/');
+  if (slash == std::string::npos || shown.substr(0, slash) != shown.substr(slash + 1)) return;
+  pressOnce("Canvas/Lobby/InSideRoom/btn_stargamePersonalizado");
+}
+
 void BotDriver::step() {
   if (finished()) return;
   if (app_.time() - phaseSince_ > phaseLimitSeconds) {
@@ -176,7 +190,7 @@ void BotDriver::lobby() {
     return;
   }
   if (!rooms.inLobby() || !mayQueue()) return;
-  if (pressOnce("Canvas/Lobby/btn_ranked")) {
+  if (pressOnce(roomButton())) {
     queuedAt_ = app_.time();
     enter(BotPhase::Queue);
   }
@@ -187,9 +201,11 @@ void BotDriver::queue() {
   // Back in the service's lobby with no room (the room it tried to open was refused, a
   // taken name say): a player presses the button again.
   if (!rooms.inRoom() && rooms.inLobby() && app_.time() - queuedAt_ > kRequeueSeconds) {
-    if (pressOnce("Canvas/Lobby/btn_ranked")) queuedAt_ = app_.time();
+    if (pressOnce(roomButton())) queuedAt_ = app_.time();
     return;
   }
+  if (mode == RoomMode::Duel && opensRoom && rooms.inRoom() && app_.scenes().activeName() == kLobySceneName)
+    startDuelWhenFull();
   if (app_.scenes().activeName() == kLobySceneName || !AsteroidsGameManager::Instance(app_)) return;
   matchAt_ = app_.time();
   endPanelAt_ = -1;

@@ -19,6 +19,10 @@ struct Balances {
   bool operator==(const Balances&) const = default;
 };
 
+/// The kind of room a device plays in: ranked matchmaking, or duel rooms of two that one
+/// device opens with the duel button and the other finds with the room button.
+enum class RoomMode { Ranked, Duel };
+
 enum class BotPhase { StartUp, Menu, Lobby, Queue, Match, Returning, Done, Failed };
 
 const char* phaseName(BotPhase phase);
@@ -59,6 +63,9 @@ class BotDriver {
   /// When this device may press the ranked button: devices arrive one after another, so the
   /// rooms fill one by one instead of every device opening its own.
   std::function<bool()> mayQueue = [] { return true; };
+  RoomMode mode = RoomMode::Ranked;
+  /// In duel mode: this device opens the room and its master starts the match.
+  bool opensRoom = false;
   /// Called at every phase change with the new phase and a short detail.
   std::function<void(BotPhase, const std::string&)> onPhase;
   /// Seconds a phase may last before the device gives up.
@@ -68,6 +75,10 @@ class BotDriver {
   void enter(BotPhase phase, const std::string& detail = {});
   void fail(const std::string& why);
   bool pressOnce(const std::string& path);
+  /// The lobby button this device looks for a room with.
+  std::string roomButton() const;
+  /// The master of a full duel room presses its start button.
+  void startDuelWhenFull();
   void startUp();
   void menu();
   void lobby();

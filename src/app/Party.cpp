@@ -199,16 +199,21 @@ PartyReport runParty(const PartyOptions& o,
     App& app = world->addDevice(device, o.seed * 1000 + static_cast<uint64_t>(i) + 1);
     auto driver = std::make_unique<BotDriver>(app, names[i % names.size()], o.matches);
     driver->phaseLimitSeconds = o.phaseLimitSeconds;
+    driver->mode = o.mode;
+    driver->opensRoom = o.mode == RoomMode::Duel && i % 2 == 0;
     driver->onPhase = [&progress, &world, device](BotPhase phase, const std::string& detail) {
       if (progress) progress(world->now(), device, phase, detail);
     };
     devices.push_back(device);
     drivers.push_back(std::move(driver));
   }
-  // One device at a time looks for a room, so each ranked room fills before the next opens.
-  for (auto& d : drivers) {
-    BotDriver* self = d.get();
-    d->mayQueue = [&drivers, self] {
+  // One device at a time looks for a room, so each ranked room fills before the next opens;
+  // in duel mode the second of each pair looks once the first has its room open.
+  for (size_t i = 0; i < drivers.size(); ++i) {
+    BotDriver* self = drivers[i].get();
+    BotDriver* opener = o.mode == RoomMode::Duel && !self->opensRoom ? drivers[i - 1].get() : nullptr;
+    self->mayQueue = [&drivers, self, opener] {
+      if (opener && !(opener->queued() && opener->inRoom())) return false;
       return std::none_of(drivers.begin(), drivers.end(),
                           [self](auto& other) { return other.get() != self && other->queued() && !other->inRoom(); });
     };

@@ -19,6 +19,7 @@ namespace tarrow::app {
 struct PartyOptions {
   int bots = 3;
   int matches = 1;
+  RoomMode mode = RoomMode::Ranked;
   uint64_t seed = 1;
   bool realTime = false;
   std::string backendUrl;    ///< empty: a backend started here

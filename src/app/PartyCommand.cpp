@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <fmt/format.h>
+
 #include <iostream>
 
 #include "app/CommandLine.h"
@@ -13,6 +15,7 @@ namespace tarrow::app {
 namespace {
 
 constexpr int kRankedRoomSize = 3;
+constexpr int kDuelRoomSize = 2;
 
 }  // namespace
 
@@ -26,12 +29,12 @@ int runPartyCommand(int argc, char** argv) {
                "trophies credited in the menu, against a backend and a room server started here (or running "
                "ones), then print what happened.",
                "tarrow party"};
-  auto* bots = cli.add_option("--bots", o.bots, "bot devices (3 per ranked room)")->capture_default_str()->check(CLI::Range(1, 512));
+  auto* bots = cli.add_option("--bots", o.bots, "bot devices (3 per ranked room, 2 per x1 room)")->capture_default_str()->check(CLI::Range(1, 512));
   cli.add_option("--matches", o.matches, "matches each device plays in a row")->capture_default_str()->check(CLI::Range(1, 1000));
-  cli.add_option("--mode", mode, "room kind")->capture_default_str()->check(CLI::IsMember({"ranked", "custom", "x1", "training"}));
+  cli.add_option("--mode", mode, "room kind (ranked or x1; custom and training are not driven yet)")->capture_default_str()->check(CLI::IsMember({"ranked", "custom", "x1", "training"}));
   cli.add_option("--course", o.course, "course scene of the ranked rotation (default: the catalogue's rotation)");
   cli.add_option("--seed", o.seed, "seed of the devices' random numbers")->capture_default_str();
-  cli.add_option("--rooms-count", roomsCount, "ranked rooms to fill (sets --bots to 3 per room)")->check(CLI::Range(1, 170))->excludes(bots);
+  cli.add_option("--rooms-count", roomsCount, "rooms to fill (sets --bots to 3 per ranked room, 2 per x1 room)")->check(CLI::Range(1, 170))->excludes(bots);
   cli.add_flag("--real-time", o.realTime, "real ENet and HTTP at wall-clock speed instead of one virtual clock");
   auto* backend = cli.add_option("--backend", o.backendUrl, "base URL of a running backend (…/seg/cod/)");
   auto* rooms = cli.add_option("--rooms", o.roomsAddress, "HOST:PORT of a running room server");
@@ -45,9 +48,16 @@ int runPartyCommand(int argc, char** argv) {
     return kExitUsage;
   };
   if (backend->count() != rooms->count()) return usage("--backend and --rooms go together");
-  if (mode != "ranked") return usage("the party drives ranked rooms only; --mode " + mode + " is not driven yet");
-  if (roomsCount) o.bots = roomsCount * kRankedRoomSize;
-  if (o.bots % kRankedRoomSize) return usage("--bots must fill ranked rooms of 3 (3, 6, 9…)");
+  if (mode != "ranked" && mode != "x1")
+    return usage("the party drives ranked and x1 rooms; --mode " + mode + " is not driven yet");
+  if (mode == "x1") o.mode = RoomMode::Duel;
+  const int roomSize = o.mode == RoomMode::Duel ? kDuelRoomSize : kRankedRoomSize;
+  if (roomsCount) o.bots = roomsCount * roomSize;
+  if (o.bots % roomSize)
+    return usage(fmt::format("--bots must fill {} rooms of {} ({}, {}, {}…)", mode, roomSize, roomSize, 2 * roomSize,
+                             3 * roomSize));
+  if (!o.course.empty() && o.mode == RoomMode::Duel)
+    return usage("--course picks the ranked rotation; a duel room plays its master's course card");
   if (!o.course.empty())
     if (std::string why = checkPartyCourse(o.course); !why.empty()) return usage(why);
   if (!o.roomsAddress.empty()) o.realTime = true;  // a running room server is reached over ENet

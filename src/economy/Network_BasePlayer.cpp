@@ -145,10 +145,12 @@ void Network_BasePlayer::settleMatch() {
         p.cash = credited(p.cash, 200);
         settings.deleteKey(keys::x1);
       }
-      UpdateExp(2);
+      // Credited before the experience, whose upload carries it to the backend.
       p.money = credited(p.money, 100);
+      UpdateExp(2);
     } else {
       p.money = credited(p.money, 50);
+      atualizarBD();  // nothing else uploads a loss outside ranked rooms
     }
   }
   settings.deleteKey(keys::finishGameMod);

@@ -37,7 +37,7 @@ struct StateFolder {
 struct Row {
   int place = 0;
   std::string nickname, result;
-  int coinsBefore = 0, coinsAfter = 0, trophiesBefore = 0, trophiesAfter = 0;
+  int coinsBefore = 0, coinsAfter = 0, gemsBefore = 0, gemsAfter = 0, trophiesBefore = 0, trophiesAfter = 0;
 };
 
 std::vector<Row> tableOf(const std::string& out) {
@@ -48,8 +48,8 @@ std::vector<Row> tableOf(const std::string& out) {
   while (std::getline(lines, line)) {
     std::istringstream cells(line);
     Row r;
-    std::string arrow, gems0, gems1;
-    if (cells >> r.place >> r.nickname >> r.result >> r.coinsBefore >> arrow >> r.coinsAfter >> gems0 >> arrow >> gems1 >>
+    std::string arrow;
+    if (cells >> r.place >> r.nickname >> r.result >> r.coinsBefore >> arrow >> r.coinsAfter >> r.gemsBefore >> arrow >> r.gemsAfter >>
         r.trophiesBefore >> arrow >> r.trophiesAfter)
       rows.push_back(r);
   }
@@ -122,6 +122,41 @@ TEST(PartyCommand, ARankedMatchIsSettledOnTheBackendAndTheSameSeedPlaysTheSameAg
   }
 }
 
+TEST(PartyCommand, OtherRoomModesAreSettledOnTheBackend) {
+  struct Case {
+    std::vector<std::string> args;
+    size_t rows;
+    int winCoins, winGems, lossCoins, lossGems;  // what one match pays each side
+  } cases[] = {
+      // Duel rooms: one device opens its room with the duel button, the other finds it with the
+      // room button, the master starts the course on its card.
+      {{"--mode", "x1", "--bots", "2", "--seed", "7", "--quiet"}, 2, 100, 200, 50, 0},
+  };
+  for (const Case& c : cases) {
+    StateFolder state;
+    ProgramRun run = party(state.path, c.args);
+    const std::string shown = c.args[1];
+    ASSERT_EQ(run.exitCode, 0) << shown << "\n" << run.err << run.out;
+    std::vector<Row> rows = tableOf(run.out);
+    ASSERT_EQ(rows.size(), c.rows) << shown << "\n" << run.out;
+    auto opened = backend::BackendStore::open("sqlite:" + (state.path / "backend.db").string(), 1);
+    ASSERT_TRUE(opened.store) << opened.error;
+    auto codes = accountCodes(state.path);
+    int winners = 0;
+    for (const Row& r : rows) {
+      const bool win = r.result == "win";
+      winners += win;
+      auto account = opened.store->findAccount(codes[r.nickname]);
+      ASSERT_TRUE(account) << shown << " " << r.nickname;
+      EXPECT_EQ(account->money, r.coinsAfter) << shown << " " << r.nickname;
+      EXPECT_EQ(account->cash, r.gemsAfter) << shown << " " << r.nickname;
+      EXPECT_EQ(r.coinsAfter - r.coinsBefore, win ? c.winCoins : c.lossCoins) << shown << " " << r.nickname;
+      EXPECT_EQ(r.gemsAfter - r.gemsBefore, win ? c.winGems : c.lossGems) << shown << " " << r.nickname;
+    }
+    EXPECT_EQ(winners, static_cast<int>(c.rows) / 2) << shown << ": one winner a room\n" << run.out;
+  }
+}
+
 TEST(PartyCommand, BadInputIsOneLineAndLeavesNoDevices) {
   struct Case {
     std::vector<std::string> args;
@@ -132,6 +167,8 @@ TEST(PartyCommand, BadInputIsOneLineAndLeavesNoDevices) {
       {{"--course", "Nowhere"}, 2, "Nowhere"},
       {{"--bots", "4"}, 2, "--bots"},
       {{"--mode", "arena"}, 2, "--mode"},
+      {{"--mode", "custom"}, 2, "--mode custom"},
+      {{"--mode", "x1", "--bots", "3"}, 2, "--bots"},
       {{"--backend", "http://127.0.0.1:1/seg/cod/"}, 2, "--rooms"},
       {{"--backend", "http://127.0.0.1:1/seg/cod/", "--rooms", "127.0.0.1:1"}, 1, "does not answer"},
       {{"--db", "sqlite:/proc/no-such-folder/backend.db"}, 1, "backend"},

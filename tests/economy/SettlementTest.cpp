@@ -81,7 +81,7 @@ TEST(Settlement, EveryStoredResult) {
       {"quit from a custom room", "loser@custom", true, false, "10", 5, 10, 1000, 40, 5, 10, "10", 0},
       {"duel win", "win@custom", false, true, "10", 5, 10, 1100, 240, 5, 12, "10", 1},
       {"custom win", "win@custom", false, false, "10", 5, 10, 1100, 40, 5, 12, "10", 1},
-      {"custom loss", "loser@custom", false, false, "10", 5, 10, 1050, 40, 5, 10, "10", 0},
+      {"custom loss", "loser@custom", false, false, "10", 5, 10, 1050, 40, 5, 10, "10", 1},
       // 98 + 3 passes level 5 to 6: the gift is 250 x 6 coins and 3 x 6 gems.
       {"experience 98 + 3", "win@rankead", false, false, "10", 5, 98, 1000 + 250 + 1500, 58, 6, 1, "15", 1},
       {"level 99 wraps without a gift", "win@custom", false, false, "10", 99, 99, 1100, 40, 99, 1, "10", 1},
