@@ -233,9 +233,13 @@ void BotDriver::match() {
   record.seconds = endPanelAt_ - matchAt_;
   record.queueSeconds = matchAt_ - queuedAt_;
   record.roundTripMs = app_.shared<net::RoomClient>().roundTripTime();
+  // Back to the lobby through the course's own button, as a player leaves.
+  auto* back = widgetAt<Button>(app_, "Canvas/btn_voltar");
+  if (!back || !back->click()) {
+    fail("the course's back-to-lobby button cannot be pressed");
+    return;
+  }
   records_.push_back(record);
-  // The course offers no back-to-lobby button yet: the driver runs what that button runs.
-  scene->VoltarAoLoby();
   enter(BotPhase::Returning, fmt::format("{} (end panel: \"{}\")", record.result, record.winner));
 }
 
