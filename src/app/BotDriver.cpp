@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/BotWidgets.h"
 #include "economy/EconomyKeys.h"
 #include "match/AsteroidsGameManager.h"
 #include "match/Player_NetConfig.h"
@@ -33,15 +34,6 @@ constexpr double kRequeueSeconds = 5.0;
 // The result panel is read before the player leaves, as a person would.
 constexpr double kResultReadingSeconds = 2.0;
 
-/// The shown object at a path from a root object ("Canvas/Lobby/btn_ranked"), or nullptr.
-GameObject* shownAt(App& app, const std::string& path) { return app.find("/" + path); }
-
-template <class W>
-W* widgetAt(App& app, const std::string& path) {
-  GameObject* o = shownAt(app, path);
-  return o ? o->getComponent<W>() : nullptr;
-}
-
 Scene_NetConfig* sceneController(App& app) {
   GameObject* controller = app.findWithTag("GameController");
   return controller ? controller->getComponent<Scene_NetConfig>() : nullptr;
@@ -60,6 +52,7 @@ const char* phaseName(BotPhase phase) {
   switch (phase) {
     case BotPhase::StartUp: return "start-up";
     case BotPhase::Menu: return "menu";
+    case BotPhase::Shop: return "shop";
     case BotPhase::Lobby: return "lobby";
     case BotPhase::Queue: return "matchmaking";
     case BotPhase::Match: return "match";
@@ -106,18 +99,14 @@ bool BotDriver::pressOnce(const std::string& path) {
   return true;
 }
 
-std::string BotDriver::roomButton() const {
-  return mode == RoomMode::Duel && opensRoom ? "Canvas/Lobby/btn_x1" : "Canvas/Lobby/btn_ranked";
-}
-
-void BotDriver::startDuelWhenFull() {
-  // The inside-room card shows "players/places"; a full room is started by its master.
-  auto* count = widgetAt<Text>(app_, "Canvas/Lobby/InSideRoom/Sala_P_jogaodres");
-  if (!count) return;
-  const std::string shown = count->text();
-  auto slash = shown.find('/');
-  if (slash == std::string::npos || shown.substr(0, slash) != shown.substr(slash + 1)) return;
-  pressOnce("Canvas/Lobby/InSideRoom/btn_stargamePersonalizado");
+bool BotDriver::pressRoomButton() {
+  switch (mode) {
+    case RoomMode::Ranked: return pressOnce("Canvas/Lobby/btn_ranked");
+    case RoomMode::Duel: return pressOnce(opensRoom ? "Canvas/Lobby/btn_x1" : "Canvas/Lobby/btn_ranked");
+    case RoomMode::Training: return pressOnce("Canvas/Lobby/btn_treino");
+    case RoomMode::Custom: return opensRoom ? createCustomRoom() : joinCustomRoom();
+  }
+  return false;
 }
 
 void BotDriver::step() {
@@ -130,6 +119,7 @@ void BotDriver::step() {
   switch (phase_) {
     case BotPhase::StartUp: startUp(); break;
     case BotPhase::Menu: menu(); break;
+    case BotPhase::Shop: shop(); break;
     case BotPhase::Lobby: lobby(); break;
     case BotPhase::Queue: queue(); break;
     case BotPhase::Match: match(); break;
@@ -176,6 +166,10 @@ void BotDriver::startUp() {
 
 void BotDriver::menu() {
   if (app_.scenes().activeName() != kLobySceneName || !shownAt(app_, "Canvas/Menu")) return;
+  if (needsRoomCard()) {
+    enter(BotPhase::Shop, "a room card for the custom room");
+    return;
+  }
   if (pressOnce("Canvas/Menu/btn_lobby")) enter(BotPhase::Lobby);
 }
 
@@ -190,7 +184,7 @@ void BotDriver::lobby() {
     return;
   }
   if (!rooms.inLobby() || !mayQueue()) return;
-  if (pressOnce(roomButton())) {
+  if (pressRoomButton()) {
     queuedAt_ = app_.time();
     enter(BotPhase::Queue);
   }
@@ -201,38 +195,54 @@ void BotDriver::queue() {
   // Back in the service's lobby with no room (the room it tried to open was refused, a
   // taken name say): a player presses the button again.
   if (!rooms.inRoom() && rooms.inLobby() && app_.time() - queuedAt_ > kRequeueSeconds) {
-    if (pressOnce(roomButton())) queuedAt_ = app_.time();
+    if (pressRoomButton()) queuedAt_ = app_.time();
     return;
   }
-  if (mode == RoomMode::Duel && opensRoom && rooms.inRoom() && app_.scenes().activeName() == kLobySceneName)
-    startDuelWhenFull();
+  if ((mode == RoomMode::Duel || mode == RoomMode::Custom) && opensRoom && rooms.inRoom() &&
+      app_.scenes().activeName() == kLobySceneName)
+    startWhenGroupIsIn();
   if (app_.scenes().activeName() == kLobySceneName || !AsteroidsGameManager::Instance(app_)) return;
   matchAt_ = app_.time();
   endPanelAt_ = -1;
+  pending_.reset();
   enter(BotPhase::Match, app_.scenes().activeName());
+}
+
+MatchRecord BotDriver::recordOf(Scene_NetConfig& scene) const {
+  std::string stored = app_.settings().getString(keys::finishGameMod);
+  MatchRecord record;
+  record.result = stored.rfind("win", 0) == 0 ? "win" : "lost";
+  record.winner = scene.playerWin.get() ? scene.playerWin->text() : std::string();
+  if (Player_NetConfig* own = ownPlayer(app_)) record.place = own->colocation;
+  record.seconds = endPanelAt_ - matchAt_;
+  record.queueSeconds = matchAt_ - queuedAt_;
+  record.roundTripMs = app_.shared<net::RoomClient>().roundTripTime();
+  return record;
 }
 
 void BotDriver::match() {
   Scene_NetConfig* scene = sceneController(app_);
   if (!scene) {
-    // The scene went away under the match (a lost connection sends the device back).
-    if (app_.scenes().activeName() == kLobySceneName) fail("left the match before its end panel");
+    // The scene went away under the match: before the end panel a lost connection sent the
+    // device back; after it, the room closed first (a custom room's next master expels all).
+    if (app_.scenes().activeName() != kLobySceneName) return;
+    if (!pending_) {
+      fail("left the match before its end panel");
+      return;
+    }
+    records_.push_back(*pending_);
+    enter(BotPhase::Returning, fmt::format("{} (end panel: \"{}\"; the room closed)", pending_->result, pending_->winner));
     return;
   }
-  if (!scene->canvas_playerWin.get() || !scene->canvas_playerWin->activeInHierarchy()) return;
+  bool over = scene->canvas_playerWin.get() && scene->canvas_playerWin->activeInHierarchy();
+  if (!over && (mode != RoomMode::Training || !trainingRunOver(*scene))) return;
   if (endPanelAt_ < 0) {
     endPanelAt_ = app_.time();
+    pending_ = recordOf(*scene);
     return;
   }
   if (app_.time() - endPanelAt_ < kResultReadingSeconds) return;
-  std::string stored = app_.settings().getString(keys::finishGameMod);
-  MatchRecord record;
-  record.result = stored.rfind("win", 0) == 0 ? "win" : "lost";
-  record.winner = scene->playerWin.get() ? scene->playerWin->text() : std::string();
-  if (Player_NetConfig* own = ownPlayer(app_)) record.place = own->colocation;
-  record.seconds = endPanelAt_ - matchAt_;
-  record.queueSeconds = matchAt_ - queuedAt_;
-  record.roundTripMs = app_.shared<net::RoomClient>().roundTripTime();
+  MatchRecord record = recordOf(*scene);
   // Back to the lobby through the course's own button, as a player leaves.
   auto* back = widgetAt<Button>(app_, "Canvas/btn_voltar");
   if (!back || !back->click()) {

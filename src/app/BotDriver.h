@@ -1,7 +1,9 @@
 #pragma once
 // One bot device's road through the game, pressed through the real widgets as a player would:
 // the first-run terms, registration (or the stored account's login), the lobby button, the
-// region, the ranked button; the match itself is run by the course's bot input; after
+// region, the room button of its mode (ranked, duel, training, or a custom room created on
+// the creation card with a room card from the shop, or joined by its code; BotDriverRooms.cpp);
+// the match itself is run by the course's bot input; after
 // the result panel the driver goes back to the lobby and waits for the menu to settle the
 // result and upload it. `step()` runs once per frame of the device.
 #include <functional>
@@ -11,6 +13,10 @@
 
 #include "platform/engine/App.h"
 
+namespace tarrow {
+class Scene_NetConfig;
+}
+
 namespace tarrow::app {
 
 /// Balances of an account, as the backend holds them.
@@ -19,11 +25,13 @@ struct Balances {
   bool operator==(const Balances&) const = default;
 };
 
-/// The kind of room a device plays in: ranked matchmaking, or duel rooms of two that one
-/// device opens with the duel button and the other finds with the room button.
-enum class RoomMode { Ranked, Duel };
+/// The kind of room a device plays in: ranked matchmaking; duel rooms of two that one device
+/// opens with the duel button and the other finds with the room button; custom rooms that a
+/// master creates on the room-creation card with a room card and the others join by its code;
+/// one-player training rooms.
+enum class RoomMode { Ranked, Duel, Custom, Training };
 
-enum class BotPhase { StartUp, Menu, Lobby, Queue, Match, Returning, Done, Failed };
+enum class BotPhase { StartUp, Menu, Shop, Lobby, Queue, Match, Returning, Done, Failed };
 
 const char* phaseName(BotPhase phase);
 
@@ -64,8 +72,21 @@ class BotDriver {
   /// rooms fill one by one instead of every device opening its own.
   std::function<bool()> mayQueue = [] { return true; };
   RoomMode mode = RoomMode::Ranked;
-  /// In duel mode: this device opens the room and its master starts the match.
+  /// In duel and custom mode: this device opens the room and its master starts the match.
   bool opensRoom = false;
+  /// The players the room's master waits for before it starts (the room's size for a duel).
+  int groupSize = 2;
+  /// Custom master: the course scene it steps the creation card to.
+  std::string customCourse;
+  /// Custom master: the next reward code it may redeem when it cannot pay a room card (empty:
+  /// none left).
+  std::function<std::string()> nextRewardCode = [] { return std::string(); };
+  /// Custom joiner: the code of the room to join, as its master's device shows it (empty: no
+  /// room open yet).
+  std::function<std::string()> roomCodeToJoin = [] { return std::string(); };
+  /// Custom master: the code of the room it opened and waits in, as the inside-room card shows
+  /// it; empty while it has no room open.
+  std::string shownRoomCode() const;
   /// Called at every phase change with the new phase and a short detail.
   std::function<void(BotPhase, const std::string&)> onPhase;
   /// Seconds a phase may last before the device gives up.
@@ -75,16 +96,31 @@ class BotDriver {
   void enter(BotPhase phase, const std::string& detail = {});
   void fail(const std::string& why);
   bool pressOnce(const std::string& path);
-  /// The lobby button this device looks for a room with.
-  std::string roomButton() const;
-  /// The master of a full duel room presses its start button.
-  void startDuelWhenFull();
+  /// Presses this device's way into a room (one press per call); true at the press that asks
+  /// the room service for the room.
+  bool pressRoomButton();
+  /// The custom master's creation card: course, player count, then the create button.
+  bool createCustomRoom();
+  /// A custom joiner types its master's code on the card and presses the join button.
+  bool joinCustomRoom();
+  /// The master presses its start button once its whole group is in the room.
+  void startWhenGroupIsIn();
+  /// The custom master gets a room card: a reward code for gems, gems for coins, coins for a card.
+  void shop();
+  bool needsRoomCard() const;
+  /// Closes the menu's panels that cover its buttons (the prize, the shop, the code screen).
+  bool closeMenuPanels();
   void startUp();
   void menu();
   void lobby();
   void queue();
   void match();
   void returning();
+  /// A training course has no end but the player's own finish line: its result panel ends
+  /// the run, as does the course's time gone by without it.
+  bool trainingRunOver(Scene_NetConfig& scene) const;
+  /// The match's record once its end panel shows.
+  MatchRecord recordOf(Scene_NetConfig& scene) const;
 
   App& app_;
   std::string nickname_;
@@ -100,6 +136,11 @@ class BotDriver {
   double endPanelAt_ = -1;
   double queuedAt_ = 0;
   double matchAt_ = 0;
+  int shopWaits_ = 0;          ///< shop actions in a row that changed nothing
+  Balances shopSeen_;         ///< the balances when the last shop press was made
+  int rewardCodesTried_ = 0;
+  bool rewardCodeSent_ = false;  ///< the typed reward code went to the backend
+  std::optional<MatchRecord> pending_;  ///< the match's record from its end panel on
   std::optional<Balances> before_;
   std::vector<MatchRecord> records_;
 };

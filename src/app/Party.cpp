@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/ClientDevice.h"
+#include "app/CustomRooms.h"
 #include "app/LocalServers.h"
 #include "lobby/Catalogue.h"
 #include "match/MatchDevice.h"
@@ -48,9 +49,9 @@ std::string probeBackend(const std::string& url) {
 /// connections leaves a request waiting for a keep-alive to time out.
 size_t backendThreads(int devices) { return std::min<size_t>(4 * static_cast<size_t>(devices) + 4, 256); }
 
-void prepareDevice(App& app, uint64_t seed, const std::string& course) {
+void prepareDevice(App& app, uint64_t seed, const std::string& course, RoomMode mode) {
   app.random().seed(seed);
-  if (!course.empty()) {
+  if (!course.empty() && mode != RoomMode::Custom) {
     auto& catalogue = app.shared<Catalogue>();
     catalogue.modgameRankead = {catalogue.byScene(course)};
   }
@@ -83,7 +84,7 @@ class VirtualWorld : public PartyWorld {
     fs::create_directories(folder);
     App& app = sim_.addApp(device, {.seed = seed, .settingsFile = folder / "device.settings",
                                     .echoLog = options_.echoDeviceLogs, .config = config});
-    prepareDevice(app, seed, options_.course);
+    prepareDevice(app, seed, options_.course, options_.mode);
     return app;
   }
   void step() override { sim_.step(); }
@@ -115,7 +116,7 @@ class RealWorld : public PartyWorld {
                                       .roomsAddress = roomsAddress_,
                                       .time = TimeMode::Real,
                                       .echoLog = options_.echoDeviceLogs}));
-    prepareDevice(*apps_.back(), seed, options_.course);
+    prepareDevice(*apps_.back(), seed, options_.course, options_.mode);
     return *apps_.back();
   }
   void step() override {
@@ -129,6 +130,19 @@ class RealWorld : public PartyWorld {
   std::string backendUrl_, roomsAddress_;
   std::vector<std::unique_ptr<App>> apps_;
 };
+
+/// Reward codes for custom masters: minted in the backend started here, as its operator would
+/// for a promotion (from the party's seed, so a fresh run mints the same), or those given for
+/// a running backend, each handed out once.
+std::function<std::string()> rewardCodeSource(const PartyOptions& o, LocalServers& local) {
+  if (o.backendUrl.empty())
+    return [&store = local.accounts(), draws = std::make_shared<Random>(o.seed)] {
+      return mintRewardCode(store, *draws);
+    };
+  return [codes = o.rewardCodes, next = std::make_shared<size_t>(0)] {
+    return *next < codes.size() ? codes[(*next)++] : std::string();
+  };
+}
 
 }  // namespace
 
@@ -218,6 +232,10 @@ PartyReport runParty(const PartyOptions& o,
                           [self](auto& other) { return other.get() != self && other->queued() && !other->inRoom(); });
     };
   }
+
+  if (o.mode == RoomMode::Custom)
+    wireCustomRooms(drivers, customRoomGroups(o.bots, o.roomsCount),
+                    o.course.empty() ? defaultCustomCourse() : o.course, rewardCodeSource(o, local));
 
   auto allFinished = [&] {
     return std::all_of(drivers.begin(), drivers.end(), [](auto& d) { return d->finished(); });

@@ -27,6 +27,9 @@ struct PartyOptions {
   std::string database;      ///< the started backend's store; empty: SQLite under the state folder
   std::filesystem::path stateFolder = "var/party";
   std::string course;  ///< non-empty: the devices' ranked rotation holds this course scene only
+                       ///< (custom mode: the course the masters' creation cards start)
+  int roomsCount = 0;  ///< custom mode: rooms the bots split into (0: as few as hold them)
+  std::vector<std::string> rewardCodes;  ///< custom mode against a running backend: codes for the masters
   std::string devicePrefix = "bot";  ///< device folders are <prefix><n>
   std::vector<std::string> nicknames;  ///< typed at registration, one per device
   double phaseLimitSeconds = 600;  ///< a device stuck longer in one phase fails

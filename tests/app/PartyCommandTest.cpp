@@ -123,14 +123,25 @@ TEST(PartyCommand, ARankedMatchIsSettledOnTheBackendAndTheSameSeedPlaysTheSameAg
 }
 
 TEST(PartyCommand, OtherRoomModesAreSettledOnTheBackend) {
+  // What a custom master's shopping leaves on its account besides the match: a reward code of
+  // 550 gems, a coin pack of 2500 coins for 100 of them, a room card for 1000 coins.
+  const std::map<std::string, std::pair<int, int>> masterAnna{{"Anna", {1500, 450}}};
   struct Case {
     std::vector<std::string> args;
     size_t rows;
+    int rooms;
     int winCoins, winGems, lossCoins, lossGems;  // what one match pays each side
+    std::map<std::string, std::pair<int, int>> shopping;  // coins and gems on top, by nickname
+    bool replayed = false;  // a fresh run with the same seed prints the same table
   } cases[] = {
       // Duel rooms: one device opens its room with the duel button, the other finds it with the
       // room button, the master starts the course on its card.
-      {{"--mode", "x1", "--bots", "2", "--seed", "7", "--quiet"}, 2, 100, 200, 50, 0},
+      {{"--mode", "x1", "--bots", "2", "--seed", "7", "--quiet"}, 2, 1, 100, 200, 50, 0},
+      // A custom room by code: the master buys its card, the others type the code its card shows.
+      {{"--mode", "custom", "--bots", "4", "--seed", "7", "--course", "FireTower", "--quiet"}, 4, 1, 100, 0, 50, 0,
+       masterAnna, true},
+      // Training: each alone on the training course, settled as any match that is not ranked.
+      {{"--mode", "training", "--bots", "2", "--seed", "7", "--quiet"}, 2, 2, 100, 0, 50, 0},
   };
   for (const Case& c : cases) {
     StateFolder state;
@@ -139,21 +150,39 @@ TEST(PartyCommand, OtherRoomModesAreSettledOnTheBackend) {
     ASSERT_EQ(run.exitCode, 0) << shown << "\n" << run.err << run.out;
     std::vector<Row> rows = tableOf(run.out);
     ASSERT_EQ(rows.size(), c.rows) << shown << "\n" << run.out;
-    auto opened = backend::BackendStore::open("sqlite:" + (state.path / "backend.db").string(), 1);
-    ASSERT_TRUE(opened.store) << opened.error;
     auto codes = accountCodes(state.path);
-    int winners = 0;
-    for (const Row& r : rows) {
-      const bool win = r.result == "win";
-      winners += win;
-      auto account = opened.store->findAccount(codes[r.nickname]);
-      ASSERT_TRUE(account) << shown << " " << r.nickname;
-      EXPECT_EQ(account->money, r.coinsAfter) << shown << " " << r.nickname;
-      EXPECT_EQ(account->cash, r.gemsAfter) << shown << " " << r.nickname;
-      EXPECT_EQ(r.coinsAfter - r.coinsBefore, win ? c.winCoins : c.lossCoins) << shown << " " << r.nickname;
-      EXPECT_EQ(r.gemsAfter - r.gemsBefore, win ? c.winGems : c.lossGems) << shown << " " << r.nickname;
+    {
+      auto opened = backend::BackendStore::open("sqlite:" + (state.path / "backend.db").string(), 1);
+      ASSERT_TRUE(opened.store) << opened.error;
+      int winners = 0;
+      for (const Row& r : rows) {
+        const bool win = r.result == "win";
+        winners += win;
+        auto account = opened.store->findAccount(codes[r.nickname]);
+        ASSERT_TRUE(account) << shown << " " << r.nickname;
+        EXPECT_EQ(account->money, r.coinsAfter) << shown << " " << r.nickname;
+        EXPECT_EQ(account->cash, r.gemsAfter) << shown << " " << r.nickname;
+        EXPECT_EQ(account->cardRoom, 0) << shown << " " << r.nickname << ": the card bought went on the room";
+        auto extra = c.shopping.count(r.nickname) ? c.shopping.at(r.nickname) : std::pair<int, int>{0, 0};
+        EXPECT_EQ(r.coinsAfter - r.coinsBefore, (win ? c.winCoins : c.lossCoins) + extra.first) << shown << " " << r.nickname;
+        EXPECT_EQ(r.gemsAfter - r.gemsBefore, (win ? c.winGems : c.lossGems) + extra.second) << shown << " " << r.nickname;
+      }
+      EXPECT_EQ(winners, c.rooms) << shown << ": one winner a room\n" << run.out;
     }
-    EXPECT_EQ(winners, static_cast<int>(c.rows) / 2) << shown << ": one winner a room\n" << run.out;
+    if (!c.replayed) continue;
+    StateFolder fresh;
+    ProgramRun again = party(fresh.path, c.args);
+    ASSERT_EQ(again.exitCode, 0) << shown << "\n" << again.err;
+    EXPECT_EQ(again.out, run.out) << shown << ": the same seed plays the same match";
+    // A second run logs the masters in with coins left: they pay the next card with them.
+    ProgramRun second = party(state.path, c.args);
+    ASSERT_EQ(second.exitCode, 0) << shown << "\n" << second.err << second.out;
+    for (const Row& later : tableOf(second.out)) {
+      if (!c.shopping.count(later.nickname)) continue;
+      EXPECT_EQ(later.gemsAfter, later.gemsBefore) << shown << " " << later.nickname << ": no gems, no code spent";
+      EXPECT_EQ(later.coinsAfter - later.coinsBefore, (later.result == "win" ? c.winCoins : c.lossCoins) - 1000)
+          << shown << " " << later.nickname;
+    }
   }
 }
 
@@ -167,7 +196,10 @@ TEST(PartyCommand, BadInputIsOneLineAndLeavesNoDevices) {
       {{"--course", "Nowhere"}, 2, "Nowhere"},
       {{"--bots", "4"}, 2, "--bots"},
       {{"--mode", "arena"}, 2, "--mode"},
-      {{"--mode", "custom"}, 2, "--mode custom"},
+      {{"--mode", "custom", "--bots", "9", "--rooms-count", "1"}, 2, "at most 8"},
+      {{"--mode", "custom", "--course", "__treino"}, 2, "--mode training"},
+      {{"--mode", "custom", "--backend", "http://127.0.0.1:1/seg/cod/", "--rooms", "127.0.0.1:1"}, 2, "--reward-code"},
+      {{"--mode", "training", "--course", "FireTower"}, 2, "training course"},
       {{"--mode", "x1", "--bots", "3"}, 2, "--bots"},
       {{"--backend", "http://127.0.0.1:1/seg/cod/"}, 2, "--rooms"},
       {{"--backend", "http://127.0.0.1:1/seg/cod/", "--rooms", "127.0.0.1:1"}, 1, "does not answer"},
