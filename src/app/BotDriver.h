@@ -81,9 +81,9 @@ class BotDriver {
   /// Custom master: the next reward code it may redeem when it cannot pay a room card (empty:
   /// none left).
   std::function<std::string()> nextRewardCode = [] { return std::string(); };
-  /// Custom joiner: the code of the room to join, as its master's device shows it (empty: no
-  /// room open yet).
-  std::function<std::string()> roomCodeToJoin = [] { return std::string(); };
+  /// Custom joiner: the device of its room's master, whose inside-room card shows the code to
+  /// type (a friend tells it).
+  const BotDriver* roomMaster = nullptr;
   /// Custom master: the code of the room it opened and waits in, as the inside-room card shows
   /// it; empty while it has no room open.
   std::string shownRoomCode() const;
@@ -140,6 +140,7 @@ class BotDriver {
   Balances shopSeen_;         ///< the balances when the last shop press was made
   int rewardCodesTried_ = 0;
   bool rewardCodeSent_ = false;  ///< the typed reward code went to the backend
+  std::string rewardCode_;        ///< the reward code to type
   std::optional<MatchRecord> pending_;  ///< the match's record from its end panel on
   std::optional<Balances> before_;
   std::vector<MatchRecord> records_;

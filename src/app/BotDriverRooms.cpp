@@ -135,20 +135,23 @@ void BotDriver::shop() {
     return;
   }
   auto* field = widgetAt<InputField>(app_, kCodes + "/InputCod");
-  auto* redeem = widgetAt<Button>(app_, kCodes + "/btn_resgatar");
-  if (!field || !redeem) return;
-  if (!redeem->interactable()) return;  // locked for a minute after the last code
-  // A code sent that brought no gems was refused: the next one goes in its place.
-  if (field->text().empty() || rewardCodeSent_) {
-    std::string code = rewardCodesTried_ < kRewardCodeTries ? nextRewardCode() : std::string();
-    if (code.empty()) {
+  if (!field) return;
+  // A code sent whose answers are all in and brought no gems was refused: the next one goes
+  // in its place once the screen unlocks.
+  if (rewardCode_.empty() || rewardCodeSent_) {
+    rewardCode_ = rewardCodesTried_ < kRewardCodeTries ? nextRewardCode() : std::string();
+    rewardCodeSent_ = false;
+    if (rewardCode_.empty()) {
       fail(fmt::format("cannot pay a room card ({} coins; it costs {}): {} gems and no reward code left", p.money,
                        cardCoins, p.cash));
       return;
     }
     ++rewardCodesTried_;
-    rewardCodeSent_ = false;
-    field->type(code);
+  }
+  auto* redeem = widgetAt<Button>(app_, kCodes + "/btn_resgatar");
+  if (!redeem || !redeem->interactable()) return;  // locked for a minute after the last code
+  if (field->text() != rewardCode_) {
+    field->type(rewardCode_);
     return;
   }
   if (pressOnce(kCodes + "/btn_resgatar")) rewardCodeSent_ = true;
@@ -185,7 +188,12 @@ bool BotDriver::createCustomRoom() {
 }
 
 bool BotDriver::joinCustomRoom() {
-  std::string code = roomCodeToJoin();
+  if (!roomMaster) return false;
+  if (roomMaster->phase() == BotPhase::Failed) {
+    fail("its room's master failed: " + roomMaster->failure());
+    return false;
+  }
+  std::string code = roomMaster->shownRoomCode();
   if (code.empty()) return false;
   if (!shownAt(app_, kCard)) {
     pressOnce("Canvas/Lobby/btn_personalizado");

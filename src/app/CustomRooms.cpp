@@ -99,8 +99,8 @@ void wireCustomRooms(const std::vector<std::unique_ptr<BotDriver>>& drivers, con
         d.mayQueue = [] { return true; };
       } else {
         // A friend tells the others the code the master's card shows.
-        d.roomCodeToJoin = [master] { return master->shownRoomCode(); };
-        d.mayQueue = [master] { return !master->shownRoomCode().empty(); };
+        d.roomMaster = master;
+        d.mayQueue = [master] { return !master->shownRoomCode().empty() || master->phase() == BotPhase::Failed; };
       }
     }
     next += static_cast<size_t>(size);

@@ -225,6 +225,25 @@ TEST(PartyCommand, RealTimeOverEnetAndHttp) {
   EXPECT_EQ(tableOf(run.out).size(), 3u) << run.out;
 }
 
+TEST(PartyCommand, ACustomMasterThatCannotPayItsRoomCardFailsItsWholeRoom) {
+  StateFolder state;
+  BackgroundProgram backend(buildProgram("tarrow-backend"),
+                            {"--listen", "127.0.0.1:0", "--db", "sqlite:" + (state.path / "server.db").string()},
+                            "serving ");
+  RoomsProcess rooms;
+  ASSERT_TRUE(backend.ready()) << backend.log();
+  ASSERT_TRUE(rooms.ready()) << rooms.log();
+  // A code of the right form that the operator never made: the backend refuses it.
+  ProgramRun run = party(state.path, {"--mode", "custom", "--bots", "2", "--backend", backend.announced(), "--rooms",
+                                      rooms.address(), "--reward-code", "A0B1C2D3E4", "--quiet"});
+  EXPECT_EQ(run.exitCode, 1) << run.err << run.out;
+  EXPECT_NE(run.out.find("cannot pay a room card (0 coins; it costs 1000): 0 gems and no reward code left"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("its room's master failed"), std::string::npos) << "the joiner does not wait for ever\n"
+                                                                           << run.out;
+}
+
 TEST(BotsCommand, FifteenDevicesTwoMatchesAgainstStartedServers) {
   StateFolder state;
   BackgroundProgram backend(buildProgram("tarrow-backend"),
