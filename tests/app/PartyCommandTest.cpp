@@ -72,6 +72,20 @@ std::map<std::string, std::string> accountCodes(const fs::path& state) {
   return codes;
 }
 
+/// A backend and a room server run as processes, as a deployment runs them.
+struct StartedServers {
+  StateFolder state;
+  BackgroundProgram backend{buildProgram("tarrow-backend"),
+                            {"--listen", "127.0.0.1:0", "--db", "sqlite:" + (state.path / "server.db").string()},
+                            "serving "};
+  RoomsProcess rooms;
+  ::testing::AssertionResult ready() {
+    if (!backend.ready()) return ::testing::AssertionFailure() << backend.log();
+    if (!rooms.ready()) return ::testing::AssertionFailure() << rooms.log();
+    return ::testing::AssertionSuccess();
+  }
+};
+
 // A race course: the room server settles its one first finisher.
 const std::vector<std::string> kSeven{"--bots", "3", "--seed", "7", "--course", "JungleTraining", "--quiet"};
 
@@ -226,16 +240,12 @@ TEST(PartyCommand, RealTimeOverEnetAndHttp) {
 }
 
 TEST(PartyCommand, ACustomMasterThatCannotPayItsRoomCardFailsItsWholeRoom) {
-  StateFolder state;
-  BackgroundProgram backend(buildProgram("tarrow-backend"),
-                            {"--listen", "127.0.0.1:0", "--db", "sqlite:" + (state.path / "server.db").string()},
-                            "serving ");
-  RoomsProcess rooms;
-  ASSERT_TRUE(backend.ready()) << backend.log();
-  ASSERT_TRUE(rooms.ready()) << rooms.log();
+  StartedServers servers;
+  ASSERT_TRUE(servers.ready());
+  const StateFolder& state = servers.state;
   // A code of the right form that the operator never made: the backend refuses it.
-  ProgramRun run = party(state.path, {"--mode", "custom", "--bots", "2", "--backend", backend.announced(), "--rooms",
-                                      rooms.address(), "--reward-code", "A0B1C2D3E4", "--quiet"});
+  ProgramRun run = party(state.path, {"--mode", "custom", "--bots", "2", "--backend", servers.backend.announced(), "--rooms",
+                                      servers.rooms.address(), "--reward-code", "A0B1C2D3E4", "--quiet"});
   EXPECT_EQ(run.exitCode, 1) << run.err << run.out;
   EXPECT_NE(run.out.find("cannot pay a room card (0 coins; it costs 1000): 0 gems and no reward code left"),
             std::string::npos)
@@ -245,18 +255,14 @@ TEST(PartyCommand, ACustomMasterThatCannotPayItsRoomCardFailsItsWholeRoom) {
 }
 
 TEST(BotsCommand, FifteenDevicesTwoMatchesAgainstStartedServers) {
-  StateFolder state;
-  BackgroundProgram backend(buildProgram("tarrow-backend"),
-                            {"--listen", "127.0.0.1:0", "--db", "sqlite:" + (state.path / "server.db").string()},
-                            "serving ");
-  RoomsProcess rooms;
-  ASSERT_TRUE(backend.ready()) << backend.log();
-  ASSERT_TRUE(rooms.ready()) << rooms.log();
+  StartedServers servers;
+  ASSERT_TRUE(servers.ready());
+  const StateFolder& state = servers.state;
   fs::create_directories(state.path);
   // Ranked rooms hold three, so fifteen of the sixteen devices can meet in them.
   ProgramRun run = runProgram(buildProgram("tarrow"),
-                              {"bots", "-n", "15", "--matches", "2", "--backend", backend.announced(), "--rooms",
-                               rooms.address(), "--course", "FireTower", "--state", (state.path / "bots").string()});
+                              {"bots", "-n", "15", "--matches", "2", "--backend", servers.backend.announced(), "--rooms",
+                               servers.rooms.address(), "--course", "FireTower", "--state", (state.path / "bots").string()});
   ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("matches completed: 30/30"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("failures: none"), std::string::npos) << run.out;
