@@ -1,6 +1,6 @@
 #pragma once
 // A party: bot devices that each take the whole road through the game (start-up, account,
-// lobby, ranked matches, settlement) against one backend and one room server, either ones
+// lobby, the matches of its room mode, settlement) against one backend and one room server, either ones
 // started here (the backend on SQLite under the state folder, the room server core on the
 // devices' virtual clock or on ENet) or running ones given by address. `tarrow party` and
 // `tarrow bots` are two ways of printing one.

@@ -40,7 +40,7 @@ int runPartyCommand(int argc, char** argv) {
   std::string state = o.stateFolder.string();
   int roomsCount = 0;
   bool quiet = false;
-  CLI::App cli{"A local party: bot devices go from their first start-up through ranked matches to the coins and "
+  CLI::App cli{"A local party: bot devices go from their first start-up through their matches to the coins and "
                "trophies credited in the menu, against a backend and a room server started here (or running "
                "ones), then print what happened.",
                "tarrow party"};
