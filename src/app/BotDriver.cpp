@@ -85,6 +85,11 @@ Balances BotDriver::profileBalances() const {
 
 bool BotDriver::inRoom() const { return app_.shared<net::RoomClient>().inRoom(); }
 
+bool BotDriver::waitsForPlayers() const {
+  const auto& rooms = app_.shared<net::RoomClient>();
+  return queued() && rooms.inRoom() && rooms.room()->playerCount() < rooms.room()->maxPlayers;
+}
+
 void BotDriver::enter(BotPhase phase, const std::string& detail) {
   phase_ = phase;
   phaseSince_ = app_.time();

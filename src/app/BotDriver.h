@@ -59,6 +59,8 @@ class BotDriver {
   /// True while the device has pressed the room button and waits for its room to form.
   bool queued() const { return phase_ == BotPhase::Queue; }
   bool inRoom() const;
+  /// True while the device sits in a room that still has free places, waiting for players.
+  bool waitsForPlayers() const;
 
   /// When this device may press the ranked button: devices arrive one after another, so the
   /// rooms fill one by one instead of every device opening its own.

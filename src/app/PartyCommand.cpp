@@ -29,7 +29,7 @@ int runPartyCommand(int argc, char** argv) {
                "trophies credited in the menu, against a backend and a room server started here (or running "
                "ones), then print what happened.",
                "tarrow party"};
-  auto* bots = cli.add_option("--bots", o.bots, "bot devices (3 per ranked room, 2 per x1 room)")->capture_default_str()->check(CLI::Range(1, 512));
+  auto* bots = cli.add_option("--bots", o.bots, "bot devices (3 per ranked room, 2 per x1 room; in ranked mode the 2 or 4 left over play duels)")->capture_default_str()->check(CLI::Range(1, 512));
   cli.add_option("--matches", o.matches, "matches each device plays in a row")->capture_default_str()->check(CLI::Range(1, 1000));
   cli.add_option("--mode", mode, "room kind (ranked or x1; custom and training are not driven yet)")->capture_default_str()->check(CLI::IsMember({"ranked", "custom", "x1", "training"}));
   cli.add_option("--course", o.course, "course scene of the ranked rotation (default: the catalogue's rotation)");
@@ -53,9 +53,7 @@ int runPartyCommand(int argc, char** argv) {
   if (mode == "x1") o.mode = RoomMode::Duel;
   const int roomSize = o.mode == RoomMode::Duel ? kDuelRoomSize : kRankedRoomSize;
   if (roomsCount) o.bots = roomsCount * roomSize;
-  if (o.bots % roomSize)
-    return usage(fmt::format("--bots must fill {} rooms of {} ({}, {}, {}…)", mode, roomSize, roomSize, 2 * roomSize,
-                             3 * roomSize));
+  if (std::string why = checkPartySize(o.mode, o.bots); !why.empty()) return usage("--bots: " + why);
   if (!o.course.empty() && o.mode == RoomMode::Duel)
     return usage("--course picks the ranked rotation; a duel room plays its master's course card");
   if (!o.course.empty())

@@ -126,16 +126,19 @@ TEST(PartyCommand, OtherRoomModesAreSettledOnTheBackend) {
   struct Case {
     std::vector<std::string> args;
     size_t rows;
-    int winCoins, winGems, lossCoins, lossGems;  // what one match pays each side
+    int rooms;
+    int winCoins, winGems, lossCoins, lossGems;  // what one match pays each side (-1: rooms of both kinds)
   } cases[] = {
       // Duel rooms: one device opens its room with the duel button, the other finds it with the
       // room button, the master starts the course on its card.
-      {{"--mode", "x1", "--bots", "2", "--seed", "7", "--quiet"}, 2, 100, 200, 50, 0},
+      {{"--mode", "x1", "--bots", "2", "--seed", "7", "--quiet"}, 2, 1, 100, 200, 50, 0},
+      // Seven devices: a ranked room of three and two duels of the four left over.
+      {{"--bots", "7", "--seed", "7", "--course", "FireTower", "--quiet"}, 7, 3, -1, -1, -1, -1},
   };
   for (const Case& c : cases) {
     StateFolder state;
     ProgramRun run = party(state.path, c.args);
-    const std::string shown = c.args[1];
+    const std::string shown = c.args[0] + " " + c.args[1];
     ASSERT_EQ(run.exitCode, 0) << shown << "\n" << run.err << run.out;
     std::vector<Row> rows = tableOf(run.out);
     ASSERT_EQ(rows.size(), c.rows) << shown << "\n" << run.out;
@@ -150,10 +153,11 @@ TEST(PartyCommand, OtherRoomModesAreSettledOnTheBackend) {
       ASSERT_TRUE(account) << shown << " " << r.nickname;
       EXPECT_EQ(account->money, r.coinsAfter) << shown << " " << r.nickname;
       EXPECT_EQ(account->cash, r.gemsAfter) << shown << " " << r.nickname;
+      if (c.winCoins < 0) continue;
       EXPECT_EQ(r.coinsAfter - r.coinsBefore, win ? c.winCoins : c.lossCoins) << shown << " " << r.nickname;
       EXPECT_EQ(r.gemsAfter - r.gemsBefore, win ? c.winGems : c.lossGems) << shown << " " << r.nickname;
     }
-    EXPECT_EQ(winners, static_cast<int>(c.rows) / 2) << shown << ": one winner a room\n" << run.out;
+    EXPECT_EQ(winners, c.rooms) << shown << ": one winner a room\n" << run.out;
   }
 }
 
@@ -165,7 +169,7 @@ TEST(PartyCommand, BadInputIsOneLineAndLeavesNoDevices) {
   } cases[] = {
       {{"--bogus"}, 2, "--bogus"},
       {{"--course", "Nowhere"}, 2, "Nowhere"},
-      {{"--bots", "4"}, 2, "--bots"},
+      {{"--bots", "1"}, 2, "--bots"},
       {{"--mode", "arena"}, 2, "--mode"},
       {{"--mode", "custom"}, 2, "--mode custom"},
       {{"--mode", "x1", "--bots", "3"}, 2, "--bots"},
@@ -193,7 +197,7 @@ TEST(PartyCommand, RealTimeOverEnetAndHttp) {
   EXPECT_EQ(tableOf(run.out).size(), 3u) << run.out;
 }
 
-TEST(BotsCommand, FifteenDevicesTwoMatchesAgainstStartedServers) {
+TEST(BotsCommand, SixteenDevicesTwoMatchesAgainstStartedServers) {
   StateFolder state;
   BackgroundProgram backend(buildProgram("tarrow-backend"),
                             {"--listen", "127.0.0.1:0", "--db", "sqlite:" + (state.path / "server.db").string()},
@@ -202,12 +206,12 @@ TEST(BotsCommand, FifteenDevicesTwoMatchesAgainstStartedServers) {
   ASSERT_TRUE(backend.ready()) << backend.log();
   ASSERT_TRUE(rooms.ready()) << rooms.log();
   fs::create_directories(state.path);
-  // Ranked rooms hold three, so fifteen of the sixteen devices can meet in them.
+  // Ranked rooms hold three: twelve devices meet in them and the other four in duels.
   ProgramRun run = runProgram(buildProgram("tarrow"),
-                              {"bots", "-n", "15", "--matches", "2", "--backend", backend.announced(), "--rooms",
+                              {"bots", "-n", "16", "--matches", "2", "--backend", backend.announced(), "--rooms",
                                rooms.address(), "--course", "FireTower", "--state", (state.path / "bots").string()});
   ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
-  EXPECT_NE(run.out.find("matches completed: 30/30"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("matches completed: 32/32"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("failures: none"), std::string::npos) << run.out;
 }
 
