@@ -93,8 +93,10 @@ void BM_BotsLoad(benchmark::State& state) {
       state.SkipWithError("the servers did not start");
       break;
     }
+    // "listening on HOST:PORT (N transport threads)"
+    const std::string roomsAddress = rooms.announced().substr(0, rooms.announced().find(' '));
     app::PartyOptions o{.bots = devices, .matches = 1, .seed = 5, .realTime = true, .backendUrl = backend.announced(),
-                        .roomsAddress = rooms.announced(), .stateFolder = folder / "devices", .course = "FireTower"};
+                        .roomsAddress = roomsAddress, .stateFolder = folder / "devices", .course = "FireTower"};
     app::PartyReport report = app::runParty(o, {});
     const double played = roomMatches(report);
     state.counters["device_matches"] = deviceMatches(report);

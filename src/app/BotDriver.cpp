@@ -6,6 +6,7 @@
 #include "match/AsteroidsGameManager.h"
 #include "match/Player_NetConfig.h"
 #include "match/Scene_NetConfig.h"
+#include "match/sceneconfigNetwork.h"
 #include "platform/net/NetworkView.h"
 #include "platform/net/RoomClient.h"
 #include "platform/ui/Button.h"
@@ -42,9 +43,38 @@ W* widgetAt(App& app, const std::string& path) {
   return o ? o->getComponent<W>() : nullptr;
 }
 
-Scene_NetConfig* sceneController(App& app) {
+template <class Controller>
+Controller* sceneController(App& app) {
   GameObject* controller = app.findWithTag("GameController");
-  return controller ? controller->getComponent<Scene_NetConfig>() : nullptr;
+  return controller ? controller->getComponent<Controller>() : nullptr;
+}
+
+bool shown(const Ref<GameObject>& panel) { return panel.get() && panel->activeInHierarchy(); }
+
+/// What the course's end panel says, once one is up.
+struct EndPanel {
+  bool won = false;
+  std::string winner;
+  const char* leaveButton = nullptr;  ///< the course's way back to the lobby
+};
+
+/// The end panel of the course, in either kind of course scene: races and eliminations
+/// show the winner's panel to everyone; a qualification race shows each player its own
+/// result (a win or a loss panel).
+std::optional<EndPanel> endPanelOf(App& app) {
+  if (auto* scene = sceneController<Scene_NetConfig>(app)) {
+    if (!shown(scene->canvas_playerWin)) return std::nullopt;
+    return EndPanel{.won = app.settings().getString(keys::finishGameMod).rfind("win", 0) == 0,
+                    .winner = scene->playerWin.get() ? scene->playerWin->text() : std::string(),
+                    .leaveButton = "Canvas/btn_voltar"};
+  }
+  if (auto* scene = sceneController<sceneconfigNetwork>(app)) {
+    if (!shown(scene->Finish_img) && !shown(scene->Finish_Loser)) return std::nullopt;
+    const bool won = shown(scene->Finish_img);
+    return EndPanel{.won = won, .winner = won ? app.settings().getString(keys::name) : std::string(),
+                    .leaveButton = "Canvas/btn_sair"};
+  }
+  return std::nullopt;
 }
 
 Player_NetConfig* ownPlayer(App& app) {
@@ -218,30 +248,29 @@ void BotDriver::queue() {
 }
 
 void BotDriver::match() {
-  Scene_NetConfig* scene = sceneController(app_);
-  if (!scene) {
+  if (!sceneController<Scene_NetConfig>(app_) && !sceneController<sceneconfigNetwork>(app_)) {
     // The scene went away under the match (a lost connection sends the device back).
     if (app_.scenes().activeName() == kLobySceneName) fail("left the match before its end panel");
     return;
   }
-  if (!scene->canvas_playerWin.get() || !scene->canvas_playerWin->activeInHierarchy()) return;
+  std::optional<EndPanel> panel = endPanelOf(app_);
+  if (!panel) return;
   if (endPanelAt_ < 0) {
     endPanelAt_ = app_.time();
     return;
   }
   if (app_.time() - endPanelAt_ < kResultReadingSeconds) return;
-  std::string stored = app_.settings().getString(keys::finishGameMod);
   MatchRecord record;
-  record.result = stored.rfind("win", 0) == 0 ? "win" : "lost";
-  record.winner = scene->playerWin.get() ? scene->playerWin->text() : std::string();
+  record.result = panel->won ? "win" : "lost";
+  record.winner = panel->winner;
   if (Player_NetConfig* own = ownPlayer(app_)) record.place = own->colocation;
   record.seconds = endPanelAt_ - matchAt_;
   record.queueSeconds = matchAt_ - queuedAt_;
   record.roundTripMs = app_.shared<net::RoomClient>().roundTripTime();
   // Back to the lobby through the course's own button, as a player leaves.
-  auto* back = widgetAt<Button>(app_, "Canvas/btn_voltar");
+  auto* back = widgetAt<Button>(app_, panel->leaveButton);
   if (!back || !back->click()) {
-    fail("the course's back-to-lobby button cannot be pressed");
+    fail(fmt::format("the course's way back ({}) cannot be pressed", panel->leaveButton));
     return;
   }
   records_.push_back(record);
@@ -251,7 +280,8 @@ void BotDriver::match() {
 void BotDriver::returning() {
   if (app_.scenes().activeName() != kLobySceneName || !shownAt(app_, "Canvas/Menu")) return;
   auto& settings = app_.settings();
-  if (settings.hasKey(keys::finishGameMod) || settings.hasKey(keys::perfilPendente)) return;
+  if (settings.hasKey(keys::finishGameMod) || settings.hasKey(keys::finish) || settings.hasKey(keys::perfilPendente))
+    return;
   if (--matchesLeft_ > 0) enter(BotPhase::Menu, "settled");
   else enter(BotPhase::Done, "settled");
 }

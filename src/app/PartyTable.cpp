@@ -51,6 +51,9 @@ void printPartyTable(std::ostream& out, const PartyReport& report) {
       results += (results.empty() ? "" : " ") + m.result;
       seconds += m.seconds;
     }
+    // A long run is told in counts, so the column stays readable.
+    if (d->matches.size() > 3)
+      results = fmt::format("{} win / {} lost", wins(*d), static_cast<int>(d->matches.size()) - wins(*d));
     if (results.empty()) results = "-";
     std::string time = d->matches.empty() ? "-" : clock(seconds / static_cast<double>(d->matches.size()));
     out << fmt::format("{:<6}{:<14}{:<18}{:<16}{:<12}{:<14}{:<10}{}\n", ++place, d->nickname.empty() ? d->device : d->nickname,

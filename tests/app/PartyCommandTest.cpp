@@ -134,6 +134,8 @@ TEST(PartyCommand, OtherRoomModesAreSettledOnTheBackend) {
       {{"--mode", "x1", "--bots", "2", "--seed", "7", "--quiet"}, 2, 1, 100, 200, 50, 0},
       // Seven devices: a ranked room of three and two duels of the four left over.
       {{"--bots", "7", "--seed", "7", "--course", "FireTower", "--quiet"}, 7, 3, -1, -1, -1, -1},
+      // A qualification race shows each player its own result; it pays trophies, not coins.
+      {{"--bots", "3", "--seed", "7", "--course", "QualifyJungle", "--quiet"}, 3, 1, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     StateFolder state;
