@@ -1,6 +1,6 @@
-// The local party on virtual time (9 bot devices, 10 ranked matches each: wall time and
-// matches per CPU second), and `tarrow bots` load: 255 devices on real time against a
-// tarrow-backend and a tarrow-rooms process (matches per minute, the servers' CPU).
+// The local party on virtual time (8 bot devices, 10 matches each: wall time and matches per
+// CPU second), and `tarrow bots` load: 256 devices on real time against a tarrow-backend and
+// a tarrow-rooms process (matches per minute, the servers' CPU).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -32,21 +32,32 @@ int deviceMatches(const app::PartyReport& report) {
   return n;
 }
 
+/// Matches played, counting a room once: ranked rooms hold three, the duels of the devices
+/// left over two.
+double roomMatches(const app::PartyReport& report) {
+  const int bots = static_cast<int>(report.devices.size());
+  const int firstDuelist = bots - 2 * app::duelPairs(app::RoomMode::Ranked, bots);
+  double rooms = 0;
+  for (int i = 0; i < bots; ++i)
+    rooms += static_cast<double>(report.devices[i].matches.size()) / (i >= firstDuelist ? 2.0 : 3.0);
+  return rooms;
+}
+
 void BM_PartyVirtualTime(benchmark::State& state) {
   for (auto _ : state) {
     fs::path folder = scratch("party");
-    app::PartyOptions o{.bots = 9, .matches = 10, .seed = 1, .stateFolder = folder};
+    app::PartyOptions o{.bots = 8, .matches = 10, .seed = 1, .stateFolder = folder};
     double cpu = processCpuSeconds();
     auto started = std::chrono::steady_clock::now();
     app::PartyReport report = app::runParty(o, {});
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     cpu = processCpuSeconds() - cpu;
     if (!report.ok()) state.SkipWithError("the party failed");
-    double roomMatches = deviceMatches(report) / 3.0;
+    const double rooms = roomMatches(report);
     state.counters["wall_s"] = wall;
     state.counters["game_s"] = report.seconds;
-    state.counters["room_matches"] = roomMatches;
-    state.counters["matches_per_cpu_s"] = roomMatches / cpu;
+    state.counters["room_matches"] = rooms;
+    state.counters["matches_per_cpu_s"] = rooms / cpu;
     fs::remove_all(folder);
   }
 }
@@ -69,6 +80,10 @@ void BM_BotsLoad(benchmark::State& state) {
   for (auto _ : state) {
     fs::path folder = scratch("bots");
     fs::create_directories(folder);
+    // Every device connects from this one address: lift the per-address caps that guard a
+    // deployment against one flooding client.
+    setenv("TARROW_ROOMS_LIMITS_MAXCONNECTIONSPERADDRESS", "100000", 1);
+    setenv("TARROW_BACKENDSERVER_HTTP_CONNECTIONSPERADDRESS", "100000", 1);
     test::BackgroundProgram backend(test::buildProgram("tarrow-backend"),
                                     {"--listen", "127.0.0.1:0", "--db", "sqlite:" + (folder / "server.db").string()},
                                     "serving ");
@@ -78,20 +93,22 @@ void BM_BotsLoad(benchmark::State& state) {
       state.SkipWithError("the servers did not start");
       break;
     }
+    // "listening on HOST:PORT (N transport threads)"
+    const std::string roomsAddress = rooms.announced().substr(0, rooms.announced().find(' '));
     app::PartyOptions o{.bots = devices, .matches = 1, .seed = 5, .realTime = true, .backendUrl = backend.announced(),
-                        .roomsAddress = rooms.announced(), .stateFolder = folder / "devices", .course = "FireTower"};
+                        .roomsAddress = roomsAddress, .stateFolder = folder / "devices", .course = "FireTower"};
     app::PartyReport report = app::runParty(o, {});
-    double roomMatches = deviceMatches(report) / 3.0;
+    const double played = roomMatches(report);
     state.counters["device_matches"] = deviceMatches(report);
     state.counters["failed_devices"] = static_cast<double>(std::count_if(
         report.devices.begin(), report.devices.end(), [](auto& d) { return !d.failure.empty(); }));
-    state.counters["room_matches_per_min"] = report.seconds > 0 ? roomMatches * 60.0 / report.seconds : 0.0;
+    state.counters["room_matches_per_min"] = report.seconds > 0 ? played * 60.0 / report.seconds : 0.0;
     state.counters["run_s"] = report.seconds;
     state.counters["backend_cpu_s"] = cpuSecondsOf(backend.pid());
     state.counters["rooms_cpu_s"] = cpuSecondsOf(rooms.pid());
     fs::remove_all(folder);
   }
 }
-BENCHMARK(BM_BotsLoad)->Arg(255)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_BotsLoad)->Arg(256)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

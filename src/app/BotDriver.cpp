@@ -4,9 +4,11 @@
 
 #include "app/BotWidgets.h"
 #include "economy/EconomyKeys.h"
+#include "lobby/ModGame.h"
 #include "match/AsteroidsGameManager.h"
 #include "match/Player_NetConfig.h"
 #include "match/Scene_NetConfig.h"
+#include "match/sceneconfigNetwork.h"
 #include "platform/net/NetworkView.h"
 #include "platform/net/RoomClient.h"
 #include "platform/ui/Button.h"
@@ -34,9 +36,46 @@ constexpr double kRequeueSeconds = 5.0;
 // The result panel is read before the player leaves, as a person would.
 constexpr double kResultReadingSeconds = 2.0;
 
-Scene_NetConfig* sceneController(App& app) {
+template <class Controller>
+Controller* sceneController(App& app) {
   GameObject* controller = app.findWithTag("GameController");
-  return controller ? controller->getComponent<Scene_NetConfig>() : nullptr;
+  return controller ? controller->getComponent<Controller>() : nullptr;
+}
+
+bool shown(const Ref<GameObject>& panel) { return panel.get() && panel->activeInHierarchy(); }
+
+/// What the course's end panel says, once one is up.
+struct EndPanel {
+  bool won = false;
+  std::string winner;
+  const char* leaveButton = nullptr;  ///< the course's way back to the lobby
+};
+
+/// A training course has no end but the player's own finish line: its result panel ends
+/// the run, as does the course's time gone by without it.
+bool trainingRunOver(const Scene_NetConfig& scene) {
+  if (shown(scene.Canvas_Win) || shown(scene.Canvas_Loser)) return true;
+  const ModGame* course = scene.modgame;
+  return course && course->Start && course->Timer >= course->TimeGame;
+}
+
+/// The end panel of the course, in either kind of course scene: races and eliminations
+/// show the winner's panel to everyone; a qualification race shows each player its own
+/// result (a win or a loss panel), and so does a training run.
+std::optional<EndPanel> endPanelOf(App& app, bool training) {
+  if (auto* scene = sceneController<Scene_NetConfig>(app)) {
+    if (!shown(scene->canvas_playerWin) && !(training && trainingRunOver(*scene))) return std::nullopt;
+    return EndPanel{.won = app.settings().getString(keys::finishGameMod).rfind("win", 0) == 0,
+                    .winner = scene->playerWin.get() ? scene->playerWin->text() : std::string(),
+                    .leaveButton = "Canvas/btn_voltar"};
+  }
+  if (auto* scene = sceneController<sceneconfigNetwork>(app)) {
+    if (!shown(scene->Finish_img) && !shown(scene->Finish_Loser)) return std::nullopt;
+    const bool won = shown(scene->Finish_img);
+    return EndPanel{.won = won, .winner = won ? app.settings().getString(keys::name) : std::string(),
+                    .leaveButton = "Canvas/btn_sair"};
+  }
+  return std::nullopt;
 }
 
 Player_NetConfig* ownPlayer(App& app) {
@@ -77,6 +116,11 @@ Balances BotDriver::profileBalances() const {
 }
 
 bool BotDriver::inRoom() const { return app_.shared<net::RoomClient>().inRoom(); }
+
+bool BotDriver::waitsForPlayers() const {
+  const auto& rooms = app_.shared<net::RoomClient>();
+  return queued() && rooms.inRoom() && rooms.room()->playerCount() < rooms.room()->maxPlayers;
+}
 
 void BotDriver::enter(BotPhase phase, const std::string& detail) {
   phase_ = phase;
@@ -208,21 +252,8 @@ void BotDriver::queue() {
   enter(BotPhase::Match, app_.scenes().activeName());
 }
 
-MatchRecord BotDriver::recordOf(Scene_NetConfig& scene) const {
-  std::string stored = app_.settings().getString(keys::finishGameMod);
-  MatchRecord record;
-  record.result = stored.rfind("win", 0) == 0 ? "win" : "lost";
-  record.winner = scene.playerWin.get() ? scene.playerWin->text() : std::string();
-  if (Player_NetConfig* own = ownPlayer(app_)) record.place = own->colocation;
-  record.seconds = endPanelAt_ - matchAt_;
-  record.queueSeconds = matchAt_ - queuedAt_;
-  record.roundTripMs = app_.shared<net::RoomClient>().roundTripTime();
-  return record;
-}
-
 void BotDriver::match() {
-  Scene_NetConfig* scene = sceneController(app_);
-  if (!scene) {
+  if (!sceneController<Scene_NetConfig>(app_) && !sceneController<sceneconfigNetwork>(app_)) {
     // The scene went away under the match: before the end panel a lost connection sent the
     // device back; after it, the room closed first (a custom room's next master expels all).
     if (app_.scenes().activeName() != kLobySceneName) return;
@@ -234,19 +265,29 @@ void BotDriver::match() {
     enter(BotPhase::Returning, fmt::format("{} (end panel: \"{}\"; the room closed)", pending_->result, pending_->winner));
     return;
   }
-  bool over = scene->canvas_playerWin.get() && scene->canvas_playerWin->activeInHierarchy();
-  if (!over && (mode != RoomMode::Training || !trainingRunOver(*scene))) return;
+  std::optional<EndPanel> panel = endPanelOf(app_, mode == RoomMode::Training);
+  if (!panel) return;
+  auto recordOf = [&] {
+    MatchRecord record;
+    record.result = panel->won ? "win" : "lost";
+    record.winner = panel->winner;
+    if (Player_NetConfig* own = ownPlayer(app_)) record.place = own->colocation;
+    record.seconds = endPanelAt_ - matchAt_;
+    record.queueSeconds = matchAt_ - queuedAt_;
+    record.roundTripMs = app_.shared<net::RoomClient>().roundTripTime();
+    return record;
+  };
   if (endPanelAt_ < 0) {
     endPanelAt_ = app_.time();
-    pending_ = recordOf(*scene);
+    pending_ = recordOf();
     return;
   }
   if (app_.time() - endPanelAt_ < kResultReadingSeconds) return;
-  MatchRecord record = recordOf(*scene);
+  MatchRecord record = recordOf();
   // Back to the lobby through the course's own button, as a player leaves.
-  auto* back = widgetAt<Button>(app_, "Canvas/btn_voltar");
+  auto* back = widgetAt<Button>(app_, panel->leaveButton);
   if (!back || !back->click()) {
-    fail("the course's back-to-lobby button cannot be pressed");
+    fail(fmt::format("the course's way back ({}) cannot be pressed", panel->leaveButton));
     return;
   }
   records_.push_back(record);
@@ -256,7 +297,8 @@ void BotDriver::match() {
 void BotDriver::returning() {
   if (app_.scenes().activeName() != kLobySceneName || !shownAt(app_, "Canvas/Menu")) return;
   auto& settings = app_.settings();
-  if (settings.hasKey(keys::finishGameMod) || settings.hasKey(keys::perfilPendente)) return;
+  if (settings.hasKey(keys::finishGameMod) || settings.hasKey(keys::finish) || settings.hasKey(keys::perfilPendente))
+    return;
   if (--matchesLeft_ > 0) enter(BotPhase::Menu, "settled");
   else enter(BotPhase::Done, "settled");
 }

@@ -13,10 +13,6 @@
 
 #include "platform/engine/App.h"
 
-namespace tarrow {
-class Scene_NetConfig;
-}
-
 namespace tarrow::app {
 
 /// Balances of an account, as the backend holds them.
@@ -67,6 +63,8 @@ class BotDriver {
   /// True while the device has pressed the room button and waits for its room to form.
   bool queued() const { return phase_ == BotPhase::Queue; }
   bool inRoom() const;
+  /// True while the device sits in a room that still has free places, waiting for players.
+  bool waitsForPlayers() const;
 
   /// When this device may press the ranked button: devices arrive one after another, so the
   /// rooms fill one by one instead of every device opening its own.
@@ -116,11 +114,6 @@ class BotDriver {
   void queue();
   void match();
   void returning();
-  /// A training course has no end but the player's own finish line: its result panel ends
-  /// the run, as does the course's time gone by without it.
-  bool trainingRunOver(Scene_NetConfig& scene) const;
-  /// The match's record once its end panel shows.
-  MatchRecord recordOf(Scene_NetConfig& scene) const;
 
   App& app_;
   std::string nickname_;

@@ -8,7 +8,6 @@
 #include "app/BotWidgets.h"
 #include "economy/Loja.h"
 #include "lobby/Catalogue.h"
-#include "match/Scene_NetConfig.h"
 #include "platform/net/RoomClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -206,13 +205,6 @@ bool BotDriver::joinCustomRoom() {
     return false;
   }
   return pressOnce(kCard + "/btn_entrar");
-}
-
-bool BotDriver::trainingRunOver(Scene_NetConfig& scene) const {
-  auto shown = [](const Ref<GameObject>& o) { return o && o->activeInHierarchy(); };
-  if (shown(scene.Canvas_Win) || shown(scene.Canvas_Loser)) return true;
-  const ModGame* course = scene.modgame;
-  return course && course->Start && course->Timer >= course->TimeGame;
 }
 
 void BotDriver::startWhenGroupIsIn() {

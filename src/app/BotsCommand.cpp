@@ -16,8 +16,6 @@ namespace tarrow::app {
 
 namespace {
 
-constexpr int kRankedRoomSize = 3;
-
 /// "p50 1.2 / p95 3.4 / max 5.6" of a list of figures.
 std::string spread(std::vector<double> values, const char* unit) {
   if (values.empty()) return "-";
@@ -38,7 +36,7 @@ int runBotsCommand(int argc, char** argv) {
   CLI::App cli{"Bot devices against a running backend and room server: each registers (or logs in), plays ranked "
                "matches and has them settled; a summary of matches completed, failures by kind and latencies.",
                "tarrow bots"};
-  cli.add_option("-n", o.bots, "bot devices (3 per ranked room)")->required()->check(CLI::Range(1, 4096));
+  cli.add_option("-n", o.bots, "bot devices (3 per ranked room; the 2 or 4 left over play duels)")->required()->check(CLI::Range(1, 4096));
   cli.add_option("--backend", o.backendUrl, "base URL of the backend (…/seg/cod/)")->required();
   cli.add_option("--rooms", o.roomsAddress, "HOST:PORT of the room server")->required();
   cli.add_option("--matches", o.matches, "matches each device plays")->capture_default_str()->check(CLI::Range(1, 1000));
@@ -50,8 +48,8 @@ int runBotsCommand(int argc, char** argv) {
   cli.add_option("--state", state, "folder of the devices' settings")->capture_default_str();
   cli.add_flag("--progress", progressLines, "a line per device and phase on standard error");
   if (auto code = parseCommandLine(cli, argc, argv)) return *code;
-  if (o.bots % kRankedRoomSize) {
-    std::cerr << "tarrow bots: -n must fill ranked rooms of 3 (3, 6, 9…)\n";
+  if (std::string why = checkPartySize(o.mode, o.bots); !why.empty()) {
+    std::cerr << "tarrow bots: -n: " << why << "\n";
     return kExitUsage;
   }
   if (!o.course.empty())

@@ -27,6 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr int kRankedRoomSize = 3;
+
 // After the last settlement the menu reloads the profile; this lets that answer arrive.
 constexpr double kSettleSeconds = 2.0;
 
@@ -165,6 +167,20 @@ std::string checkPartyCourse(const std::string& scene) {
   return {};
 }
 
+int duelPairs(RoomMode mode, int bots) {
+  if (mode == RoomMode::Duel) return bots / 2;
+  if (mode != RoomMode::Ranked) return 0;  // custom and training rooms take any count
+  const int left = bots % kRankedRoomSize;
+  return left == 0 ? 0 : left == 2 ? 1 : 2;  // 3k + 1 devices: two pairs out of the last four
+}
+
+std::string checkPartySize(RoomMode mode, int bots) {
+  if (mode == RoomMode::Duel && bots % 2)
+    return fmt::format("x1 rooms hold 2, so an even count fills them, not {}", bots);
+  if (bots < 2) return "at least 2 devices: nobody plays a match alone";
+  return {};
+}
+
 std::vector<std::string> partyNicknames(int count) {
   static const char* names[] = {"Anna", "Bruna", "Caio", "Duda", "Enzo", "Fabi", "Gabi", "Hugo"};
   std::vector<std::string> out;
@@ -207,29 +223,38 @@ PartyReport runParty(const PartyOptions& o,
   std::vector<std::string> devices;
   std::set<std::string> newFolders;
   std::vector<std::unique_ptr<BotDriver>> drivers;
+  // The last devices pair off in duel rooms: one opens the room, the next one finds it.
+  const int firstDuelist = o.bots - 2 * duelPairs(o.mode, o.bots);
   for (int i = 0; i < o.bots; ++i) {
     std::string device = o.devicePrefix + std::to_string(i + 1);
     if (!fs::exists(o.stateFolder / "devices" / device)) newFolders.insert(device);
     App& app = world->addDevice(device, o.seed * 1000 + static_cast<uint64_t>(i) + 1);
     auto driver = std::make_unique<BotDriver>(app, names[i % names.size()], o.matches);
     driver->phaseLimitSeconds = o.phaseLimitSeconds;
-    driver->mode = o.mode;
-    driver->opensRoom = o.mode == RoomMode::Duel && i % 2 == 0;
+    driver->mode = i >= firstDuelist ? RoomMode::Duel : o.mode;
+    driver->opensRoom = i >= firstDuelist && (i - firstDuelist) % 2 == 0;
     driver->onPhase = [&progress, &world, device](BotPhase phase, const std::string& detail) {
       if (progress) progress(world->now(), device, phase, detail);
     };
     devices.push_back(device);
     drivers.push_back(std::move(driver));
   }
-  // One device at a time looks for a room, so each ranked room fills before the next opens;
-  // in duel mode the second of each pair looks once the first has its room open.
+  // Rooms form one at a time, so every room fills with the devices meant for it: a device
+  // looks only while no other is looking; a duel is opened only while no room waits for
+  // players, its partner looks once it is open, and ranked devices keep out of it meanwhile
+  // (the room button joins any open room, duel rooms included).
   for (size_t i = 0; i < drivers.size(); ++i) {
     BotDriver* self = drivers[i].get();
-    BotDriver* opener = o.mode == RoomMode::Duel && !self->opensRoom ? drivers[i - 1].get() : nullptr;
+    BotDriver* opener = self->mode == RoomMode::Duel && !self->opensRoom ? drivers[i - 1].get() : nullptr;
     self->mayQueue = [&drivers, self, opener] {
-      if (opener && !(opener->queued() && opener->inRoom())) return false;
-      return std::none_of(drivers.begin(), drivers.end(),
-                          [self](auto& other) { return other.get() != self && other->queued() && !other->inRoom(); });
+      auto others = [&](auto test) {
+        return std::any_of(drivers.begin(), drivers.end(),
+                           [&](auto& other) { return other.get() != self && test(*other); });
+      };
+      if (others([](const BotDriver& d) { return d.queued() && !d.inRoom(); })) return false;
+      if (opener) return opener->waitsForPlayers();
+      if (self->opensRoom) return !others([](const BotDriver& d) { return d.waitsForPlayers(); });
+      return !others([](const BotDriver& d) { return d.opensRoom && d.waitsForPlayers(); });
     };
   }
 

@@ -58,6 +58,14 @@ struct PartyReport {
 /// Why a course scene cannot be a party's course (empty: it can).
 std::string checkPartyCourse(const std::string& scene);
 
+/// How many of a party's devices meet in pairs in duel rooms. Ranked rooms hold three, so
+/// when the count is no multiple of three the last two or four devices play duels instead:
+/// every count from two up fills its rooms.
+int duelPairs(RoomMode mode, int bots);
+
+/// Why a party of `bots` devices in `mode` rooms cannot fill its rooms (empty: it can).
+std::string checkPartySize(RoomMode mode, int bots);
+
 /// The default nicknames of a party's bots.
 std::vector<std::string> partyNicknames(int count);
 

@@ -44,7 +44,7 @@ int runPartyCommand(int argc, char** argv) {
                "trophies credited in the menu, against a backend and a room server started here (or running "
                "ones), then print what happened.",
                "tarrow party"};
-  auto* bots = cli.add_option("--bots", o.bots, "bot devices (3 per ranked room, 2 per x1 room, up to 8 per custom room, 1 per training room)")->capture_default_str()->check(CLI::Range(1, 512));
+  auto* bots = cli.add_option("--bots", o.bots, "bot devices (3 per ranked room, 2 per x1 room, up to 8 per custom room, 1 per training room; in ranked mode the 2 or 4 left over play duels)")->capture_default_str()->check(CLI::Range(1, 512));
   cli.add_option("--matches", o.matches, "matches each device plays in a row")->capture_default_str()->check(CLI::Range(1, 1000));
   cli.add_option("--mode", mode, "room kind: ranked, x1 (duel rooms), custom (rooms by code, paid with room cards from the shop) or training")->capture_default_str()->check(CLI::IsMember({"ranked", "custom", "x1", "training"}));
   cli.add_option("--course", o.course, "course scene of the ranked rotation (default: the catalogue's rotation); in custom rooms the masters' course (default: the creation card's first)");
@@ -84,9 +84,8 @@ int runPartyCommand(int argc, char** argv) {
                          : o.mode == RoomMode::Training ? kTrainingRoomSize
                                                         : kRankedRoomSize;
     if (roomsCount) o.bots = roomsCount * roomSize;
-    if (o.bots % roomSize)
-      return usage(fmt::format("--bots must fill {} rooms of {} ({}, {}, {}…)", mode, roomSize, roomSize,
-                               2 * roomSize, 3 * roomSize));
+    if (o.mode != RoomMode::Training)
+      if (std::string why = checkPartySize(o.mode, o.bots); !why.empty()) return usage("--bots: " + why);
     if (!o.course.empty() && o.mode == RoomMode::Duel)
       return usage("--course picks the ranked rotation; a duel room plays its master's course card");
     if (!o.course.empty() && o.mode == RoomMode::Training)

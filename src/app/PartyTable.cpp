@@ -41,23 +41,23 @@ void printPartyTable(std::ostream& out, const PartyReport& report) {
     if (pa != pb) return pa < pb;
     return a->nickname < b->nickname;
   });
-  auto resultsOf = [](const DeviceReport& d) {
-    std::string results;
-    for (const auto& m : d.matches) results += (results.empty() ? "" : " ") + m.result;
-    return results.empty() ? std::string("-") : results;
-  };
-  // The result column holds every match's result of the longest row.
-  size_t resultWidth = 18;
-  for (const DeviceReport* d : rows) resultWidth = std::max(resultWidth, resultsOf(*d).size() + 2);
-  out << fmt::format("{:<6}{:<14}{:<{}}{:<16}{:<12}{:<14}{:<10}{}\n", "place", "nickname", "result", resultWidth, "coins",
-                     "gems", "trophies", "level", "match time");
+  out << fmt::format("{:<6}{:<14}{:<18}{:<16}{:<12}{:<14}{:<10}{}\n", "place", "nickname", "result", "coins", "gems",
+                     "trophies", "level", "match time");
   int place = 0;
   for (const DeviceReport* d : rows) {
+    std::string results;
     double seconds = 0;
-    for (const auto& m : d->matches) seconds += m.seconds;
+    for (const auto& m : d->matches) {
+      results += (results.empty() ? "" : " ") + m.result;
+      seconds += m.seconds;
+    }
+    // A long run is told in counts, so the column stays readable.
+    if (d->matches.size() > 3)
+      results = fmt::format("{} win / {} lost", wins(*d), static_cast<int>(d->matches.size()) - wins(*d));
+    if (results.empty()) results = "-";
     std::string time = d->matches.empty() ? "-" : clock(seconds / static_cast<double>(d->matches.size()));
-    out << fmt::format("{:<6}{:<14}{:<{}}{:<16}{:<12}{:<14}{:<10}{}\n", ++place, d->nickname.empty() ? d->device : d->nickname,
-                       resultsOf(*d), resultWidth, change(d->before, d->after, &Balances::coins), change(d->before, d->after, &Balances::gems),
+    out << fmt::format("{:<6}{:<14}{:<18}{:<16}{:<12}{:<14}{:<10}{}\n", ++place, d->nickname.empty() ? d->device : d->nickname,
+                       results, change(d->before, d->after, &Balances::coins), change(d->before, d->after, &Balances::gems),
                        change(d->before, d->after, &Balances::trophies), change(d->before, d->after, &Balances::level),
                        time);
   }

@@ -144,13 +144,17 @@ TEST(PartyCommand, OtherRoomModesAreSettledOnTheBackend) {
     std::vector<std::string> args;
     size_t rows;
     int rooms;
-    int winCoins, winGems, lossCoins, lossGems;  // what one match pays each side
+    int winCoins, winGems, lossCoins, lossGems;  // what one match pays each side (-1: rooms of both kinds)
     std::map<std::string, std::pair<int, int>> shopping;  // coins and gems on top, by nickname
     bool replayed = false;  // a fresh run with the same seed prints the same table
   } cases[] = {
       // Duel rooms: one device opens its room with the duel button, the other finds it with the
       // room button, the master starts the course on its card.
       {{"--mode", "x1", "--bots", "2", "--seed", "7", "--quiet"}, 2, 1, 100, 200, 50, 0},
+      // Seven devices: a ranked room of three and two duels of the four left over.
+      {{"--bots", "7", "--seed", "7", "--course", "FireTower", "--quiet"}, 7, 3, -1, -1, -1, -1},
+      // A qualification race shows each player its own result; it pays trophies, not coins.
+      {{"--bots", "3", "--seed", "7", "--course", "QualifyJungle", "--quiet"}, 3, 1, 0, 0, 0, 0},
       // A custom room by code: the master buys its card, the others type the code its card shows.
       {{"--mode", "custom", "--bots", "4", "--seed", "7", "--course", "FireTower", "--quiet"}, 4, 1, 100, 0, 50, 0,
        masterAnna, true},
@@ -160,7 +164,7 @@ TEST(PartyCommand, OtherRoomModesAreSettledOnTheBackend) {
   for (const Case& c : cases) {
     StateFolder state;
     ProgramRun run = party(state.path, c.args);
-    const std::string shown = c.args[1];
+    const std::string shown = c.args[0] + " " + c.args[1];
     ASSERT_EQ(run.exitCode, 0) << shown << "\n" << run.err << run.out;
     std::vector<Row> rows = tableOf(run.out);
     ASSERT_EQ(rows.size(), c.rows) << shown << "\n" << run.out;
@@ -177,6 +181,7 @@ TEST(PartyCommand, OtherRoomModesAreSettledOnTheBackend) {
         EXPECT_EQ(account->money, r.coinsAfter) << shown << " " << r.nickname;
         EXPECT_EQ(account->cash, r.gemsAfter) << shown << " " << r.nickname;
         EXPECT_EQ(account->cardRoom, 0) << shown << " " << r.nickname << ": the card bought went on the room";
+        if (c.winCoins < 0) continue;
         auto extra = c.shopping.count(r.nickname) ? c.shopping.at(r.nickname) : std::pair<int, int>{0, 0};
         EXPECT_EQ(r.coinsAfter - r.coinsBefore, (win ? c.winCoins : c.lossCoins) + extra.first) << shown << " " << r.nickname;
         EXPECT_EQ(r.gemsAfter - r.gemsBefore, (win ? c.winGems : c.lossGems) + extra.second) << shown << " " << r.nickname;
@@ -208,7 +213,7 @@ TEST(PartyCommand, BadInputIsOneLineAndLeavesNoDevices) {
   } cases[] = {
       {{"--bogus"}, 2, "--bogus"},
       {{"--course", "Nowhere"}, 2, "Nowhere"},
-      {{"--bots", "4"}, 2, "--bots"},
+      {{"--bots", "1"}, 2, "--bots"},
       {{"--mode", "arena"}, 2, "--mode"},
       {{"--mode", "custom", "--bots", "9", "--rooms-count", "1"}, 2, "at most 8"},
       {{"--mode", "custom", "--course", "__treino"}, 2, "--mode training"},
@@ -254,17 +259,17 @@ TEST(PartyCommand, ACustomMasterThatCannotPayItsRoomCardFailsItsWholeRoom) {
                                                                            << run.out;
 }
 
-TEST(BotsCommand, FifteenDevicesTwoMatchesAgainstStartedServers) {
+TEST(BotsCommand, SixteenDevicesTwoMatchesAgainstStartedServers) {
   StartedServers servers;
   ASSERT_TRUE(servers.ready());
   const StateFolder& state = servers.state;
   fs::create_directories(state.path);
-  // Ranked rooms hold three, so fifteen of the sixteen devices can meet in them.
+  // Ranked rooms hold three: twelve devices meet in them and the other four in duels.
   ProgramRun run = runProgram(buildProgram("tarrow"),
-                              {"bots", "-n", "15", "--matches", "2", "--backend", servers.backend.announced(), "--rooms",
+                              {"bots", "-n", "16", "--matches", "2", "--backend", servers.backend.announced(), "--rooms",
                                servers.rooms.address(), "--course", "FireTower", "--state", (state.path / "bots").string()});
   ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
-  EXPECT_NE(run.out.find("matches completed: 30/30"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("matches completed: 32/32"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("failures: none"), std::string::npos) << run.out;
 }
 

@@ -2,7 +2,11 @@
 // on what a room and a connection hold, and answers that always fit in one message.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "CoreDriver.h"
+#include "platform/engine/Config.h"
+#include "server/rooms/ServerLimits.h"
 
 namespace tarrow::rooms::test {
 namespace {
@@ -169,6 +173,49 @@ TEST(RoomBounds, ALongRoomListArrivesWholeInPartsThatEachFit) {
     }
   EXPECT_GT(parts, 1u);
   EXPECT_EQ(seen.size(), static_cast<size_t>(rooms));
+}
+
+// The environment overrides only settings the deployment files list, so a limit missing
+// from them could not be raised by an operator (a load test from one address, say).
+TEST(RoomLimits, EveryLimitIsASettingTheEnvironmentCanChange) {
+  const std::pair<const char*, int ServerLimits::*> limits[] = {
+      {"maxClients", &ServerLimits::maxClients},
+      {"maxRooms", &ServerLimits::maxRooms},
+      {"maxPlayersPerRoom", &ServerLimits::maxPlayersPerRoom},
+      {"maxNameLength", &ServerLimits::maxNameLength},
+      {"maxPropertyKeys", &ServerLimits::maxPropertyKeys},
+      {"maxPropertyStringBytes", &ServerLimits::maxPropertyStringBytes},
+      {"maxPropertyMapBytes", &ServerLimits::maxPropertyMapBytes},
+      {"maxMessageBytes", &ServerLimits::maxMessageBytes},
+      {"maxBufferedEvents", &ServerLimits::maxBufferedEvents},
+      {"maxCallArguments", &ServerLimits::maxCallArguments},
+      {"maxFriendLookup", &ServerLimits::maxFriendLookup},
+      {"maxPlayerTtlMs", &ServerLimits::maxPlayerTtlMs},
+      {"maxEmptyRoomTtlMs", &ServerLimits::maxEmptyRoomTtlMs},
+      {"helloTimeoutMs", &ServerLimits::helloTimeoutMs},
+      {"appStatsIntervalMs", &ServerLimits::appStatsIntervalMs},
+      {"lobbyUpdateIntervalMs", &ServerLimits::lobbyUpdateIntervalMs},
+      {"maxRoomsPerConnection", &ServerLimits::maxRoomsPerConnection},
+      {"maxConnectionsPerAddress", &ServerLimits::maxConnectionsPerAddress},
+  };
+  auto envName = [](std::string key) {
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return "TARROW_ROOMS_LIMITS_" + key;
+  };
+  int value = 7001;
+  for (const auto& [key, member] : limits) setenv(envName(key).c_str(), std::to_string(value++).c_str(), 1);
+  setenv("TARROW_ROOMS_LIMITS_BYTESPERSECOND", "9001", 1);
+  setenv("TARROW_ROOMS_LIMITS_BYTEBURST", "9002", 1);
+  ServerLimits read = ServerLimits::fromConfig(Config::defaults());
+  value = 7001;
+  for (const auto& [key, member] : limits) {
+    EXPECT_EQ(read.*member, value++) << key;
+    unsetenv(envName(key).c_str());
+  }
+  EXPECT_EQ(read.bytesPerSecond, 9001);
+  EXPECT_EQ(read.byteBurst, 9002);
+  unsetenv("TARROW_ROOMS_LIMITS_BYTESPERSECOND");
+  unsetenv("TARROW_ROOMS_LIMITS_BYTEBURST");
 }
 
 }  // namespace
