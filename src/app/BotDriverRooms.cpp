@@ -156,25 +156,41 @@ void BotDriver::shop() {
   if (pressOnce(kCodes + "/btn_resgatar")) rewardCodeSent_ = true;
 }
 
-bool BotDriver::createCustomRoom() {
+bool BotDriver::cardShowsCourse() {
   if (!shownAt(app_, kCard)) {
     pressOnce("Canvas/Lobby/btn_personalizado");
     return false;
   }
-  const auto& catalogue = app_.shared<Catalogue>();
-  const ModGame* course = catalogue.byScene(customCourse);
-  const RoomSizeOption* option = optionFor(catalogue, groupSize);
-  if (!course || !option) {
-    fail(fmt::format("the creation card offers no course \"{}\" for {} players", customCourse, groupSize));
+  const ModGame* course = app_.shared<Catalogue>().byScene(customCourse);
+  if (!course) {
+    fail(fmt::format("the creation card offers no course \"{}\"", customCourse));
     return false;
   }
   auto* title = widgetAt<Text>(app_, kCard + "/Sala_C_tituloTxt");
-  auto* players = widgetAt<Text>(app_, kCard + "/Sala_C_modoSelecionado");
-  if (!title || !players) return false;
-  if (title->text() != course->NameMod) {
-    pressOnce(kCard + "/btn_nextMapa");
+  if (!title) return false;
+  if (title->text() == course->NameMod) return true;
+  pressOnce(kCard + "/btn_nextMapa");
+  return false;
+}
+
+bool BotDriver::openDuelRoom() {
+  // The duel plays the course its master's card shows: a chosen one is stepped to first.
+  if (!customCourse.empty() && !duelCourseChosen_) {
+    if (cardShowsCourse() && pressOnce(kCard + "/btn_fechar")) duelCourseChosen_ = true;
     return false;
   }
+  return pressOnce("Canvas/Lobby/btn_x1");
+}
+
+bool BotDriver::createCustomRoom() {
+  const RoomSizeOption* option = optionFor(app_.shared<Catalogue>(), groupSize);
+  if (!option) {
+    fail(fmt::format("the creation card offers no room for {} players", groupSize));
+    return false;
+  }
+  if (!cardShowsCourse()) return false;
+  auto* players = widgetAt<Text>(app_, kCard + "/Sala_C_modoSelecionado");
+  if (!players) return false;
   if (players->text() != option->modo) {
     pressOnce(kCard + "/btn_nextModo");
     return false;

@@ -147,10 +147,12 @@ TEST(PartyCommand, OtherRoomModesAreSettledOnTheBackend) {
     int winCoins, winGems, lossCoins, lossGems;  // what one match pays each side (-1: rooms of both kinds)
     std::map<std::string, std::pair<int, int>> shopping;  // coins and gems on top, by nickname
     bool replayed = false;  // a fresh run with the same seed prints the same table
+    std::string course;     // every match of the run is played on it (its progress lines say)
   } cases[] = {
-      // Duel rooms: one device opens its room with the duel button, the other finds it with the
-      // room button, the master starts the course on its card.
-      {{"--mode", "x1", "--bots", "2", "--seed", "7", "--quiet"}, 2, 1, 100, 200, 50, 0},
+      // Duel rooms: one device steps its card to the course and opens its room with the duel
+      // button, the other finds it with the room button, the master starts it.
+      {{"--mode", "x1", "--bots", "2", "--seed", "7", "--course", "FireTower"}, 2, 1, 100, 200, 50, 0, {}, false,
+       "FireTower"},
       // Seven devices: a ranked room of three and two duels of the four left over.
       {{"--bots", "7", "--seed", "7", "--course", "FireTower", "--quiet"}, 7, 3, -1, -1, -1, -1},
       // A qualification race shows each player its own result; it pays trophies, not coins.
@@ -187,6 +189,16 @@ TEST(PartyCommand, OtherRoomModesAreSettledOnTheBackend) {
         EXPECT_EQ(r.gemsAfter - r.gemsBefore, (win ? c.winGems : c.lossGems) + extra.second) << shown << " " << r.nickname;
       }
       EXPECT_EQ(winners, c.rooms) << shown << ": one winner a room\n" << run.out;
+    }
+    if (!c.course.empty()) {
+      std::istringstream lines(run.err);
+      int matches = 0;
+      for (std::string line; std::getline(lines, line);)
+        if (line.find(" match ") != std::string::npos) {
+          ++matches;
+          EXPECT_NE(line.find(c.course), std::string::npos) << shown << ": " << line;
+        }
+      EXPECT_EQ(matches, static_cast<int>(c.rows)) << shown << "\n" << run.err;
     }
     if (!c.replayed) continue;
     StateFolder fresh;
