@@ -227,7 +227,10 @@ void BotDriver::lobby() {
   }
   auto& rooms = app_.shared<net::RoomClient>();
   if (!rooms.inLobby() && app_.time() - phaseSince_ > kConnectSeconds) {
-    fail(fmt::format("the room server does not answer (no lobby after {:.0f} s)", kConnectSeconds));
+    if (!rooms.lastDisconnectMessage().empty())
+      fail(fmt::format("the room server turned the device away: {}", rooms.lastDisconnectMessage()));
+    else
+      fail(fmt::format("the room server does not answer (no lobby after {:.0f} s)", kConnectSeconds));
     return;
   }
   if (!rooms.inLobby() || !mayQueue()) return;

@@ -78,6 +78,7 @@ bool RoomClient::connectToAddress(const std::string& address) {
   state_ = ClientState::ConnectingToMasterServer;
   disconnectRequested_ = false;
   pendingCause_ = DisconnectCause::None;
+  pendingMessage_.clear();
   rttMeasured_ = false;
   rtt_ = 0.0;
   return true;
@@ -470,6 +471,7 @@ void RoomClient::handleTransport(TransportEvent& e) {
       if (wasInRoom) leftRoomCleanup();
       state_ = ClientState::Disconnected;
       lastCause_ = cause;
+      lastMessage_ = cause == pendingCause_ ? pendingMessage_ : std::string();
       transport_.reset();
       roomList_.clear();
       if (cause == DisconnectCause::IdentityRefused && !identityTicket_.empty() && identityTicket_ != sentTicket_) {
@@ -748,6 +750,7 @@ void RoomClient::handle(down::FriendList& m) {
 
 void RoomClient::handle(down::Bye& m) {
   app_.log().warningf("room server closed the connection: {}", m.message);
+  pendingMessage_ = m.message;
   switch (m.reason) {
     case ByeReason::ServerShutdown: pendingCause_ = DisconnectCause::ServerShutdown; break;
     case ByeReason::ServerFull: pendingCause_ = DisconnectCause::ServerFull; break;

@@ -74,6 +74,9 @@ class RoomClient {
   /// Connected and not between two operations: rooms and the lobby can be asked for.
   bool isConnectedAndReady() const;
   DisconnectCause lastDisconnectCause() const { return lastCause_; }
+  /// The server's own words when it closed the last connection ("too many connections from
+  /// this address"); empty when it gave none.
+  const std::string& lastDisconnectMessage() const { return lastMessage_; }
 
   /// Players connected to the whole application, and its rooms (refreshed every few seconds).
   int countOfPlayers() const { return appPlayers_; }
@@ -229,6 +232,7 @@ class RoomClient {
   bool abandonedJoin_ = false;  ///< a join given up on: its late answer is turned back
   DisconnectCause lastCause_ = DisconnectCause::None;
   DisconnectCause pendingCause_ = DisconnectCause::None;  ///< told by the server before it closed
+  std::string lastMessage_, pendingMessage_;
   bool disconnectRequested_ = false;
 
   int appPlayers_ = 0, appRooms_ = 0;

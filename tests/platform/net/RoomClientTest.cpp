@@ -171,6 +171,23 @@ TEST_F(RoomClientTest, StatesAlongTheRoadFromConnectingToLeaving) {
   EXPECT_EQ(a.lastDisconnectCause(), DisconnectCause::ClientRequest);
 }
 
+TEST(RoomClientRefusal, ATurnedAwayClientKeepsTheServersWords) {
+  SimulationOptions options;
+  options.limits.maxClients = 1;
+  Simulation sim(options);
+  RoomClient& first = sim.addApp("ana").shared<RoomClient>();
+  RoomClient& second = sim.addApp("bia").shared<RoomClient>();
+  first.connectUsingSettings();
+  ASSERT_TRUE(sim.runUntil([&] { return first.isConnectedAndReady(); }, 2));
+  second.connectUsingSettings();
+  ASSERT_TRUE(sim.runUntil([&] { return second.state() == ClientState::Disconnected; }, 2));
+  EXPECT_EQ(second.lastDisconnectCause(), DisconnectCause::ServerFull);
+  EXPECT_EQ(second.lastDisconnectMessage(), "the server is full");
+  first.disconnect();
+  ASSERT_TRUE(sim.runUntil([&] { return first.state() == ClientState::Disconnected; }, 2));
+  EXPECT_EQ(first.lastDisconnectMessage(), "") << "a connection the client ended carries no words of the server";
+}
+
 TEST_F(RoomClientTest, UnknownRegionDoesNotConnect) {
   RoomClient& a = device("ana");
   a.setFixedRegion("zz");
