@@ -55,9 +55,7 @@ void addCreationCard(App& app, Lobby* lobby, GameObject* screen) {
   step("btn_backModo", [](Lobby& l) { l.NextAndBackMod(false); });
   kit::button(app, "btn_criar", card, lobby, &Lobby::OnCreateRoomButtonClicked);
   kit::button(app, "btn_entrar", card, lobby, &Lobby::OnEnterRoomButtonClicked);
-  kit::button(app, "btn_fechar", card)->onClick.addListener([panel = Ref<GameObject>(card)] {
-    if (auto* p = panel.get()) p->setActive(false);
-  });
+  kit::closer(app, "btn_fechar", card);
 }
 
 void addInsideRoomCards(App& app, Lobby* lobby, GameObject* screen) {

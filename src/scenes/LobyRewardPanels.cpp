@@ -47,10 +47,7 @@ LevelUp* addLevelUp(LobyScene& s) {
   level->txt_level = kit::text(app, "txt_level", panel);
   level->txt_gold = kit::text(app, "txt_gold", panel);
   level->txt_gema = kit::text(app, "txt_gema", panel);
-  auto* close = kit::button(app, "btn_fechar", panel);
-  close->onClick.addListener([ref = Ref<GameObject>(panel)] {
-    if (auto* p = ref.get()) p->setActive(false);
-  });
+  kit::closer(app, "btn_fechar", panel);
   return level;
 }
 
@@ -65,6 +62,7 @@ void addRewardCode(LobyScene& s) {
   codes->con = s.conexao;
   codes->teste = s.backend;
   kit::opener(app, "btn_abrirCodigo", s.menu, panel);
+  kit::closer(app, "btn_fechar", panel);
 }
 
 void addCooldownChest(LobyScene& s) {
@@ -101,10 +99,7 @@ void addWheel(LobyScene& s) {
   wheel->con = s.conexao;
   wheel->teste = s.backend;
   wheel->btn_Gemas = kit::button(app, "btn_Gemas", screen, wheel, &Roleta::SpinGemas);
-  auto* close = kit::button(app, "btn_fechar", screen);
-  close->onClick.addListener([ref = Ref<GameObject>(screen)] {
-    if (auto* p = ref.get()) p->setActive(false);
-  });
+  kit::closer(app, "btn_fechar", screen);
   kit::opener(app, "btn_roleta", s.menu, screen);
   s.player->spin = wheel;
 }

@@ -141,10 +141,7 @@ void addShopPanels(LobyScene& s) {
   kit::button(app, "btn_buyRoom", screen, loja, &Loja::BuyRoomCustom);
 
   kit::button(app, "btn_loja", s.menu, loja, &Loja::Abrir);
-  auto* close = kit::button(app, "btn_fechar", screen);
-  close->onClick.addListener([ref = Ref<GameObject>(screen)] {
-    if (auto* p = ref.get()) p->setActive(false);
-  });
+  kit::closer(app, "btn_fechar", screen);
 
   // A double tap on the menu character opens the shop on its skins page.
   auto* preview = s.character->addComponent<PreviewPersonagem>();

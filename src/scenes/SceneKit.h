@@ -79,4 +79,13 @@ inline Button* opener(App& app, const std::string& name, GameObject* parent, Gam
   return b;
 }
 
+/// A button on a panel that hides it.
+inline Button* closer(App& app, const std::string& name, GameObject* panel) {
+  auto* b = button(app, name, panel);
+  b->onClick.addListener([ref = Ref<GameObject>(panel)] {
+    if (auto* p = ref.get()) p->setActive(false);
+  });
+  return b;
+}
+
 }  // namespace tarrow::kit

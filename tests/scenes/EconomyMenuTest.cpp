@@ -117,6 +117,8 @@ TEST_F(EconomyMenu, RewardCodes) {
   EXPECT_FALSE(button->interactable()) << "an empty answer locks for 60 s";
   d.settle(60);
   EXPECT_TRUE(button->interactable());
+  d.click("Canvas/Menu/RewardCod/btn_fechar");
+  EXPECT_FALSE(d.shown("Canvas/Menu/RewardCod")) << "the code screen closes";
 }
 
 TEST_F(EconomyMenu, APaidSpinNeedsTwoHundredGems) {
