@@ -134,6 +134,10 @@ int AdminCli::run(const std::vector<std::string>& args, const std::string& datab
   });
 
   std::string code;
+  auto unknownAccount = [&] {
+    err_ << "no account has code " << code << "\n";
+    return kFailure;
+  };
   auto accountCommand = [&](const char* name, const char* help, std::function<int(BackendStore&)> body) {
     auto* sub = app.add_subcommand(name, help);
     sub->add_option("code", code, "account code")->required();
@@ -142,8 +146,7 @@ int AdminCli::run(const std::vector<std::string>& args, const std::string& datab
   auto suspend = [&](bool suspended) {
     return [&, suspended](BackendStore& store) {
       if (!store.setSuspended(code, suspended)) {
-        err_ << "no account has code " << code << "\n";
-        return kFailure;
+        return unknownAccount();
       }
       out_ << (suspended ? "suspended " : "reinstated ") << code << "\n";
       return kDone;
@@ -151,11 +154,37 @@ int AdminCli::run(const std::vector<std::string>& args, const std::string& datab
   };
   accountCommand("suspend", "suspend an account", suspend(true));
   accountCommand("reinstate", "lift a suspension", suspend(false));
+  // Roles the game reads: badges and name colours in rooms, the staff spectator button, the
+  // free chests and spins without an advert.
+  static const std::vector<std::string> kRoles{"player", "vip", "betavip", "gm", "adm", "influencer"};
+  std::string role;
+  auto* setRole = app.add_subcommand("set-role", "grant an account a role (player: none)");
+  setRole->add_option("code", code, "account code")->required();
+  setRole->add_option("role", role, "player, vip, betavip, gm, adm or influencer")->required()->check(CLI::IsMember(kRoles));
+  setRole->callback([&] {
+    command = [&](BackendStore& store) {
+      if (!store.setRole(code, role == "player" ? std::string() : role)) {
+        return unknownAccount();
+      }
+      out_ << code << " is now " << role << "\n";
+      return kDone;
+    };
+  });
+  auto verify = [&](bool verified) {
+    return [&, verified](BackendStore& store) {
+      if (!store.setVerified(code, verified)) {
+        return unknownAccount();
+      }
+      out_ << (verified ? "verified " : "unverified ") << code << "\n";
+      return kDone;
+    };
+  };
+  accountCommand("verify", "show the verified badge on an account", verify(true));
+  accountCommand("unverify", "take the verified badge away", verify(false));
   accountCommand("show", "print an account as JSON", [&](BackendStore& store) {
     auto account = store.findAccount(code);
     if (!account) {
-      err_ << "no account has code " << code << "\n";
-      return kFailure;
+      return unknownAccount();
     }
     out_ << describe(*account).dump(2) << "\n";
     return kDone;
@@ -198,8 +227,7 @@ int AdminCli::run(const std::vector<std::string>& args, const std::string& datab
     command = [&](BackendStore& store) {
       auto rows = store.ledger(code, ledgerLimit);
       if (!rows) {
-        err_ << "no account has code " << code << "\n";
-        return kFailure;
+        return unknownAccount();
       }
       for (const auto& r : *rows)
         out_ << nlohmann::ordered_json{{"balance", r.balance}, {"old", r.oldValue}, {"new", r.newValue},

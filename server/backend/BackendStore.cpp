@@ -271,6 +271,23 @@ bool BackendStore::setSuspended(const std::string& code, bool suspended) {
   return true;
 }
 
+bool BackendStore::setRole(const std::string& code, const std::string& role) {
+  auto tx = write();
+  auto rows = tx->query("UPDATE accounts SET status = ?, updated_at = ? WHERE code = ? RETURNING id", {role, clock_(), code});
+  if (rows.empty()) return false;
+  tx.commit();
+  return true;
+}
+
+bool BackendStore::setVerified(const std::string& code, bool verified) {
+  auto tx = write();
+  auto rows = tx->query("UPDATE accounts SET verified = ?, updated_at = ? WHERE code = ? RETURNING id",
+                        {std::string(verified ? "sim" : "nao"), clock_(), code});
+  if (rows.empty()) return false;
+  tx.commit();
+  return true;
+}
+
 LinkResult BackendStore::linkEmail(const std::string& code, const std::string& email) {
   std::string key = foldCase(email);
   auto tx = write();

@@ -49,6 +49,10 @@ class BackendStore {
   std::vector<LedgerGains> gainsAbove(int64_t from, int64_t to, const std::map<std::string, int64_t>& limits);
   /// False when no account has the code.
   bool setSuspended(const std::string& code, bool suspended);
+  /// The operator-granted role ("" for a plain player) and verified badge ("sim" / "nao");
+  /// false when no account has the code.
+  bool setRole(const std::string& code, const std::string& role);
+  bool setVerified(const std::string& code, bool verified);
 
   /// Links the address to the account: one address per account, one account per address.
   LinkResult linkEmail(const std::string& code, const std::string& email);

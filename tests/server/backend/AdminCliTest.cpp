@@ -73,6 +73,19 @@ TEST_P(AdminCommands, SuspendReinstateAndShow) {
   EXPECT_EQ(Json::parse(postMultipart("user.php", {{"cod", "AAA111"}}).body)["ativo"], "ativo");
 }
 
+TEST_P(AdminCommands, RolesAndTheVerifiedBadgeReachTheGame) {
+  registerAccount("AAA111", "Ana");
+  auto profile = [&] { return Json::parse(postMultipart("user.php", {{"cod", "AAA111"}}).body); };
+  ASSERT_EQ(admin({"set-role", "AAA111", "gm"}).exit, 0);
+  ASSERT_EQ(admin({"verify", "AAA111"}).exit, 0);
+  EXPECT_EQ(profile()["status"], "gm");
+  EXPECT_EQ(profile()["verificado"], "sim");
+  ASSERT_EQ(admin({"set-role", "AAA111", "player"}).exit, 0);
+  ASSERT_EQ(admin({"unverify", "AAA111"}).exit, 0);
+  EXPECT_EQ(profile()["status"], "");
+  EXPECT_EQ(profile()["verificado"], "nao");
+}
+
 TEST_P(AdminCommands, OutboxListsTheRecoveryMail) {
   registerAccount("AAA111", "Ana");
   ASSERT_EQ(postForm("updateEmail.php", {{"cod", "AAA111"}, {"email", "ana@exemplo.com"}}).body, "true");
@@ -106,6 +119,10 @@ TEST_P(AdminCommands, UsageErrorsExitWithTwoAndFailuresWithOne) {
       {{"suspend"}, 2},
       {{"suspend", "ZZZ999"}, 1},
       {{"show", "ZZZ999"}, 1},
+      {{"set-role", "AAA111"}, 2},
+      {{"set-role", "AAA111", "rei"}, 2},
+      {{"set-role", "ZZZ999", "vip"}, 1},
+      {{"verify", "ZZZ999"}, 1},
       {{"add-mail", "--to", "ZZZ999", "--title", "t", "--body", "b"}, 1},
       {{"show", "AAA111", "--db", "mysql://nowhere"}, 1},
       {{"--help"}, 0},
