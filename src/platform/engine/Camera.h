@@ -18,12 +18,9 @@ class Camera : public Component {
   float depth = 0.0f;
   Vec3 background{0.19f, 0.30f, 0.47f};
 
-  /// The camera the window draws from, or nullptr when none is on.
+  /// The camera the window draws from, or nullptr when none is on. The window builds its
+  /// matrices from the camera's pose and these settings (render/SceneView).
   static Camera* current(const App& app);
-  /// World to camera (looking along the object's forward, +Z, with its up).
-  glm::mat4 view() const;
-  /// Camera to clip space for a window of that width ÷ height.
-  glm::mat4 projection(float aspect) const;
 };
 
 }  // namespace tarrow
