@@ -5,6 +5,19 @@
 
 namespace tarrow::backend {
 
+void Database::transact(const std::function<bool(Database&)>& body) {
+  begin();
+  bool keep = false;
+  try {
+    keep = body(*this);
+  } catch (...) {
+    rollback();
+    throw;
+  }
+  if (keep) commit();
+  else rollback();
+}
+
 Connector connectorFor(const std::string& url, const DatabaseOptions& options) {
   constexpr std::string_view sqlite = "sqlite:";
   if (url.rfind(sqlite, 0) == 0) {

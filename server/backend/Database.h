@@ -36,6 +36,11 @@ class Database {
   virtual void begin() { query("BEGIN"); }
   virtual void commit() { query("COMMIT"); }
   virtual void rollback() { query("ROLLBACK"); }
+  /// One write transaction as a whole: `body` runs its statements on the connection it is given
+  /// and returns true to commit or false to roll back; an exception rolls back and is rethrown.
+  /// Returns once the outcome is settled (a commit durable). A store may run `body` on another
+  /// thread and connection, so `body` touches only that connection and what it captures.
+  virtual void transact(const std::function<bool(Database&)>& body);
   /// Gathers the statistics the query planner chooses indexes by (bounded work).
   virtual void analyze() = 0;
   /// The column type of an auto-numbered primary key.

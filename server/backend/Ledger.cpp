@@ -18,17 +18,13 @@ void Ledger::createSchema(Database& db) {
       "CREATE INDEX IF NOT EXISTS ledger_time ON ledger (changed_at)");
 }
 
-void Ledger::recordUpload(Database& db, int64_t accountId, const ProfileUpload& upload, int64_t now) {
-  // Claim the row before reading it: a concurrent upload of the same account (PostgreSQL runs
-  // them side by side) then waits here and reads what this one leaves, so the rows chain.
-  db.query("UPDATE accounts SET updated_at = ? WHERE id = ?", {now, accountId});
-  auto rows = db.query("SELECT money, cash, trophies, level, card_room FROM accounts WHERE id = ?", {accountId});
-  if (rows.empty()) return;
+void Ledger::recordUpload(Database& db, int64_t accountId, const ProfileUpload& upload, const SqlRow& stored,
+                          int64_t now) {
   const std::optional<int32_t>* uploaded[] = {&upload.money, &upload.cash, &upload.trophies, &upload.level,
                                               &upload.cardRoom};
   for (size_t i = 0; i < std::size(uploaded); ++i) {
     const auto& value = *uploaded[i];
-    int64_t old = toInt(rows[0][i]);
+    int64_t old = toInt(stored.at(i));
     if (!value || *value == old) continue;
     db.query("INSERT INTO ledger (account_id, balance, old_value, new_value, changed_at, source) VALUES (?, ?, ?, ?, ?, ?)",
              {accountId, std::string(kLedgerBalances[i]), old, int64_t{*value}, now, upload.source});

@@ -32,9 +32,11 @@ struct LedgerGains {
 class Ledger {
  public:
   static void createSchema(Database& db);
-  /// Inside the upload's transaction and before its update: a row for each uploaded balance
-  /// that differs from the stored one.
-  static void recordUpload(Database& db, int64_t accountId, const ProfileUpload& upload, int64_t now);
+  /// Inside the upload's transaction, with the account's row claimed and before its update: a
+  /// row for each uploaded balance that differs from the stored one (`stored`: the balances in
+  /// the order of kLedgerBalances).
+  static void recordUpload(Database& db, int64_t accountId, const ProfileUpload& upload, const SqlRow& stored,
+                           int64_t now);
   /// The account's rows, newest first.
   static std::vector<LedgerEntry> entries(Database& db, int64_t accountId, int limit);
   /// Accounts whose gain in [from, to) exceeds the limit of some balance (limits by balance

@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <condition_variable>
+#include <deque>
+#include <exception>
 #include <mutex>
 #include <system_error>
 
@@ -26,8 +28,12 @@ void configureOnce() {
 /// Group commit. One write transaction at a time holds the turn and runs its statements inside
 /// its own savepoint of the shared transaction, so its failure undoes only its own statements.
 /// A write that keeps its savepoint waits for the shared transaction's COMMIT; the write ending
-/// its turn commits when no other write is queued for the turn (or the batch is full), so the
-/// writes that queued during one commit's sync to disk share the next one.
+/// its turn commits when no other write is queued (or the batch is full), so the writes that
+/// queued during one commit's sync to disk share the next one.
+///
+/// Whole transactions (run()) queue as jobs instead of waiting for a turn each: the thread that
+/// takes the turn runs every queued job back to back, its own and the other threads', commits,
+/// and wakes them all, so a batch costs one hand-over between threads instead of one per write.
 class SqliteWriter {
  public:
   SqliteWriter(std::filesystem::path file, std::string synchronous)
@@ -38,20 +44,12 @@ class SqliteWriter {
   void join() {
     std::unique_lock lock(mutex_);
     ++queued_;
-    turnFree_.wait(lock, [&] { return !busy_; });
+    changed_.wait(lock, [&] { return !busy_; });
     --queued_;
     busy_ = true;
     lock.unlock();
     try {
-      if (!db_) {
-        OpenedDatabase opened = SqliteDatabase::open(file_, nullptr, synchronous_);
-        if (!opened.database) throw StoreError(opened.error);
-        db_.reset(static_cast<SqliteDatabase*>(opened.database.release()));
-      }
-      if (!batch_) {
-        db_->query("BEGIN IMMEDIATE");
-        batch_ = std::make_shared<Batch>();
-      }
+      openBatch();
       db_->query("SAVEPOINT write");
     } catch (const StoreError&) {
       lock.lock();
@@ -66,24 +64,34 @@ class SqliteWriter {
   /// the shared transaction holding it is on disk; throws StoreError when that commit failed.
   void leave(bool keep) {
     std::shared_ptr<Batch> mine;
-    if (keep) {
-      try {
-        db_->query("RELEASE write");
-        mine = batch_;
-        ++mine->members;
-      } catch (const StoreError&) {
-        undo();
-        endTurnAndUnlock();
-        throw;
-      }
-    } else {
-      undo();
+    try {
+      mine = endSavepoint(keep);
+    } catch (const StoreError&) {
+      endTurnAndUnlock();
+      throw;
     }
     std::unique_lock lock(mutex_);
     endTurn(lock);
     if (!mine) return;
-    durable_.wait(lock, [&] { return mine->done; });
+    changed_.wait(lock, [&] { return mine->done; });
     if (!mine->error.empty()) throw StoreError(mine->error);
+  }
+
+  /// One whole write transaction (see Database::transact), queued for whichever thread holds
+  /// the turn next; this thread takes the turn itself when it is free.
+  void run(const std::function<bool(Database&)>& body) {
+    Job job{&body};
+    std::unique_lock lock(mutex_);
+    jobs_.push_back(&job);
+    for (;;) {
+      changed_.wait(lock, [&] { return job.settled() || (!job.taken && !busy_); });
+      if (job.settled()) break;
+      busy_ = true;
+      runQueued(lock);
+      endTurn(lock);
+    }
+    if (job.failure) std::rethrow_exception(job.failure);
+    if (job.batch && !job.batch->error.empty()) throw StoreError(job.batch->error);
   }
 
  private:
@@ -92,8 +100,79 @@ class SqliteWriter {
     bool done = false;
     std::string error;   ///< empty when the commit reached the disk
   };
+  struct Job {
+    const std::function<bool(Database&)>* body;
+    bool taken = false;              ///< a turn holder has it
+    bool ended = false;              ///< rolled back, or failed before it could be kept
+    std::exception_ptr failure;      ///< what `body` (or its savepoint) threw
+    std::shared_ptr<Batch> batch;    ///< the shared transaction holding it, once kept
+    bool settled() const { return ended || (batch && batch->done); }
+  };
   /// A bound on the writes one commit holds, so a steady stream of writes still commits.
   static constexpr size_t kMaxBatch = 256;
+
+  /// With the turn held: opens the writer connection on the first write and the shared
+  /// transaction when none is open.
+  void openBatch() {
+    if (!db_) {
+      OpenedDatabase opened = SqliteDatabase::open(file_, nullptr, synchronous_);
+      if (!opened.database) throw StoreError(opened.error);
+      db_.reset(static_cast<SqliteDatabase*>(opened.database.release()));
+    }
+    if (!batch_) {
+      db_->query("BEGIN IMMEDIATE");
+      batch_ = std::make_shared<Batch>();
+    }
+  }
+
+  /// With the turn held: releases (keep) or undoes the open savepoint. A kept one joins the
+  /// shared transaction, which is returned; throws StoreError when the release failed (undone).
+  std::shared_ptr<Batch> endSavepoint(bool keep) {
+    if (!keep) {
+      undo();
+      return nullptr;
+    }
+    try {
+      db_->query("RELEASE write");
+    } catch (const StoreError&) {
+      undo();
+      throw;
+    }
+    ++batch_->members;
+    return batch_;
+  }
+
+  /// With the turn held and `lock` locked: runs the queued jobs in turn, each in its own
+  /// savepoint, until none is left or the batch is full.
+  void runQueued(std::unique_lock<std::mutex>& lock) {
+    while (!jobs_.empty() && !(batch_ && batch_->members >= kMaxBatch)) {
+      Job* job = jobs_.front();
+      jobs_.pop_front();
+      job->taken = true;
+      lock.unlock();
+      std::shared_ptr<Batch> kept;
+      std::exception_ptr failure;
+      try {
+        openBatch();
+        db_->query("SAVEPOINT write");
+        bool keep = false;
+        try {
+          keep = (*job->body)(*db_);
+        } catch (...) {
+          undo();
+          throw;
+        }
+        kept = endSavepoint(keep);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      lock.lock();
+      job->failure = failure;
+      job->batch = kept;
+      job->ended = !kept;
+      if (!kept) changed_.notify_all();  // answered now; a kept one waits for the commit
+    }
+  }
 
   /// Rolls back the caller's savepoint; should that fail, the whole shared transaction fails.
   void undo() {
@@ -120,7 +199,7 @@ class SqliteWriter {
     std::lock_guard lock(mutex_);
     batch->error = error;
     batch->done = true;
-    durable_.notify_all();
+    changed_.notify_all();
   }
 
   void endTurnAndUnlock() {
@@ -129,9 +208,9 @@ class SqliteWriter {
   }
 
   /// Called with the turn held and `lock` locked; commits the shared transaction unless more
-  /// writes are about to join it.
+  /// writes are about to join it, and gives up the turn.
   void endTurn(std::unique_lock<std::mutex>& lock) {
-    if (batch_ && (queued_ == 0 || batch_->members >= kMaxBatch)) {
+    if (batch_ && ((queued_ == 0 && jobs_.empty()) || batch_->members >= kMaxBatch)) {
       lock.unlock();
       try {
         db_->query("COMMIT");
@@ -142,17 +221,19 @@ class SqliteWriter {
       lock.lock();
     }
     busy_ = false;
-    lock.unlock();  // the woken write need not wait for this mutex
-    turnFree_.notify_one();
-    lock.lock();
+    // Wakes the writes waiting for the turn and the queued jobs' threads (one of them takes
+    // the turn); the batch's own waiters were woken by finish().
+    if (queued_ > 0 || !jobs_.empty()) changed_.notify_all();
   }
 
   std::filesystem::path file_;
   std::string synchronous_;
   std::mutex mutex_;
-  std::condition_variable turnFree_, durable_;
-  bool busy_ = false;   ///< a write holds the turn
-  size_t queued_ = 0;   ///< writes waiting for the turn
+  /// The turn came free, a batch settled, or a job ended: every waiter checks its own condition.
+  std::condition_variable changed_;
+  bool busy_ = false;       ///< a write holds the turn
+  size_t queued_ = 0;       ///< writes waiting for the turn (join)
+  std::deque<Job*> jobs_;   ///< whole transactions waiting to be run (run)
   // Only the holder of the turn touches these two.
   std::unique_ptr<SqliteDatabase> db_;  ///< the writer connection, opened on the first write
   std::shared_ptr<Batch> batch_;        ///< the open shared transaction, if any
@@ -226,6 +307,11 @@ void SqliteDatabase::rollback() {
   if (!writing_) return;  // a failed commit already ended it
   writing_ = false;
   writer_->leave(false);
+}
+
+void SqliteDatabase::transact(const std::function<bool(Database&)>& body) {
+  if (!writer_) return Database::transact(body);
+  writer_->run(body);
 }
 
 void SqliteDatabase::analyze() {

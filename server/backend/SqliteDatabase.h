@@ -35,6 +35,7 @@ class SqliteDatabase : public Database {
   void begin() override;
   void commit() override;
   void rollback() override;
+  void transact(const std::function<bool(Database&)>& body) override;
   void analyze() override;
   std::string_view idColumn() const override { return "INTEGER PRIMARY KEY AUTOINCREMENT"; }
   void lockAccounts() override {}  // BEGIN IMMEDIATE already holds the only write lock

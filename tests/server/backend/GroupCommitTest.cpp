@@ -26,7 +26,9 @@ TEST(GroupCommit, AFailingWriteUndoesOnlyItsOwnStatements) {
     setup.database->commit();
   }
   // Writers race on their own connections so their transactions queue up and share commits;
-  // every fourth one's second statement breaks the primary key.
+  // half of them hand over whole transactions (transact), half run theirs statement by
+  // statement (begin/commit), and one writer in four of each kind breaks the primary key with
+  // its second statement.
   constexpr int kThreads = 16, kRounds = 30;
   std::atomic<int> failures{0};
   std::vector<std::thread> threads;
@@ -37,11 +39,23 @@ TEST(GroupCommit, AFailingWriteUndoesOnlyItsOwnStatements) {
       Database& conn = *opened.database;
       for (int round = 0; round < kRounds; ++round) {
         int64_t id = 1 + (round * kThreads + t) * 2;
-        bool breaks = t % 4 == 1;
+        bool breaks = t % 4 == 1 || t % 4 == 2;
+        auto insertPair = [&](Database& on) {
+          on.query("INSERT INTO items (id, owner) VALUES (?, ?)", {id, int64_t{t}});
+          on.query("INSERT INTO items (id, owner) VALUES (?, ?)", {breaks ? int64_t{0} : id + 1, int64_t{t}});
+          return true;
+        };
+        if (t % 2 == 0) {
+          try {
+            conn.transact(insertPair);
+          } catch (const StoreError&) {
+            if (breaks) ++failures;
+          }
+          continue;
+        }
         conn.begin();
         try {
-          conn.query("INSERT INTO items (id, owner) VALUES (?, ?)", {id, int64_t{t}});
-          conn.query("INSERT INTO items (id, owner) VALUES (?, ?)", {breaks ? int64_t{0} : id + 1, int64_t{t}});
+          insertPair(conn);
           conn.commit();
         } catch (const StoreError&) {
           conn.rollback();
@@ -51,14 +65,15 @@ TEST(GroupCommit, AFailingWriteUndoesOnlyItsOwnStatements) {
     });
   for (auto& thread : threads) thread.join();
 
-  EXPECT_EQ(failures.load(), kThreads / 4 * kRounds);
+  EXPECT_EQ(failures.load(), kThreads / 2 * kRounds);
   auto check = connect();
   ASSERT_TRUE(check.database);
   auto perOwner = check.database->query("SELECT owner, COUNT(*) FROM items WHERE owner >= 0 GROUP BY owner");
   std::map<std::string, std::string> counts;
   for (const auto& row : perOwner) counts[*row[0]] = *row[1];
   for (int t = 0; t < kThreads; ++t)
-    EXPECT_EQ(counts[std::to_string(t)], t % 4 == 1 ? "" : std::to_string(2 * kRounds)) << "writer " << t;
+    EXPECT_EQ(counts[std::to_string(t)], t % 4 == 1 || t % 4 == 2 ? "" : std::to_string(2 * kRounds))
+        << "writer " << t;
   // The connections are usable again after a failed write.
   auto after = connect();
   after.database->begin();
