@@ -86,7 +86,9 @@ BackendSettings BackendSettings::fromConfig(const Config& config) {
 
 size_t BackendSettings::workerThreads() const {
   if (threads > 0) return threads;
-  return std::max(1u, std::thread::hardware_concurrency());
+  size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  if (database.rfind("sqlite:", 0) == 0) return std::max(cores, kSqliteRequestThreads);
+  return cores;
 }
 
 }  // namespace tarrow::backend

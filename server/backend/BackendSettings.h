@@ -18,7 +18,7 @@ struct BackendSettings {
   std::string listen = "127.0.0.1:8080";   ///< HOST:PORT; port 0 lets the system choose
   std::string database = "sqlite:var/backend.db";
   std::string basePath = "/seg/cod/";      ///< must end in "/seg/cod/"
-  size_t threads = 0;                      ///< request threads and database connections; 0: one per core
+  size_t threads = 0;                      ///< request threads and database connections; 0: see workerThreads()
   size_t queueDepth = 1024;                ///< requests waiting for a request thread; more get 503
   int rankingSize = 100;                   ///< rows answered by the ranking
   double rankingCacheSeconds = 1;          ///< longest a cached ranking answer is kept
@@ -41,8 +41,11 @@ struct BackendSettings {
   std::string ticketSecret;
   int64_t ticketLifetimeSeconds = 900;  ///< "identity.ticketLifetimeSeconds"
 
-  /// `threads` with 0 resolved to the number of cores.
+  /// `threads` with 0 resolved: one per core, and on SQLite at least kSqliteRequestThreads.
   size_t workerThreads() const;
+  /// A request thread waits in its write until the commit holding it is on disk, so on SQLite,
+  /// whose writes share commits, the request threads bound how many writes one commit holds.
+  static constexpr size_t kSqliteRequestThreads = 64;
 
   /// The defaults above, overridden by the "backendServer.*" keys present in the config.
   static BackendSettings fromConfig(const Config& config);
