@@ -234,24 +234,22 @@ UploadResult BackendStore::uploadProfile(const std::string& code, const ProfileU
   UploadResult result = UploadResult::Updated;
   auto lease = pool_.acquire();
   lease->transact([&](Database& db) {
-    // Claiming the row (only its time changes) reads the balances the ledger compares with: a
-    // concurrent upload of the same account (PostgreSQL runs them side by side) waits here and
-    // reads what this one leaves, so the ledger rows chain.
-    auto rows = db.query(
-        "UPDATE accounts SET updated_at = ? WHERE code = ?"
-        " RETURNING id, suspended, money, cash, trophies, level, card_room",
-        {now, code});
+    // The row is claimed as it is read: a concurrent upload of the same account (PostgreSQL
+    // runs them side by side) waits here and reads what this one leaves, so the ledger chains.
+    auto rows = db.query("SELECT id, suspended, money, cash, trophies, level, card_room FROM accounts WHERE code = ?" +
+                             std::string(db.lockRowsClause()),
+                         {code});
     if (rows.empty()) return result = UploadResult::UnknownAccount, false;
     if (toInt(rows[0][1]) != 0) return result = UploadResult::Suspended, false;
     int64_t id = toInt(rows[0][0]);
     Ledger::recordUpload(db, id, upload, {rows[0].begin() + 2, rows[0].end()}, now);
     db.query(
-        "UPDATE accounts SET level = COALESCE(?, level), exp = COALESCE(?, exp),"
+        "UPDATE accounts SET updated_at = ?, level = COALESCE(?, level), exp = COALESCE(?, exp),"
         " accessories = COALESCE(?, accessories), skins = COALESCE(?, skins), avatars = COALESCE(?, avatars),"
         " selected_avatar = COALESCE(?, selected_avatar), cash = COALESCE(?, cash), money = COALESCE(?, money),"
         " trophies = COALESCE(?, trophies), emotes = COALESCE(?, emotes), card_room = COALESCE(?, card_room),"
         " effects = COALESCE(?, effects) WHERE id = ?",
-        {given(upload.level), given(upload.exp), given(upload.accessories), given(upload.skins),
+        {now, given(upload.level), given(upload.exp), given(upload.accessories), given(upload.skins),
          given(upload.avatars), given(upload.selectedAvatar), given(upload.cash), given(upload.money),
          given(upload.trophies), given(upload.emotes), given(upload.cardRoom), given(upload.effects), id});
     return true;

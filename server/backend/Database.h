@@ -48,6 +48,9 @@ class Database {
   /// Inside a write transaction: holds off other writers of the accounts table until commit,
   /// for a check-then-claim of a value that may not be unique by index (nicknames).
   virtual void lockAccounts() = 0;
+  /// What ends a SELECT inside a write transaction so the rows it reads stay this
+  /// transaction's until commit (a concurrent writer of them waits, then reads what it leaves).
+  virtual std::string_view lockRowsClause() const = 0;
   /// False once the connection is known to be unusable, so a pool drops it.
   virtual bool healthy() const = 0;
 };

@@ -32,7 +32,7 @@ struct LedgerGains {
 class Ledger {
  public:
   static void createSchema(Database& db);
-  /// Inside the upload's transaction, with the account's row claimed and before its update: a
+  /// Inside the upload's transaction, with the account's row locked and before its update: a
   /// row for each uploaded balance that differs from the stored one (`stored`: the balances in
   /// the order of kLedgerBalances).
   static void recordUpload(Database& db, int64_t accountId, const ProfileUpload& upload, const SqlRow& stored,
