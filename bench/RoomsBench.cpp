@@ -158,3 +158,19 @@ void BM_MostClients(benchmark::State& state) {
 BENCHMARK(BM_MostClients)->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+// Wire bytes of typical remote calls, up and relayed down: a checkpoint report with one
+// number and an emoji with a number and a text.
+void BM_CallBytes(benchmark::State& state) {
+  up::Call checkpoint{2001, "FinishCheckpoint", CallTarget::AllBuffered, {int32_t(3)}};
+  up::Call emoji{2001, "SendEmoji", CallTarget::Others, {int32_t(7), std::string("gg")}};
+  size_t upBytes = 0, downBytes = 0;
+  for (auto _ : state) {
+    upBytes = encode(ClientMessage(checkpoint)).size() + encode(ClientMessage(emoji)).size();
+    downBytes = encode(ServerMessage(down::Called{2, 2001, checkpoint.method, checkpoint.args, 123456789})).size() +
+                encode(ServerMessage(down::Called{2, 2001, emoji.method, emoji.args, 123456789})).size();
+  }
+  state.counters["call_bytes_up"] = static_cast<double>(upBytes) / 2;
+  state.counters["call_bytes_down"] = static_cast<double>(downBytes) / 2;
+}
+BENCHMARK(BM_CallBytes);
