@@ -84,8 +84,8 @@ int runBotsCommand(int argc, char** argv) {
       rtt.push_back(m.roundTripMs);
       length.push_back(m.seconds);
     }
-    if (d.failure.empty() && d.cutOffIn.empty()) ++settledDevices;
-    else ++failures[d.failedIn];
+    if (!d.failure.empty()) ++failures[d.failedIn];
+    else if (d.cutOffIn.empty()) ++settledDevices;
   }
   int expected = o.bots * o.matches;
   std::cout << fmt::format("devices: {} ({} settled every match)\n", o.bots, settledDevices);
