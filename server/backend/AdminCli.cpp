@@ -143,17 +143,18 @@ int AdminCli::run(const std::vector<std::string>& args, const std::string& datab
     sub->add_option("code", code, "account code")->required();
     sub->callback([&command, body] { command = body; });
   };
-  auto suspend = [&](bool suspended) {
-    return [&, suspended](BackendStore& store) {
-      if (!store.setSuspended(code, suspended)) {
-        return unknownAccount();
-      }
-      out_ << (suspended ? "suspended " : "reinstated ") << code << "\n";
+  // An account's on/off switch: the store's setter, the side, and the word that reports it.
+  auto toggle = [&](bool (BackendStore::*set)(const std::string&, bool), bool on, const char* done) {
+    return [&, set, on, done](BackendStore& store) {
+      if (!(store.*set)(code, on)) return unknownAccount();
+      out_ << done << " " << code << "\n";
       return kDone;
     };
   };
-  accountCommand("suspend", "suspend an account", suspend(true));
-  accountCommand("reinstate", "lift a suspension", suspend(false));
+  accountCommand("suspend", "suspend an account", toggle(&BackendStore::setSuspended, true, "suspended"));
+  accountCommand("reinstate", "lift a suspension", toggle(&BackendStore::setSuspended, false, "reinstated"));
+  accountCommand("verify", "show the verified badge on an account", toggle(&BackendStore::setVerified, true, "verified"));
+  accountCommand("unverify", "take the verified badge away", toggle(&BackendStore::setVerified, false, "unverified"));
   // Roles the game reads: badges and name colours in rooms, the staff spectator button, the
   // free chests and spins without an advert.
   static const std::vector<std::string> kRoles{"player", "vip", "betavip", "gm", "adm", "influencer"};
@@ -163,29 +164,14 @@ int AdminCli::run(const std::vector<std::string>& args, const std::string& datab
   setRole->add_option("role", role, "player, vip, betavip, gm, adm or influencer")->required()->check(CLI::IsMember(kRoles));
   setRole->callback([&] {
     command = [&](BackendStore& store) {
-      if (!store.setRole(code, role == "player" ? std::string() : role)) {
-        return unknownAccount();
-      }
+      if (!store.setRole(code, role == "player" ? std::string() : role)) return unknownAccount();
       out_ << code << " is now " << role << "\n";
       return kDone;
     };
   });
-  auto verify = [&](bool verified) {
-    return [&, verified](BackendStore& store) {
-      if (!store.setVerified(code, verified)) {
-        return unknownAccount();
-      }
-      out_ << (verified ? "verified " : "unverified ") << code << "\n";
-      return kDone;
-    };
-  };
-  accountCommand("verify", "show the verified badge on an account", verify(true));
-  accountCommand("unverify", "take the verified badge away", verify(false));
   accountCommand("show", "print an account as JSON", [&](BackendStore& store) {
     auto account = store.findAccount(code);
-    if (!account) {
-      return unknownAccount();
-    }
+    if (!account) return unknownAccount();
     out_ << describe(*account).dump(2) << "\n";
     return kDone;
   });

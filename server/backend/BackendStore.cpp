@@ -262,30 +262,25 @@ std::vector<LedgerGains> BackendStore::gainsAbove(int64_t from, int64_t to,
   return Ledger::gainsAbove(*lease, from, to, limits);
 }
 
-bool BackendStore::setSuspended(const std::string& code, bool suspended) {
+bool BackendStore::setAccountColumn(const std::string& code, std::string_view column, SqlValue value) {
   auto tx = write();
-  auto rows = tx->query("UPDATE accounts SET suspended = ?, updated_at = ? WHERE code = ? RETURNING id",
-                        {int64_t{suspended ? 1 : 0}, clock_(), code});
+  std::string sql = "UPDATE accounts SET " + std::string(column) + " = ?, updated_at = ? WHERE code = ? RETURNING id";
+  auto rows = tx->query(sql, {std::move(value), clock_(), code});
   if (rows.empty()) return false;
   tx.commit();
   return true;
+}
+
+bool BackendStore::setSuspended(const std::string& code, bool suspended) {
+  return setAccountColumn(code, "suspended", int64_t{suspended ? 1 : 0});
 }
 
 bool BackendStore::setRole(const std::string& code, const std::string& role) {
-  auto tx = write();
-  auto rows = tx->query("UPDATE accounts SET status = ?, updated_at = ? WHERE code = ? RETURNING id", {role, clock_(), code});
-  if (rows.empty()) return false;
-  tx.commit();
-  return true;
+  return setAccountColumn(code, "status", role);
 }
 
 bool BackendStore::setVerified(const std::string& code, bool verified) {
-  auto tx = write();
-  auto rows = tx->query("UPDATE accounts SET verified = ?, updated_at = ? WHERE code = ? RETURNING id",
-                        {std::string(verified ? "sim" : "nao"), clock_(), code});
-  if (rows.empty()) return false;
-  tx.commit();
-  return true;
+  return setAccountColumn(code, "verified", std::string(verified ? "sim" : "nao"));
 }
 
 LinkResult BackendStore::linkEmail(const std::string& code, const std::string& email) {

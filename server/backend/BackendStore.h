@@ -101,6 +101,8 @@ class BackendStore {
   /// or changed a lot keeps walking its indexes.
   static constexpr uint64_t kWritesBetweenStatistics = 10000;
   void committed(Database& db);
+  /// Sets one operator-managed column of an account; `column` is always a fixed name of ours.
+  bool setAccountColumn(const std::string& code, std::string_view column, SqlValue value);
 
   DatabasePool pool_;
   UnixClock clock_;

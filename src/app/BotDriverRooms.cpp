@@ -74,9 +74,14 @@ std::string BotDriver::shownRoomCode() const {
 }
 
 bool BotDriver::closeMenuPanels() {
-  // The prize panel's button is usable two seconds after it shows.
-  if (shownAt(app_, kPrize)) return pressOnce(kPrize + "/btn_receber") || true;
-  if (shownAt(app_, kShop)) return pressOnce(kShop + "/btn_fechar") || true;
+  if (shownAt(app_, kPrize)) {
+    pressOnce(kPrize + "/btn_receber");  // usable two seconds after the panel shows
+    return true;
+  }
+  if (shownAt(app_, kShop)) {
+    pressOnce(kShop + "/btn_fechar");
+    return true;
+  }
   return false;
 }
 

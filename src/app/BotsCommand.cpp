@@ -40,7 +40,7 @@ int runBotsCommand(int argc, char** argv) {
   cli.add_option("--backend", o.backendUrl, "base URL of the backend (…/seg/cod/)")->required();
   cli.add_option("--rooms", o.roomsAddress, "HOST:PORT of the room server")->required();
   cli.add_option("--matches", o.matches, "matches each device plays")->capture_default_str()->check(CLI::Range(1, 1000));
-  cli.add_option("--duration", o.durationSeconds, "seconds the whole run may last (0: no bound)")
+  cli.add_option("--duration", o.durationSeconds, "seconds the run lasts at most; devices still playing then are cut off, which is no failure (0: no bound)")
       ->capture_default_str()
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--course", o.course, "course scene of the ranked rotation (default: the catalogue's rotation)");
@@ -75,16 +75,17 @@ int runBotsCommand(int argc, char** argv) {
 
   int completed = 0, settledDevices = 0;
   std::vector<double> queue, rtt, length;
-  std::map<std::string, int> failures;
+  std::map<std::string, int> failures, cutOff;
   for (const auto& d : report.devices) {
+    if (!d.cutOffIn.empty()) ++cutOff[d.cutOffIn];
     completed += static_cast<int>(d.matches.size());
     for (const auto& m : d.matches) {
       queue.push_back(m.queueSeconds);
       rtt.push_back(m.roundTripMs);
       length.push_back(m.seconds);
     }
-    if (d.failure.empty()) ++settledDevices;
-    else ++failures[d.failedIn];
+    if (!d.failure.empty()) ++failures[d.failedIn];
+    else if (d.cutOffIn.empty()) ++settledDevices;
   }
   int expected = o.bots * o.matches;
   std::cout << fmt::format("devices: {} ({} settled every match)\n", o.bots, settledDevices);
@@ -93,6 +94,12 @@ int runBotsCommand(int argc, char** argv) {
   std::cout << "matchmaking: " << spread(queue, " s") << "\n";
   std::cout << "match length: " << spread(length, " s") << "\n";
   std::cout << "room round trip: " << spread(rtt, " ms") << "\n";
+  if (report.boundReached) {
+    std::string where;
+    for (const auto& [phase, count] : cutOff) where += fmt::format("{}{} in {}", where.empty() ? "" : ", ", count, phase);
+    std::cout << fmt::format("stopped at the --duration bound of {:.0f} s{}\n", o.durationSeconds,
+                             where.empty() ? "" : "; cut off on their way: " + where);
+  }
   if (failures.empty()) std::cout << "failures: none\n";
   for (const auto& [phase, count] : failures) std::cout << fmt::format("failures in {}: {}\n", phase, count);
   for (const auto& d : report.devices)

@@ -52,18 +52,18 @@ std::string checkCustomRooms(int bots, int rooms) {
 }
 
 std::string checkCustomCourse(const std::string& scene) {
-  return withCatalogue([&](const Catalogue& c) -> std::string {
-  std::string known;
-  bool found = false;
-  for (const ModGame* m : c.modgame) {
-    if (m->NameScene == kTrainingScene) continue;
-    found = found || m->NameScene == scene;
-    known += (known.empty() ? "" : ", ") + m->NameScene;
-  }
   if (scene == kTrainingScene)
     return fmt::format("--course {} is the training course; play it with --mode training", scene);
-  if (!found) return fmt::format("no custom course \"{}\" on the creation card (courses: {})", scene, known);
-  return {};
+  return withCatalogue([&](const Catalogue& c) -> std::string {
+    std::string known;
+    bool found = false;
+    for (const ModGame* m : c.modgame) {
+      if (m->NameScene == kTrainingScene) continue;
+      found = found || m->NameScene == scene;
+      known += (known.empty() ? "" : ", ") + m->NameScene;
+    }
+    if (!found) return fmt::format("no custom course \"{}\" on the creation card (courses: {})", scene, known);
+    return {};
   });
 }
 

@@ -260,7 +260,7 @@ PartyReport runParty(const PartyOptions& o,
       break;
     }
     if (o.durationSeconds > 0 && world->now() >= o.durationSeconds) {
-      report.failure = fmt::format("the run reached its bound of {:.0f} s", o.durationSeconds);
+      report.boundReached = true;
       break;
     }
     world->step();
@@ -277,14 +277,19 @@ PartyReport runParty(const PartyOptions& o,
                    .before = d.before(), .matches = d.matches(), .failure = d.failure()};
     if (!r.failure.empty()) r.failedIn = phaseName(d.failedIn());
     if (r.failure.empty() && !d.finished()) {
-      r.failure = "unfinished in " + std::string(phaseName(d.phase()));
-      r.failedIn = phaseName(d.phase());
+      if (report.boundReached) {
+        r.cutOffIn = phaseName(d.phase());
+      } else {
+        r.failure = "unfinished in " + std::string(phaseName(d.phase()));
+        r.failedIn = phaseName(d.phase());
+      }
     }
     if (store && !r.code.empty()) {
       if (auto account = store->findAccount(r.code))
         r.after = Balances{.coins = account->money, .gems = account->cash, .trophies = account->trophies,
                            .level = account->level};
-      if (r.failure.empty() && (!r.after || !(*r.after == d.profileBalances()))) {
+      // A device cut off on its way back may have its settlement still in flight.
+      if (r.failure.empty() && r.cutOffIn.empty() && (!r.after || !(*r.after == d.profileBalances()))) {
         r.failure = "the settled profile is not what the backend holds";
         r.failedIn = "settlement";
       }

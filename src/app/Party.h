@@ -33,7 +33,9 @@ struct PartyOptions {
   std::string devicePrefix = "bot";  ///< device folders are <prefix><n>
   std::vector<std::string> nicknames;  ///< typed at registration, one per device
   double phaseLimitSeconds = 600;  ///< a device stuck longer in one phase fails
-  double durationSeconds = 0;      ///< 0: no bound on the whole run
+  /// The run ends here even with matches left (a soak test's length); 0: no bound. Devices
+  /// still on their road then are cut off, which is no failure.
+  double durationSeconds = 0;
   bool echoDeviceLogs = false;
   const std::atomic<bool>* stop = nullptr;  ///< set (by a signal): the party ends where it stands
 };
@@ -46,11 +48,13 @@ struct DeviceReport {
   std::vector<MatchRecord> matches;
   std::string failure;  ///< empty when every match ended and was settled on the backend
   std::string failedIn;  ///< the phase it failed in
+  std::string cutOffIn;  ///< the phase the run's time bound found it in (empty: it got to the end)
 };
 
 struct PartyReport {
   std::vector<DeviceReport> devices;
-  std::string failure;  ///< a failure of the party itself (servers, a bound reached)
+  std::string failure;  ///< a failure of the party itself (servers, a stop signal)
+  bool boundReached = false;  ///< the run ended at its time bound
   double seconds = 0;   ///< game time the party took
   bool ok() const;
 };

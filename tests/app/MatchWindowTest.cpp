@@ -70,8 +70,9 @@ TEST_F(MatchWindow, TheBusiestCourseWithEightPlayersIsDrawnAndKeysMoveTheLocalPl
     EXPECT_TRUE(c.g > c.r + 40 && c.g > c.b + 40)
         << "the player is drawn in its green skin, not the blue floor or the orange default, at offset " << dx;
   }
-  if (const char* dir = std::getenv("TARROW_SCREENSHOT_DIR"); dir && *dir)  // for the README
+  if (const char* dir = std::getenv("TARROW_SCREENSHOT_DIR"); dir && *dir) {  // for the README
     EXPECT_EQ(render::writePng(picture, std::filesystem::path(dir) / "match.png"), "");
+  }
 
   Vec3 before = mine->transform().position();
   render::Window::keyCallback(shell.window().handle(), GLFW_KEY_W, 0, GLFW_PRESS, 0);

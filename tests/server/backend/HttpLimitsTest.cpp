@@ -211,7 +211,9 @@ TEST_P(HttpLimits, AFullQueueAnswers503AndAStopStillAnswersWhatWasTaken) {
   auto stopped = std::async(std::launch::async, [&] { server().stop(); });
   blocker.database->commit();  // the waiting upload goes ahead while the server stops
   for (auto& u : uploads)
-    if (u) EXPECT_EQ(u->answer().status, 200);
+    if (u) {
+      EXPECT_EQ(u->answer().status, 200);
+    }
   stopped.get();
   RawConnection late(server().port());
   EXPECT_TRUE(!late.connected() || late.closedByServer());
