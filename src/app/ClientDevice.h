@@ -34,8 +34,8 @@ void rankOnlyCourse(App& app, const std::string& course);
 
 /// Readies a device whose scenes are registered for a BotDriver: its random numbers seeded,
 /// its ranked rotation narrowed to `rankedCourse` when one is given, its player run by the
-/// course's bot route, and the menu loaded. Neither the rotation nor the scene registrations
-/// draw random numbers; the menu's first frame is the first draw.
+/// course's bot route, and the menu loaded (its first frame is the first draw of the seeded
+/// random numbers).
 void prepareBotDevice(App& app, uint64_t seed, const std::string& rankedCourse);
 
 /// Closes what the device holds open outside the process (the room connection) and saves
