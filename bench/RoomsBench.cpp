@@ -7,6 +7,7 @@
 // earlier one), so the delivery latency of a message is its wait plus its own processing.
 //   BM_RoomLoad/<room size>/<clients>: p99 latency, CPU per client, bytes per update.
 //   BM_MostClients/<room size>: the most clients with a p99 delivery latency under 5 ms.
+//   BM_CallBytes: bytes of a typical remote call, the first time and later.
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -56,6 +57,7 @@ LoadResult runLoad(int roomSize, int clients) {
   int64_t now = 0;
   std::vector<ConnectionId> ids(clients);
   std::vector<int32_t> views(clients);
+  std::vector<MethodNames> callNames(clients);  // each client's own, as its connection keeps them
   for (int i = 0; i < clients; ++i) {
     ids[i] = core.open(now);
     Bytes hello = encode(ClientMessage(up::Hello{kProtocolVersion, "1.0", "bot" + std::to_string(i), ""}));
@@ -95,7 +97,7 @@ LoadResult runLoad(int roomSize, int clients) {
   double busyUntil = 0, busyTotal = 0;
   for (const auto& a : arrivals) {
     int64_t ms = static_cast<int64_t>(a.at * 1000.0);
-    Bytes msg = a.call ? encode(ClientMessage(up::Call{views[a.client], "receiveHit", CallTarget::Others, {}}))
+    Bytes msg = a.call ? encode(ClientMessage(up::Call{views[a.client], "receiveHit", CallTarget::Others, {}}), &callNames[a.client])
                        : encode(ClientMessage(up::Streams{static_cast<uint16_t>(RoomServer::timestamp(ms)), {{views[a.client], update}}}));
     auto start = std::chrono::steady_clock::now();
     core.receive(ids[a.client], a.call ? Channel::Reliable : Channel::Stream, msg, ms);
@@ -158,3 +160,34 @@ void BM_MostClients(benchmark::State& state) {
 BENCHMARK(BM_MostClients)->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+// Wire bytes of typical remote calls, up and relayed down: a checkpoint report with one
+// number and an emoji with a number and a text, averaged. The first call of a method on a
+// connection carries its name; the later ones carry its number.
+void BM_CallBytes(benchmark::State& state) {
+  const up::Call calls[] = {{2001, "FinishCheckpoint", CallTarget::AllBuffered, {int32_t(3)}},
+                            {2001, "SendEmoji", CallTarget::Others, {int32_t(7), std::string("gg")}}};
+  size_t upFirst = 0, upLater = 0, downFirst = 0, downLater = 0;
+  for (auto _ : state) {
+    MethodNames sent, relayed;
+    auto upBytes = [&] {
+      size_t n = 0;
+      for (const auto& c : calls) n += encode(ClientMessage(c), &sent).size();
+      return n;
+    };
+    auto downBytes = [&] {
+      size_t n = 0;
+      for (const auto& c : calls) n += encode(ServerMessage(down::Called{2, c.viewId, c.method, c.args, 123456789}), &relayed).size();
+      return n;
+    };
+    upFirst = upBytes();
+    upLater = upBytes();
+    downFirst = downBytes();
+    downLater = downBytes();
+  }
+  state.counters["call_bytes_up_first"] = static_cast<double>(upFirst) / 2;
+  state.counters["call_bytes_up"] = static_cast<double>(upLater) / 2;
+  state.counters["call_bytes_down_first"] = static_cast<double>(downFirst) / 2;
+  state.counters["call_bytes_down"] = static_cast<double>(downLater) / 2;
+}
+BENCHMARK(BM_CallBytes);

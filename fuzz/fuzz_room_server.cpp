@@ -63,6 +63,7 @@ struct Tracked {
   ConnectionId id = 0;
   int32_t actor = 0;
   std::string room;
+  MethodNames callNamesUp, callNamesDown;  ///< as the connection's client keeps them
 };
 
 [[noreturn]] void fail(const std::string& why) {
@@ -107,7 +108,7 @@ void audit(RoomServer& server, std::map<ConnectionId, Tracked>& byId) {
       continue;
     }
     if (out.data->size() > static_cast<size_t>(server.limits().maxOutgoingBytes())) fail("message over the outgoing bound");
-    auto m = decodeServerMessage(*out.data);
+    auto m = decodeServerMessage(*out.data, it == byId.end() ? nullptr : &it->second.callNamesDown);
     if (!m) fail("the server sent bytes it cannot read back");
     if (it == byId.end()) continue;
     Tracked& t = it->second;
@@ -158,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ConnectionId& c = slots[script.byte() % kSlots];
     auto say = [&](const ClientMessage& m, Channel ch = Channel::Reliable) {
       if (!c) return;
-      Bytes b = encode(m);
+      Bytes b = encode(m, ch == Channel::Reliable ? &byId[c].callNamesUp : nullptr);
       server.receive(c, ch, b, now);
     };
     switch (op) {

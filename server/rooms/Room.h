@@ -41,7 +41,9 @@ struct RoomView {
 struct BufferedEvent {
   int32_t sender = 0;
   int32_t viewId = 0;
-  SharedBytes message;
+  SharedBytes message;  ///< a creation: the same bytes for everyone
+  /// A call, kept as a message: each connection hears its method name by its own number.
+  std::shared_ptr<const net::down::Called> call;
 };
 
 class Room {

@@ -101,7 +101,7 @@ void RoomServer::receive(ConnectionId connection, Channel channel, std::span<con
     return drop(s, ByeReason::MessageTooLarge, fmt::format("message of {} bytes (limit {})", data.size(), limits_.maxMessageBytes), now);
   if (!s.messages.take(1, now) || !s.bytes.take(static_cast<double>(data.size()), now))
     return drop(s, ByeReason::Flooding, "message rate above the limit", now);
-  auto message = decodeClientMessage(data);
+  auto message = decodeClientMessage(data, &s.callNamesUp);
   if (!message) return drop(s, ByeReason::ProtocolError, fmt::format("malformed message ({} bytes)", data.size()), now);
   bool isHello = std::holds_alternative<up::Hello>(*message);
   if (s.ready == isHello)
@@ -283,7 +283,10 @@ void RoomServer::join(Session& s, Room& room, const PropertyMap& playerPropertie
   bool masterChanged = room.electMaster();
 
   send(s, down::JoinedRoom{room.record(), m->actor, created});
-  for (const auto& e : room.buffer()) send(s.id, e.message);
+  for (const auto& e : room.buffer()) {
+    if (e.call) sendCall(s.id, *e.call);
+    else send(s.id, e.message);
+  }
   broadcast(room, pack(down::PlayerJoined{room.record(*m)}), m->actor);
   if (masterChanged) broadcast(room, pack(down::MasterChanged{room.master()}), m->actor);
   roomChanged(room);
@@ -417,7 +420,7 @@ void RoomServer::handle(Session& s, const up::Instantiate& m, int64_t now) {
     return refuse(s, Operation::Instantiate, FailureCode::LimitExceeded, "the room holds its limit of objects and buffered calls");
   room.views()[m.viewId] = RoomView{s.actor, m.sceneObject};
   SharedBytes data = pack(down::Instantiated{s.actor, m.viewId, m.prefab, m.position, m.rotation, m.sceneObject, timestamp(now)});
-  room.buffer().push_back({s.actor, m.viewId, data});
+  room.buffer().push_back({s.actor, m.viewId, data, nullptr});
   broadcast(room, data, s.actor);
 }
 
@@ -442,15 +445,15 @@ void RoomServer::handle(Session& s, const up::Call& m, int64_t now) {
   bool buffered = isBuffered(m.target);
   if (buffered && static_cast<int>(room.buffer().size()) >= limits_.maxBufferedEvents)
     return refuse(s, Operation::Call, FailureCode::LimitExceeded, "the room holds its limit of buffered calls");
-  SharedBytes data = pack(down::Called{s.actor, m.viewId, m.method, m.args, timestamp(now)});
-  if (buffered) room.buffer().push_back({s.actor, m.viewId, data});
+  auto call = std::make_shared<const down::Called>(down::Called{s.actor, m.viewId, m.method, m.args, timestamp(now)});
+  if (buffered) room.buffer().push_back({s.actor, m.viewId, nullptr, call});
   if (m.target == CallTarget::MasterClient) {
     // The sender ran it already when it is the master itself.
     if (room.master() != s.actor)
-      if (RoomMember* master = room.member(room.master()); master && master->active) send(master->connection, data);
+      if (RoomMember* master = room.member(room.master()); master && master->active) sendCall(master->connection, *call);
     return;
   }
-  broadcast(room, data, s.actor);  // "All" ran on the sender when it was called
+  broadcastCall(room, *call, s.actor);  // "All" ran on the sender when it was called
 }
 
 void RoomServer::handle(Session& s, const up::Streams& m, int64_t now) {
@@ -599,6 +602,17 @@ void RoomServer::send(ConnectionId to, const SharedBytes& data, Channel channel)
 void RoomServer::broadcast(Room& room, const SharedBytes& data, int32_t exceptActor, Channel channel) {
   for (auto& [actor, m] : room.members())
     if (m.active && actor != exceptActor) send(m.connection, data, channel);
+}
+
+void RoomServer::sendCall(ConnectionId to, const down::Called& call) {
+  auto it = sessions_.find(to);
+  if (it == sessions_.end()) return;
+  send(to, std::make_shared<const Bytes>(encode(ServerMessage(call), &it->second->callNamesDown)));
+}
+
+void RoomServer::broadcastCall(Room& room, const down::Called& call, int32_t exceptActor) {
+  for (auto& [actor, m] : room.members())
+    if (m.active && actor != exceptActor) sendCall(m.connection, call);
 }
 
 void RoomServer::refuse(Session& s, Operation op, FailureCode code, std::string message) {

@@ -99,6 +99,10 @@ class RoomServer {
   /// To every active member but one (0: to all).
   void broadcast(Room& room, const SharedBytes& data, int32_t exceptActor = 0,
                  net::Channel channel = net::Channel::Reliable);
+  /// A call to one connection, its method name by that connection's own number.
+  void sendCall(ConnectionId to, const net::down::Called& call);
+  /// A call to every active member but one (0: to all).
+  void broadcastCall(Room& room, const net::down::Called& call, int32_t exceptActor);
   void refuse(Session& s, net::Operation op, net::FailureCode code, std::string message);
   /// The list in parts that each fit in one message.
   void sendRoomList(std::vector<net::RoomListing> rooms, const std::vector<ConnectionId>& to);

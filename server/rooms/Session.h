@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/net/MethodNames.h"
 #include "server/rooms/Room.h"
 #include "server/rooms/TokenBucket.h"
 
@@ -29,6 +30,8 @@ struct Session {
   TokenBucket messages;
   TokenBucket bytes;
   bool streamRefusalLogged = false;
+  /// The connection's method names as the client numbered them, and as the server does.
+  net::MethodNames callNamesUp, callNamesDown;
 };
 
 }  // namespace tarrow::rooms

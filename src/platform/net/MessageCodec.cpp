@@ -28,8 +28,13 @@ constexpr uint8_t enumLimit() {
   else return 0;
 }
 
+// A method name's slot is one count: 0, the name follows whole; 2n + 1, the name follows
+// and takes number n; 2n + 2, the name numbered n.
+constexpr uint64_t kMaxMethodSlot = 2 * MethodNames::kMaxNames;
+
 struct FieldWriter {
   ByteWriter& w;
+  MethodNames* names = nullptr;
 
   template <class... T>
   void operator()(const T&... fields) { (put(fields), ...); }
@@ -44,6 +49,16 @@ struct FieldWriter {
   void put(const Quat& v) { w.quaternion(v); }
   void put(const Value& v) { w.value(v); }
   void put(const PropertyMap& v) { w.properties(v); }
+  void put(const MethodName& m) {
+    MethodNames::Slot slot = names ? names->send(m.text) : MethodNames::Slot{};
+    if (slot.number < 0) {
+      w.count(0);
+    } else {
+      w.count(2 * static_cast<uint64_t>(slot.number) + (slot.announce ? 1 : 2));
+      if (!slot.announce) return;
+    }
+    w.text(m.text);
+  }
   void put(const std::vector<Value>& args) {
     StreamWriter runs;
     for (const auto& a : args) runs.write(a);
@@ -71,9 +86,13 @@ struct FieldWriter {
 
 struct FieldReader {
   ByteReader& r;
+  const MethodNames* names = nullptr;
+  /// A name the message announces: learnt once the whole message has been read.
+  int32_t announcedNumber = -1;
+  std::string announcedName;
 
   template <class... T>
-  void operator()(T&... fields) { (get(fields), ...); }
+  void operator()(T&&... fields) { (get(fields), ...); }
 
   void get(bool& v) { v = r.boolean(); }
   void get(uint16_t& v) { v = r.u16(); }
@@ -85,6 +104,24 @@ struct FieldReader {
   void get(Quat& v) { v = r.quaternion(); }
   void get(Value& v) { v = r.value(); }
   void get(PropertyMap& v) { v = r.properties(); }
+  void get(MethodName& m) {
+    uint64_t slot = r.count();
+    if (slot == 0) {
+      m.text = r.text();
+      return;
+    }
+    if (slot > kMaxMethodSlot) return r.fail();  // past the table's bound
+    auto number = static_cast<int32_t>((slot - 1) / 2);
+    if (slot % 2 == 1) {
+      m.text = r.text();
+      announcedNumber = number;
+      announcedName = m.text;
+    } else if (const std::string* known = names ? names->find(number) : nullptr) {
+      m.text = *known;
+    } else {
+      r.fail();  // a number never announced on this connection
+    }
+  }
   void get(std::vector<Value>& args) {
     Bytes runs = r.bytes();
     args.clear();
@@ -123,36 +160,37 @@ struct FieldReader {
 };
 
 template <class Variant>
-Bytes encodeVariant(const Variant& message) {
+Bytes encodeVariant(const Variant& message, MethodNames* names) {
   ByteWriter w;
   w.u8(static_cast<uint8_t>(message.index()));
-  FieldWriter fw{w};
+  FieldWriter fw{w, names};
   std::visit([&](const auto& m) { fw.put(m); }, message);
   return std::move(w.data());
 }
 
 template <class Variant, size_t I = 0>
-bool decodeAlternative(size_t index, ByteReader& r, Variant& out) {
+bool decodeAlternative(size_t index, FieldReader& fr, Variant& out) {
   if constexpr (I < std::variant_size_v<Variant>) {
     if (index == I) {
       std::variant_alternative_t<I, Variant> m;
-      FieldReader fr{r};
       fr.get(m);
       out = std::move(m);
       return true;
     }
-    return decodeAlternative<Variant, I + 1>(index, r, out);
+    return decodeAlternative<Variant, I + 1>(index, fr, out);
   }
   return false;
 }
 
 template <class Variant>
-std::optional<Variant> decodeVariant(std::span<const uint8_t> data) {
+std::optional<Variant> decodeVariant(std::span<const uint8_t> data, MethodNames* names) {
   ByteReader r(data);
   uint8_t op = r.u8();
   Variant out;
-  if (!r.ok() || !decodeAlternative(op, r, out)) return std::nullopt;
+  FieldReader fr{r, names};
+  if (!r.ok() || !decodeAlternative(op, fr, out)) return std::nullopt;
   if (!r.ok() || !r.atEnd()) return std::nullopt;
+  if (fr.announcedNumber >= 0 && names && !names->learn(fr.announcedNumber, fr.announcedName)) return std::nullopt;
   return out;
 }
 
@@ -202,15 +240,15 @@ constexpr const char* nameOf() {
 
 }  // namespace
 
-Bytes encode(const ClientMessage& message) { return encodeVariant(message); }
-Bytes encode(const ServerMessage& message) { return encodeVariant(message); }
+Bytes encode(const ClientMessage& message, MethodNames* names) { return encodeVariant(message, names); }
+Bytes encode(const ServerMessage& message, MethodNames* names) { return encodeVariant(message, names); }
 
-std::optional<ClientMessage> decodeClientMessage(std::span<const uint8_t> data) {
-  return decodeVariant<ClientMessage>(data);
+std::optional<ClientMessage> decodeClientMessage(std::span<const uint8_t> data, MethodNames* names) {
+  return decodeVariant<ClientMessage>(data, names);
 }
 
-std::optional<ServerMessage> decodeServerMessage(std::span<const uint8_t> data) {
-  return decodeVariant<ServerMessage>(data);
+std::optional<ServerMessage> decodeServerMessage(std::span<const uint8_t> data, MethodNames* names) {
+  return decodeVariant<ServerMessage>(data, names);
 }
 
 const char* messageName(const ClientMessage& message) {

@@ -7,8 +7,9 @@
 // Field kinds on the wire: 32-bit integers (actor numbers, view ids, times) as zigzag
 // varints, enums in one byte, call arguments in the run encoding of the stream, and a
 // stream's send time as the low 16 bits of the server clock, which each receiver widens
-// against its own synchronised clock. Hello and Bye keep the layout of every protocol
-// version, so a client of any version learns that its version is turned away.
+// against its own synchronised clock. A call's method name travels once per connection
+// and direction, then by its number (MethodNames.h). Hello and Bye keep the layout of
+// every protocol version, so a client of any version learns that its version is turned away.
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -19,7 +20,7 @@
 
 namespace tarrow::net {
 
-constexpr uint16_t kProtocolVersion = 2;
+constexpr uint16_t kProtocolVersion = 3;
 
 /// The full server timestamp (ms) whose low 16 bits are `low`, taken as the one nearest to
 /// `reference`: exact while the two are less than ±32.768 s apart, across either wrap.
@@ -27,6 +28,12 @@ constexpr int32_t widenTimestamp(uint16_t low, int32_t reference) {
   auto delta = static_cast<int16_t>(static_cast<uint16_t>(low - static_cast<uint16_t>(reference)));
   return static_cast<int32_t>(static_cast<uint32_t>(reference) + static_cast<uint32_t>(static_cast<int32_t>(delta)));
 }
+
+/// Marks a remote call's method name among a message's fields: the codec sends it by its
+/// number in the connection's table of names.
+struct MethodName {
+  std::string& text;
+};
 
 /// Reliable ordered (control, properties, calls) or unreliable sequenced (state streams).
 enum class Channel : uint8_t { Reliable = 0, Stream = 1 };
@@ -209,7 +216,7 @@ struct Call {
   CallTarget target = CallTarget::All;
   std::vector<Value> args;
   bool operator==(const Call&) const = default;
-  template <class F> void fields(F& f) { f(viewId, method, target, args); }
+  template <class F> void fields(F& f) { f(viewId, MethodName{method}, target, args); }
 };
 struct Streams {
   uint16_t sentServerTime = 0;  ///< low 16 bits of the sender's server timestamp (ms) at writing
@@ -348,7 +355,7 @@ struct Called {
   std::vector<Value> args;
   int32_t serverTime = 0;
   bool operator==(const Called&) const = default;
-  template <class F> void fields(F& f) { f(sender, viewId, method, args, serverTime); }
+  template <class F> void fields(F& f) { f(sender, viewId, MethodName{method}, args, serverTime); }
 };
 struct Streams {
   int32_t sender = 0;

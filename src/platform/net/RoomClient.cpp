@@ -75,6 +75,8 @@ bool RoomClient::connectToAddress(const std::string& address) {
     return false;
   }
   address_ = address;
+  callNamesUp_.clear();
+  callNamesDown_.clear();
   state_ = ClientState::ConnectingToMasterServer;
   disconnectRequested_ = false;
   pendingCause_ = DisconnectCause::None;
@@ -439,7 +441,7 @@ void RoomClient::writeStreams() {
 }
 
 void RoomClient::send(const ClientMessage& message) {
-  if (transport_) transport_->send(Channel::Reliable, encode(message));
+  if (transport_) transport_->send(Channel::Reliable, encode(message, &callNamesUp_));
 }
 
 void RoomClient::handleTransport(TransportEvent& e) {
@@ -451,7 +453,7 @@ void RoomClient::handleTransport(TransportEvent& e) {
       notify([](RoomCallbacks& c) { c.onConnected(); });
       return;
     case TransportEvent::Kind::Received: {
-      auto message = decodeServerMessage(e.data);
+      auto message = decodeServerMessage(e.data, &callNamesDown_);
       if (!message) {
         app_.log().errorf("room server sent an unreadable message ({} bytes); ignored", e.data.size());
         return;

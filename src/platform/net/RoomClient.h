@@ -19,6 +19,7 @@
 #include "platform/net/ClientTransport.h"
 #include "platform/net/CurrentRoom.h"
 #include "platform/net/Messages.h"
+#include "platform/net/MethodNames.h"
 #include "platform/net/RoomCallbacks.h"
 
 namespace tarrow {
@@ -220,6 +221,8 @@ class RoomClient {
   int sceneListener_ = 0;
   TransportFactory makeTransport_;
   std::unique_ptr<ClientTransport> transport_;
+  /// The connection's method names as this client numbered them, and as the server did.
+  MethodNames callNamesUp_, callNamesDown_;
 
   std::string nickname_, userId_, appVersion_, region_;
   std::string identityTicket_;

@@ -102,8 +102,9 @@ TEST(MessageCodec, TruncatedPaddedOrOutOfRangeInputIsRejected) {
     EXPECT_FALSE(decodeClientMessage(b)) << messageName(m) << " with a trailing byte";
   }
   Bytes call = encode(ClientMessage(up::Call{1, "m", CallTarget::All, {}}));
-  // The target sits after the view id (a one-byte varint) and the method ("m": 2 bytes).
-  call[1 + 1 + 2] = 9;
+  // The target sits after the view id (a one-byte varint) and the method (its slot, one
+  // byte, then "m": 2 bytes).
+  call[1 + 1 + 1 + 2] = 9;
   EXPECT_FALSE(decodeClientMessage(call));
   EXPECT_FALSE(decodeClientMessage(Bytes{static_cast<uint8_t>(std::variant_size_v<ClientMessage>)}));
   EXPECT_FALSE(decodeServerMessage(Bytes{}));
@@ -112,6 +113,7 @@ TEST(MessageCodec, TruncatedPaddedOrOutOfRangeInputIsRejected) {
   ByteWriter w;
   w.u8(static_cast<uint8_t>(ClientMessage(up::Call{}).index()));
   w.varint(1001);
+  w.count(0);
   w.text("m");
   w.u8(0);
   w.bytes(manyNulls);

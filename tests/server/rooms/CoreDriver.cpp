@@ -12,7 +12,7 @@ void CoreDriver::route() {
       closed_.insert(out.to);
       continue;
     }
-    auto m = decodeServerMessage(*out.data);
+    auto m = decodeServerMessage(*out.data, &namesDown_[out.to]);
     EXPECT_TRUE(m.has_value()) << "the server sent something it cannot read back";
     if (!m) continue;
     if (auto* j = std::get_if<down::JoinedRoom>(&*m)) actors_[out.to] = j->actor;
@@ -44,7 +44,7 @@ ConnectionId CoreDriver::member(const std::string& nickname, const std::string& 
 }
 
 void CoreDriver::send(ConnectionId c, const ClientMessage& m, Channel channel) {
-  Bytes b = encode(m);
+  Bytes b = encode(m, channel == Channel::Reliable ? &namesUp_[c] : nullptr);
   sendRaw(c, b, channel);
 }
 

@@ -30,6 +30,7 @@ class CoreDriver {
   /// Connects, then creates or joins the room; returns the connection.
   ConnectionId member(const std::string& nickname, const std::string& room, net::RoomSettings settings = {});
 
+  /// Encodes with the connection's method names, as a client does.
   void send(ConnectionId c, const net::ClientMessage& m, net::Channel channel = net::Channel::Reliable);
   void sendRaw(ConnectionId c, std::span<const uint8_t> bytes, net::Channel channel = net::Channel::Reliable);
   void advance(int64_t ms);
@@ -51,6 +52,7 @@ class CoreDriver {
   std::map<ConnectionId, std::vector<net::ServerMessage>> inbox_;
   std::map<ConnectionId, int32_t> actors_;
   std::set<ConnectionId> closed_;
+  std::map<ConnectionId, net::MethodNames> namesUp_, namesDown_;
 };
 
 }  // namespace tarrow::rooms::test

@@ -311,6 +311,48 @@ TEST_P(RoomConformance, CallsMadeWhileAnObjectIsCreatedReachMembersAndLateJoiner
   EXPECT_EQ(heard(c), all);
 }
 
+TEST_P(RoomConformance, CallNamesStartAfreshOnEveryConnection) {
+  // Each side numbers "Hit" on its first connection; after both connect again, those numbers
+  // mean nothing to the server's new sessions, so the name must travel again both ways.
+  Client a = host("ana", "Names");
+  Client b = connect("bia");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    if (round == 1) {
+      a.room.disconnect();
+      b.room.disconnect();
+      ASSERT_TRUE(until([&] { return a.room.state() == ClientState::Disconnected && b.room.state() == ClientState::Disconnected; }));
+      ASSERT_TRUE(a.room.reconnect());
+      ASSERT_TRUE(b.room.reconnect());
+      ASSERT_TRUE(until([&] {
+        return a.room.state() == ClientState::ConnectedToMasterServer && b.room.state() == ClientState::ConnectedToMasterServer;
+      }));
+      ASSERT_TRUE(a.room.createRoom("Names", {}));
+      ASSERT_TRUE(until([&] { return a.room.inRoom(); }));
+    }
+    join(b, "Names");
+    seeCount(a, 2);
+    ASSERT_NE(a.room.instantiate("Runner", Vec3(0), maths::identity()), nullptr);
+    ASSERT_NE(b.room.instantiate("Runner", Vec3(0), maths::identity()), nullptr);
+    ASSERT_TRUE(until([&] { return runners(a.app).size() == 2 && runners(b.app).size() == 2; }));
+    for (Client* c : {&a, &b})
+      for (Runner* r : runners(c->app))
+        if (r->view()->isMine()) r->view()->call("Hit", net::CallTarget::Others, int32_t(round), Vec3(0), std::string("n"));
+    auto heard = [&](Client& c) {
+      for (Runner* r : runners(c.app))
+        if (!r->view()->isMine()) return r->calls;
+      return std::vector<std::string>{};
+    };
+    auto from = [&](Client& caller) {
+      return "Hit " + std::to_string(round) + " (0, 0, 0) n from " + std::to_string(caller.room.localActor());
+    };
+    ASSERT_TRUE(until([&] { return heard(a).size() == 1 && heard(b).size() == 1; }));
+    EXPECT_EQ(heard(b)[0], from(a));
+    EXPECT_EQ(heard(a)[0], from(b));
+    EXPECT_TRUE(a.room.isConnected() && b.room.isConnected());
+  }
+}
+
 TEST_P(RoomConformance, StreamCarriesOrderedTypedValues) {
   Client a = host("ana", "Stream");
   Client b = connect("bia");

@@ -116,6 +116,25 @@ TEST_F(RoomServerAbuse, MalformedOversizeAndFloodingConnectionsAreDropped) {
       {"oversize", [](CoreDriver& d, ConnectionId x) {
          d.send(x, up::SetPlayerProperties{{{"blob", std::string(20000, 'x')}}});
        }, ByeReason::MessageTooLarge},
+      {"call by a number the connection never heard", [](CoreDriver& d, ConnectionId x) {
+         up::Call call{1, "Hit", CallTarget::Others, {}};
+         MethodNames elsewhere;
+         encode(ClientMessage(call), &elsewhere);
+         d.sendRaw(x, encode(ClientMessage(call), &elsewhere));
+       }, ByeReason::ProtocolError},
+      {"numbering more names than the table holds", [](CoreDriver& d, ConnectionId x) {
+         for (size_t i = 0; i < MethodNames::kMaxNames; ++i)
+           d.send(x, up::Call{1, "m" + std::to_string(i), CallTarget::Others, {}});
+         ASSERT_FALSE(d.closed(x)) << "a full table is within the rules";
+         ByteWriter w;
+         w.u8(static_cast<uint8_t>(ClientMessage(up::Call{}).index()));
+         w.varint(1);
+         w.count(2 * MethodNames::kMaxNames + 1);  // announces number 256
+         w.text("one-more");
+         w.u8(static_cast<uint8_t>(CallTarget::Others));
+         w.bytes({});
+         d.sendRaw(x, w.data());
+       }, ByeReason::ProtocolError},
       {"flood", [](CoreDriver& d, ConnectionId x) {
          for (int i = 0; i < 1000; ++i) d.send(x, up::Ping{0});
        }, ByeReason::Flooding},
@@ -137,7 +156,7 @@ TEST_F(RoomServerAbuse, MalformedOversizeAndFloodingConnectionsAreDropped) {
     core.send(bad, up::SetRoomProperties{{{"ghost", true}}});  // a dropped connection is not heard any more
     EXPECT_TRUE(core.takeOf<down::RoomPropertiesChanged>(a).empty());
   }
-  EXPECT_EQ(core.server.stats().connectionsDropped, 7);
+  EXPECT_EQ(core.server.stats().connectionsDropped, 9);
 }
 
 TEST_F(RoomServerAbuse, RandomBytesNeverBreakTheServer) {

@@ -120,6 +120,34 @@ TEST(RoomServer, DepartingCreatorTakesItsObjectsAndBufferedCallsAlong) {
   EXPECT_EQ(std::get<down::Called>(replay[1]).method, "Start");
 }
 
+TEST(RoomServer, EveryConnectionHearsCallNamesByItsOwnNumbers) {
+  // bia numbers "Hit" 0 and "Cheer" 1 as she hears them; caio, joining later, first hears
+  // "Cheer" from the buffer, so his numbers run the other way. The driver reads each
+  // connection with its own table, so a number from another's table reads wrong or not at all.
+  CoreDriver core;
+  ConnectionId a = core.member("ana", "R");
+  ConnectionId b = core.member("bia", "R");
+  int32_t view = core.actorOf(a) * 1000 + 1;
+  core.send(a, up::Instantiate{view, "Runner", Vec3(0), Quat(1, 0, 0, 0), false});
+  core.send(a, up::Call{view, "Hit", CallTarget::Others, {int32_t(1)}});
+  core.send(a, up::Call{view, "Cheer", CallTarget::AllBuffered, {}});
+  core.take(b);
+  ConnectionId c = core.connect("caio");
+  core.send(c, up::JoinRoom{"R", {}});
+  auto replay = core.takeOf<down::Called>(c);
+  ASSERT_EQ(replay.size(), 1u);
+  EXPECT_EQ(replay[0].method, "Cheer");
+  auto methods = [&](ConnectionId who) {
+    std::vector<std::string> names;
+    for (const auto& call : core.takeOf<down::Called>(who)) names.push_back(call.method);
+    return names;
+  };
+  for (const char* name : {"Cheer", "Hit", "Cheer"}) core.send(a, up::Call{view, name, CallTarget::Others, {}});
+  EXPECT_EQ(methods(b), (std::vector<std::string>{"Cheer", "Hit", "Cheer"}));
+  EXPECT_EQ(methods(c), (std::vector<std::string>{"Cheer", "Hit", "Cheer"}));
+  EXPECT_FALSE(core.closed(a));
+}
+
 TEST(RoomServer, HandshakeRules) {
   ServerLimits limits;
   limits.maxClients = 2;
