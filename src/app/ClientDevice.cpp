@@ -1,5 +1,7 @@
 #include "app/ClientDevice.h"
 
+#include "lobby/Catalogue.h"
+#include "match/MatchDevice.h"
 #include "platform/net/RoomClient.h"
 #include "scenes/CourseScenes.h"
 #include "scenes/EditarHudScene.h"
@@ -21,11 +23,27 @@ std::unique_ptr<App> makeClientDevice(const DeviceOptions& options) {
                                               .echoLog = options.echoLog,
                                               .config = config});
   if (ec) app->log().errorf("cannot make {}: {}; settings stay in memory", folder.string(), ec.message());
-  registerLobyScene(*app);
-  registerLoadingScene(*app);
-  registerEditarHudScene(*app);
-  registerCourseScenes(*app);
+  registerClientScenes(*app);
   return app;
+}
+
+void registerClientScenes(App& app) {
+  registerLobyScene(app);
+  registerLoadingScene(app);
+  registerEditarHudScene(app);
+  registerCourseScenes(app);
+}
+
+void rankOnlyCourse(App& app, const std::string& course) {
+  auto& catalogue = app.shared<Catalogue>();
+  if (ModGame* entry = catalogue.byScene(course)) catalogue.modgameRankead = {entry};
+}
+
+void prepareBotDevice(App& app, uint64_t seed, const std::string& rankedCourse) {
+  app.random().seed(seed);
+  if (!rankedCourse.empty()) rankOnlyCourse(app, rankedCourse);
+  app.shared<MatchDevice>().bot = true;  // the course's bot route runs its player
+  app.scenes().load(kLobySceneName);
 }
 
 void shutDownDevice(App& app) {

@@ -12,12 +12,8 @@
 #include "app/CustomRooms.h"
 #include "app/LocalServers.h"
 #include "lobby/Catalogue.h"
-#include "match/MatchDevice.h"
 #include "platform/net/RoomClient.h"
 #include "profile/StoredKeys.h"
-#include "scenes/CourseScenes.h"
-#include "scenes/LoadingScene.h"
-#include "scenes/LobyScene.h"
 #include "server/backend/BackendStore.h"
 #include "server/rooms/Simulation.h"
 
@@ -51,18 +47,9 @@ std::string probeBackend(const std::string& url) {
 /// connections leaves a request waiting for a keep-alive to time out.
 size_t backendThreads(int devices) { return std::min<size_t>(4 * static_cast<size_t>(devices) + 4, 256); }
 
-void prepareDevice(App& app, uint64_t seed, const std::string& course, RoomMode mode) {
-  app.random().seed(seed);
-  if (!course.empty() && mode != RoomMode::Custom) {
-    auto& catalogue = app.shared<Catalogue>();
-    catalogue.modgameRankead = {catalogue.byScene(course)};
-  }
-  registerLobyScene(app);
-  registerLoadingScene(app);
-  registerCourseScenes(app);
-  app.shared<MatchDevice>().bot = true;
-  app.scenes().load(kLobySceneName);
-}
+/// The course of the devices' ranked rotation (custom mode: none, the course goes on the
+/// masters' creation cards).
+std::string rankedCourse(const PartyOptions& o) { return o.mode == RoomMode::Custom ? std::string() : o.course; }
 
 /// The devices, their drivers and the loop that steps them, on one of the two clocks.
 class PartyWorld {
@@ -86,7 +73,8 @@ class VirtualWorld : public PartyWorld {
     fs::create_directories(folder);
     App& app = sim_.addApp(device, {.seed = seed, .settingsFile = folder / "device.settings",
                                     .echoLog = options_.echoDeviceLogs, .config = config});
-    prepareDevice(app, seed, options_.course, options_.mode);
+    registerClientScenes(app);
+    prepareBotDevice(app, seed, rankedCourse(options_));
     return app;
   }
   void step() override { sim_.step(); }
@@ -118,7 +106,7 @@ class RealWorld : public PartyWorld {
                                       .roomsAddress = roomsAddress_,
                                       .time = TimeMode::Real,
                                       .echoLog = options_.echoDeviceLogs}));
-    prepareDevice(*apps_.back(), seed, options_.course, options_.mode);
+    prepareBotDevice(*apps_.back(), seed, rankedCourse(options_));
     return *apps_.back();
   }
   void step() override {

@@ -12,8 +12,6 @@
 #include "app/ExitCodes.h"
 #include "app/LocalServers.h"
 #include "app/Party.h"
-#include "lobby/Catalogue.h"
-#include "match/MatchDevice.h"
 #include "platform/net/NetAddress.h"
 #include "platform/net/RoomClient.h"
 #include "platform/render/DesktopShell.h"
@@ -48,11 +46,6 @@ constexpr double kNoPhaseLimit = std::numeric_limits<double>::infinity();
 
 }  // namespace
 
-void rankOnlyCourse(App& app, const std::string& course) {
-  auto& catalogue = app.shared<Catalogue>();
-  if (ModGame* entry = catalogue.byScene(course)) catalogue.modgameRankead = {entry};
-}
-
 PlayBots::PlayBots(const DeviceOptions& like, int count, const std::string& course)
     : names_(partyNicknames(count)) {
   log_.setEcho(true);  // beside the window's own log lines
@@ -64,10 +57,7 @@ PlayBots::PlayBots(const DeviceOptions& like, int count, const std::string& cour
     o.stateFolder = like.stateFolder / "bots";
     o.echoLog = false;
     auto app = makeClientDevice(o);
-    app->random().seed(seeds());
-    if (!course.empty()) rankOnlyCourse(*app, course);
-    app->shared<MatchDevice>().bot = true;  // the course's bot route runs its player
-    app->scenes().load(kLobySceneName);
+    prepareBotDevice(*app, seeds(), course);
     devices_.push_back(std::move(app));
     drivers_.emplace_back();
     drive(devices_.size() - 1);

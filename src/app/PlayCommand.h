@@ -48,10 +48,6 @@ class PlayBots {
   int restarts_ = 0;
 };
 
-/// Narrows the device's ranked rotation to one course scene. Ranked rooms carry the course as
-/// an index into that rotation, so every device of a room needs the same one.
-void rankOnlyCourse(App& app, const std::string& course);
-
 /// argv[0] is "play"; returns the process exit code.
 int runPlay(int argc, char** argv);
 
