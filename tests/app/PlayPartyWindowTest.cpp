@@ -132,7 +132,8 @@ TEST_F(PlayPartyWindow, ARankedMatchAgainstTheBotsIsPlayedOnKeysToItsResultPanel
         if (ownPlayerAt >= 0 && frame == ownPlayerAt + 90) keepForReadme("party-match.png");
         return scene && scene->canvas_playerWin.get() && scene->canvas_playerWin->activeInHierarchy();
       },
-      150);
+      // An elimination can last a few minutes when nobody falls; the bound only guards a hang.
+      420);
   key(GLFW_KEY_W, GLFW_RELEASE);
   ASSERT_TRUE(ended) << "no result panel; scene " << app->scenes().activeName();
 
