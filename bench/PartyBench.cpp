@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/Party.h"
+#include "lobby/RoomKinds.h"
 #include "fixtures/Programs.h"
 
 namespace {
@@ -32,14 +33,13 @@ int deviceMatches(const app::PartyReport& report) {
   return n;
 }
 
-/// Matches played, counting a room once: ranked rooms hold three, the duels of the devices
-/// left over two.
+/// Matches played, counting a room once: ranked rooms hold three, duels two.
 double roomMatches(const app::PartyReport& report) {
-  const int bots = static_cast<int>(report.devices.size());
-  const int firstDuelist = bots - 2 * app::duelPairs(app::RoomMode::Ranked, bots);
   double rooms = 0;
-  for (int i = 0; i < bots; ++i)
-    rooms += static_cast<double>(report.devices[i].matches.size()) / (i >= firstDuelist ? 2.0 : 3.0);
+  for (const auto& d : report.devices) {
+    const int size = d.mode == app::RoomMode::Duel ? roomkinds::x1.maxPlayers : roomkinds::rankead.maxPlayers;
+    rooms += static_cast<double>(d.matches.size()) / size;
+  }
   return rooms;
 }
 

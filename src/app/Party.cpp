@@ -12,6 +12,7 @@
 #include "app/CustomRooms.h"
 #include "app/LocalServers.h"
 #include "lobby/Catalogue.h"
+#include "lobby/RoomKinds.h"
 #include "platform/net/RoomClient.h"
 #include "profile/StoredKeys.h"
 #include "server/backend/BackendStore.h"
@@ -22,8 +23,6 @@ namespace tarrow::app {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kRankedRoomSize = 3;
 
 // After the last settlement the menu reloads the profile; this lets that answer arrive.
 constexpr double kSettleSeconds = 2.0;
@@ -158,7 +157,7 @@ std::string checkPartyCourse(const std::string& scene) {
 int duelPairs(RoomMode mode, int bots) {
   if (mode == RoomMode::Duel) return bots / 2;
   if (mode != RoomMode::Ranked) return 0;  // custom and training rooms take any count
-  const int left = bots % kRankedRoomSize;
+  const int left = bots % roomkinds::rankead.maxPlayers;
   return left == 0 ? 0 : left == 2 ? 1 : 2;  // 3k + 1 devices: two pairs out of the last four
 }
 
@@ -274,7 +273,7 @@ PartyReport runParty(const PartyOptions& o,
   for (size_t i = 0; i < drivers.size(); ++i) {
     BotDriver& d = *drivers[i];
     DeviceReport r{.device = devices[i], .nickname = d.nickname(), .code = d.accountCode(), .entry = d.entry(),
-                   .before = d.before(), .matches = d.matches(), .failure = d.failure()};
+                   .mode = d.mode, .before = d.before(), .matches = d.matches(), .failure = d.failure()};
     if (!r.failure.empty()) r.failedIn = phaseName(d.failedIn());
     if (r.failure.empty() && !d.finished()) {
       if (report.boundReached) {

@@ -43,6 +43,7 @@ struct PartyOptions {
 /// One device at the end of a party.
 struct DeviceReport {
   std::string device, nickname, code, entry;
+  RoomMode mode = RoomMode::Ranked;  ///< the rooms it played in (a ranked party's last devices play duels)
   std::optional<Balances> before;
   std::optional<Balances> after;  ///< read back from the backend (or the device's reload of it)
   std::vector<MatchRecord> matches;

@@ -11,14 +11,11 @@
 #include "app/CustomRooms.h"
 #include "app/Party.h"
 #include "app/PartyTable.h"
+#include "lobby/RoomKinds.h"
 
 namespace tarrow::app {
 
 namespace {
-
-constexpr int kRankedRoomSize = 3;
-constexpr int kDuelRoomSize = 2;
-constexpr int kTrainingRoomSize = 1;
 
 /// Custom masters whose devices have no account yet, so nothing to pay a room card with.
 std::vector<std::string> freshMasters(const PartyOptions& o) {
@@ -80,9 +77,9 @@ int runPartyCommand(int argc, char** argv) {
                                  fresh.size()));
   } else {
     if (roomsCount && bots->count()) return usage("--rooms-count sets --bots outside custom rooms; give one of them");
-    const int roomSize = o.mode == RoomMode::Duel       ? kDuelRoomSize
-                         : o.mode == RoomMode::Training ? kTrainingRoomSize
-                                                        : kRankedRoomSize;
+    const int roomSize = o.mode == RoomMode::Duel       ? roomkinds::x1.maxPlayers
+                         : o.mode == RoomMode::Training ? roomkinds::training.maxPlayers
+                                                        : roomkinds::rankead.maxPlayers;
     if (roomsCount) o.bots = roomsCount * roomSize;
     if (o.mode != RoomMode::Training)
       if (std::string why = checkPartySize(o.mode, o.bots); !why.empty()) return usage("--bots: " + why);
