@@ -25,7 +25,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/ui/Button.h"
+#include "platform/kit/TouchButton.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "profile/StoredKeys.h"
@@ -41,8 +41,8 @@ void setShown(const Ref<GameObject>& o, bool shown) {
 
 bool shown(const Ref<GameObject>& o) { return o && o->activeSelf(); }
 
-/// A scene button usable and catching touches, or neither.
-void setButtonUsable(Button* button, bool usable) {
+/// A touch control usable and catching touches, or neither.
+void setButtonUsable(Selectable* button, bool usable) {
   if (!button) return;
   button->setInteractable(usable);
   if (auto* group = button->getComponent<CanvasGroup>()) {

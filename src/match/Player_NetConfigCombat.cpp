@@ -14,7 +14,7 @@
 #include "platform/net/NetworkView.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace tarrow {
@@ -28,7 +28,7 @@ void setShown(const Ref<GameObject>& o, bool shown) {
 void setPunchButton(Scene_NetConfig* scene, bool usable) {
   GameObject* button = scene ? scene->btn_attack.get() : nullptr;
   if (!button) return;
-  if (auto* b = button->getComponent<Button>()) b->setInteractable(usable);
+  if (auto* b = button->getComponent<Selectable>()) b->setInteractable(usable);
   if (auto* group = button->getComponent<CanvasGroup>()) {
     group->setInteractable(usable);
     group->setBlocksRaycasts(usable);
