@@ -451,17 +451,17 @@ Routine NetworkConfig::celebrate() {
 void NetworkConfig::registerCalls() {
   net::NetworkView* view = pv.get();
   if (!view) return;
-  view->onCall("fallSmoke", [this] {
+  view->onCall("fallSmoke", net::CallSender::Owner, [this] {
     if (!spawnEffect(smokeFall, transform().position() + Vec3(0.0f, 0.1f, 0.0f), transform().rotation()))
       app().log().error("error");
   });
-  view->onCall("FinishCheckpoint", [this] { countMember(); });
-  view->onCall("eliminados", [this] {
+  view->onCall("FinishCheckpoint", net::CallSender::Owner, [this] { countMember(); });
+  view->onCall("eliminados", net::CallSender::Owner, [this] {
     countMember();
     if (!owner_ && !remoteDissolve && meshPrincipal && meshPrincipal->activeSelf()) remoteDissolve = true;
   });
-  view->onCall("countmortrpc", this, &NetworkConfig::countmortrpc);
-  view->onCall("SendEmoji", [this](int32_t id, Vec3 pos) {
+  view->onCall("countmortrpc", net::CallSender::Owner, this, &NetworkConfig::countmortrpc);
+  view->onCall("SendEmoji", net::CallSender::Owner, [this](int32_t id, Vec3 pos) {
     if (auto* picker = emojis_net.get()) picker->emojiNetwork(id, pos);
     else app().log().warningf("emoji {} for a character without an emote picker", id);
   });
