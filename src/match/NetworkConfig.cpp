@@ -13,6 +13,7 @@
 #include "match/StreamMeasure.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/App.h"
+#include "match/ResultJingle.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Renderer.h"
@@ -406,6 +407,7 @@ void NetworkConfig::finishSequence(bool win) {
   Dance = true;
   if (auto* b = character.get()) b->setEnabled(false);
 
+  playResultJingle(a, win);
   const bool ranked = settings.getString(keys::rankead) == "true";
   if (win) {
     if (scene) setShown(scene->Finish_img, true);
