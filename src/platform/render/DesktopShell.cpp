@@ -11,6 +11,7 @@
 #include "platform/kit/TouchInput.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/render/CharacterFigure.h"
 #include "platform/render/GlHeaders.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/WidgetPainter.h"
@@ -51,6 +52,7 @@ std::string DesktopShell::open(const WindowOptions& options) {
   ImGui_ImplOpenGL3_Init("#version 330 core");
   imgui_ = true;
   scene_ = std::make_unique<SceneRenderer>();
+  poser_ = std::make_unique<CharacterPoser>();
   window_.onFocus = [this](bool focused) { app_.setFocus(focused); };
   window_.onFunctionKey = [this](int number) {
     if (number == kInspectorKey) painter_->toggleInspector();
@@ -93,7 +95,7 @@ void DesktopShell::render() {
   window_.framebufferSize(width, height);
   if (width <= 0 || height <= 0) return;  // minimised
   Vec2 windowSize = window_.windowSize();
-  auto items = collectDrawItems(app_.world());
+  auto items = collectDrawItems(app_.world(), poser_.get(), app_.time());
   CameraPose camera = findCamera(app_, items);
   Mat4 view = viewProjection(camera, static_cast<float>(width) / static_cast<float>(height));
   FrameLook look{.viewProjection = view,

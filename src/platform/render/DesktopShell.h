@@ -26,6 +26,7 @@ class App;
 namespace tarrow::render {
 
 class SceneRenderer;
+class CharacterPoser;
 
 struct FrameStats {
   int sceneDrawCalls = 0;      ///< draw calls of the 3-D view: sky, shapes and shadows
@@ -85,6 +86,7 @@ class DesktopShell {
   KeyboardMouseInput input_;
   Window window_{input_};
   std::unique_ptr<SceneRenderer> scene_;
+  std::unique_ptr<CharacterPoser> poser_;
   std::unique_ptr<WidgetPainter> painter_;
   bool imgui_ = false;
   int renderHook_ = 0;

@@ -1,3 +1,4 @@
+#include "platform/kit/FollowCamera.h"
 #include "platform/render/WidgetPainter.h"
 
 #include <imgui.h>
@@ -143,6 +144,12 @@ void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& wind
       else paintCard(*child, windowSize, false, 1.0f);
     }
   }
+  // The player the camera follows is the one looking: their own plate would only hide them.
+  std::erase_if(worldObjects, [&](const GameObject* root) {
+    for (const FollowCamera* follow : app.findObjectsOfType<FollowCamera>())
+      if (follow->isActiveAndEnabled() && follow->target() == root) return true;
+    return false;
+  });
   paintNameplates(worldObjects, viewProjection, windowSize, eye);
   counters_.endFrame();
   if (inspector_) inspectorView_.paint(app, windowSize);
