@@ -220,7 +220,6 @@ PartyReport runParty(const PartyOptions& o,
     driver->phaseLimitSeconds = o.phaseLimitSeconds;
     driver->mode = i >= firstDuelist ? RoomMode::Duel : o.mode;
     driver->opensRoom = i >= firstDuelist && (i - firstDuelist) % 2 == 0;
-    if (driver->mode == RoomMode::Duel && driver->opensRoom) driver->customCourse = o.course;
     driver->onPhase = [&progress, &world, device](BotPhase phase, const std::string& detail) {
       if (progress) progress(world->now(), device, phase, detail);
     };
@@ -229,8 +228,8 @@ PartyReport runParty(const PartyOptions& o,
   }
   // Rooms form one at a time, so every room fills with the devices meant for it: a device
   // looks only while no other is looking; a duel is opened only while no room waits for
-  // players, its partner looks once it is open, and ranked devices keep out of it meanwhile
-  // (the room button joins any open room, duel rooms included).
+  // players, its partner looks (with the duel button) once it is open, and ranked devices wait
+  // meanwhile.
   for (size_t i = 0; i < drivers.size(); ++i) {
     BotDriver* self = drivers[i].get();
     BotDriver* opener = self->mode == RoomMode::Duel && !self->opensRoom ? drivers[i - 1].get() : nullptr;
