@@ -146,7 +146,7 @@ bool BotDriver::pressOnce(const std::string& path) {
 bool BotDriver::pressRoomButton() {
   switch (mode) {
     case RoomMode::Ranked: return pressOnce("Canvas/Lobby/btn_ranked");
-    case RoomMode::Duel: return pressOnce("Canvas/Lobby/btn_x1");  // joins the waiting duel, else opens one
+    case RoomMode::Duel: return opensRoom ? openDuelRoom() : pressOnce("Canvas/Lobby/btn_x1");
     case RoomMode::Training: return pressOnce("Canvas/Lobby/btn_treino");
     case RoomMode::Custom: return opensRoom ? createCustomRoom() : joinCustomRoom();
   }
@@ -214,7 +214,10 @@ void BotDriver::menu() {
     enter(BotPhase::Shop, "a room card for the custom room");
     return;
   }
-  if (pressOnce("Canvas/Menu/btn_lobby")) enter(BotPhase::Lobby);
+  if (pressOnce("Canvas/Menu/btn_lobby")) {
+    duelCourseChosen_ = false;  // a lobby screen made anew shows the card's first course
+    enter(BotPhase::Lobby);
+  }
 }
 
 void BotDriver::lobby() {

@@ -74,7 +74,8 @@ class BotDriver {
   bool opensRoom = false;
   /// The players the room's master waits for before it starts (the room's size for a duel).
   int groupSize = 2;
-  /// Custom master: the course scene it steps the creation card to.
+  /// Custom master or duel opener: the course scene it steps the creation card to (a duel
+  /// opener with none plays what the card shows).
   std::string customCourse;
   /// Custom master: the next reward code it may redeem when it cannot pay a room card (empty:
   /// none left).
@@ -101,6 +102,8 @@ class BotDriver {
   bool cardShowsCourse();
   /// The custom master's creation card: course, player count, then the create button.
   bool createCustomRoom();
+  /// The duel opener's card to its course, if it has one, then the duel button.
+  bool openDuelRoom();
   /// A custom joiner types its master's code on the card and presses the join button.
   bool joinCustomRoom();
   /// The master presses its start button once its whole group is in the room.
@@ -131,6 +134,7 @@ class BotDriver {
   double endPanelAt_ = -1;
   double queuedAt_ = 0;
   double matchAt_ = 0;
+  bool duelCourseChosen_ = false;  ///< this lobby screen's card shows the duel's course
   int shopWaits_ = 0;          ///< shop actions in a row that changed nothing
   Balances shopSeen_;         ///< the balances when the last shop press was made
   int rewardCodesTried_ = 0;

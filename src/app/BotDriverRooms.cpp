@@ -178,6 +178,15 @@ bool BotDriver::cardShowsCourse() {
   return false;
 }
 
+bool BotDriver::openDuelRoom() {
+  // The duel plays the course its opener's card shows: a chosen one is stepped to first.
+  if (!customCourse.empty() && !duelCourseChosen_) {
+    if (cardShowsCourse() && pressOnce(kCard + "/btn_fechar")) duelCourseChosen_ = true;
+    return false;
+  }
+  return pressOnce("Canvas/Lobby/btn_x1");
+}
+
 bool BotDriver::createCustomRoom() {
   const RoomSizeOption* option = optionFor(app_.shared<Catalogue>(), groupSize);
   if (!option) {

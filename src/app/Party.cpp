@@ -220,6 +220,7 @@ PartyReport runParty(const PartyOptions& o,
     driver->phaseLimitSeconds = o.phaseLimitSeconds;
     driver->mode = i >= firstDuelist ? RoomMode::Duel : o.mode;
     driver->opensRoom = i >= firstDuelist && (i - firstDuelist) % 2 == 0;
+    if (driver->mode == RoomMode::Duel && driver->opensRoom) driver->customCourse = o.course;
     driver->onPhase = [&progress, &world, device](BotPhase phase, const std::string& detail) {
       if (progress) progress(world->now(), device, phase, detail);
     };

@@ -44,7 +44,7 @@ int runPartyCommand(int argc, char** argv) {
   auto* bots = cli.add_option("--bots", o.bots, "bot devices (3 per ranked room, 2 per x1 room, up to 8 per custom room, 1 per training room; in ranked mode the 2 or 4 left over play duels)")->capture_default_str()->check(CLI::Range(1, 512));
   cli.add_option("--matches", o.matches, "matches each device plays in a row")->capture_default_str()->check(CLI::Range(1, 1000));
   cli.add_option("--mode", mode, "room kind: ranked, x1 (duel rooms), custom (rooms by code, paid with room cards from the shop) or training")->capture_default_str()->check(CLI::IsMember({"ranked", "custom", "x1", "training"}));
-  cli.add_option("--course", o.course, "course scene of the ranked rotation (default: the catalogue's rotation); in custom rooms the masters' card course (default: the card's first); a duel room plays the course it draws");
+  cli.add_option("--course", o.course, "course scene of the ranked rotation (default: the catalogue's rotation); in custom and x1 rooms the masters' card course (default: the card's first)");
   cli.add_option("--seed", o.seed, "seed of the devices' random numbers")->capture_default_str();
   cli.add_option("--rooms-count", roomsCount, "rooms to fill (sets --bots to 3 per ranked room, 2 per x1 room, 1 per training room; splits --bots into custom rooms)")->check(CLI::Range(1, 170));
   cli.add_flag("--real-time", o.realTime, "real ENet and HTTP at wall-clock speed instead of one virtual clock");
@@ -84,7 +84,7 @@ int runPartyCommand(int argc, char** argv) {
     if (o.mode != RoomMode::Training)
       if (std::string why = checkPartySize(o.mode, o.bots); !why.empty()) return usage("--bots: " + why);
     if (!o.course.empty() && o.mode == RoomMode::Duel)
-      return usage("--course: a duel room plays the course its room draws (\"mapa\"), not one picked here");
+      if (std::string why = checkCustomCourse(o.course); !why.empty()) return usage(why);
     if (!o.course.empty() && o.mode == RoomMode::Training)
       return usage("--course picks the ranked rotation; a training room always plays the training course");
     if (!o.course.empty() && o.mode == RoomMode::Ranked)

@@ -186,8 +186,9 @@ void LobbyMainPanel::X1Doscria() {
 }
 
 bool LobbyMainPanel::createDuelRoom() {
-  Random& random = app().random();
-  if (!room().createRoom(duelRoomName(random), roomOptions(roomkinds::x1, duelMapa(random)))) return false;
+  // The course on the creator's card: a draw could land on the free-play training course,
+  // whose match has no end.
+  if (!room().createRoom(duelRoomName(app().random()), roomOptions(roomkinds::x1, mapas.currentSelectMapa))) return false;
   app().log().info("criado______________");
   return true;
 }

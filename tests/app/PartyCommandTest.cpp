@@ -149,9 +149,10 @@ TEST(PartyCommand, OtherRoomModesAreSettledOnTheBackend) {
     bool replayed = false;  // a fresh run with the same seed prints the same table
     std::string course;     // every match of the run is played on it (its progress lines say)
   } cases[] = {
-      // Duel rooms: one device opens its room with the duel button, the other finds it with
-      // the same button, the master starts it on the course the room drew.
-      {{"--mode", "x1", "--bots", "2", "--seed", "7"}, 2, 1, 100, 200, 50, 0},
+      // Duel rooms: one device steps its card to the course and opens its room with the duel
+      // button, the other finds it with the same button, the master starts it.
+      {{"--mode", "x1", "--bots", "2", "--seed", "7", "--course", "FireTower"}, 2, 1, 100, 200, 50, 0, {}, false,
+       "FireTower"},
       // Seven devices: a ranked room of three and two duels of the four left over.
       {{"--bots", "7", "--seed", "7", "--course", "FireTower", "--quiet"}, 7, 3, -1, -1, -1, -1},
       // A qualification race shows each player its own result; it pays trophies, not coins.
@@ -231,7 +232,6 @@ TEST(PartyCommand, BadInputIsOneLineAndLeavesNoDevices) {
       {{"--mode", "custom", "--backend", "http://127.0.0.1:1/seg/cod/", "--rooms", "127.0.0.1:1"}, 2, "--reward-code"},
       {{"--mode", "training", "--course", "FireTower"}, 2, "training course"},
       {{"--mode", "x1", "--bots", "3"}, 2, "--bots"},
-      {{"--mode", "x1", "--course", "FireTower"}, 2, "the course its room draws"},
       {{"--backend", "http://127.0.0.1:1/seg/cod/"}, 2, "--rooms"},
       {{"--backend", "http://127.0.0.1:1/seg/cod/", "--rooms", "127.0.0.1:1"}, 1, "does not answer"},
       {{"--db", "sqlite:/proc/no-such-folder/backend.db"}, 1, "backend"},

@@ -116,13 +116,14 @@ TEST(Duel, TheDuelButtonJoinsAWaitingDuelRoomAndARankedPressKeepsOut) {
   Device& host = world.join("hugo");
   Device& ranked = world.join("rafa");
   Device& guest = world.join("gabi");
+  host.lobby()->NextAndBackMapa(true);  // the host's card shows entry 1
   host.lobby()->X1Doscria();
   ASSERT_TRUE(world.runUntil([&] { return host.rooms().inRoom(); }));
   const net::CurrentRoom& room = *host.rooms().room();
   EXPECT_EQ(room.name.rfind("x1@", 0), 0u);
   EXPECT_EQ(room.maxPlayers, 2);
   int mapa = mapaOf(host);
-  EXPECT_TRUE(mapa == 0 || mapa == 2);
+  EXPECT_EQ(mapa, 1) << "the course on its creator's card";
   EXPECT_TRUE(host.shown("Canvas/Lobby/InSideRoom"));
   EXPECT_TRUE(host.shown("Canvas/Lobby/InSideRoom/btn_stargamePersonalizado"));
 
@@ -139,7 +140,7 @@ TEST(Duel, TheDuelButtonJoinsAWaitingDuelRoomAndARankedPressKeepsOut) {
   EXPECT_EQ(guest.app.settings().getString("x1"), "true");
   EXPECT_EQ(guest.app.settings().getString("lastroom"), room.name);
 
-  // Both cards show the room's "mapa"; the start plays it, whatever the host's own card shows.
+  // Both cards show the room's "mapa"; the start plays it, whatever the host's card shows now.
   const ModGame* course = host.app.shared<Catalogue>().custom(mapa);
   EXPECT_EQ(guest.text("Canvas/Lobby/InSideRoom/Sala_P_tituloTxt"), course->NameMod);
   host.lobby()->NextAndBackMapa(true);
