@@ -9,9 +9,13 @@
 #include <limits>
 #include <random>
 
+#include "app/CustomRooms.h"
 #include "app/ExitCodes.h"
 #include "app/LocalServers.h"
 #include "app/Party.h"
+#include "app/Tour.h"
+#include "match/MatchDevice.h"
+#include "platform/engine/Random.h"
 #include "platform/net/NetAddress.h"
 #include "platform/net/RoomClient.h"
 #include "platform/render/DesktopShell.h"
@@ -37,7 +41,13 @@ struct PlayOptions {
   double after = 3.0;
   int bots = kRankedRoomPlayers - 1;
   std::string course;
+  std::string tour;
 };
+
+// The tour's own device starts as a new player's phone does, so it meets the first-run screens.
+constexpr const char* kTourDevice = "tour";
+// The tour's races are on one short course, so its walk stays a few minutes long.
+constexpr const char* kTourCourse = "JungleTraining";
 
 // A bot of the local party plays for as long as the window is open, and may wait in its room
 // for the person as long as the person likes.
@@ -121,6 +131,9 @@ int runPlay(int argc, char** argv) {
       ->check(CLI::Range(0, 64))
       ->excludes(backend);
   cli.add_option("--course", o.course, "the local party's ranked rooms play this course scene only")->excludes(backend);
+  cli.add_option("--tour", o.tour, "walk every screen from a first run on, writing DIR/<screen>.png, then exit")
+      ->excludes(backend)
+      ->excludes(shot);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -145,6 +158,13 @@ int runPlay(int argc, char** argv) {
     return kExitUsage;
   }
 
+  if (!o.tour.empty()) {
+    o.device = kTourDevice;
+    if (o.course.empty()) o.course = kTourCourse;
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(o.stateFolder) / kTourDevice, ec);
+  }
+
   std::signal(SIGINT, onStopSignal);
   std::signal(SIGTERM, onStopSignal);
 
@@ -161,6 +181,13 @@ int runPlay(int argc, char** argv) {
 
   auto app = makeClientDevice(device);
   if (!o.course.empty()) rankOnlyCourse(*app, o.course);
+  std::vector<TourStep> tourSteps;
+  if (!o.tour.empty())
+    if (std::string why = Tour::load(app->assetsDir() / "tour" / "tour.json", tourSteps); !why.empty()) {
+      std::cerr << "tarrow play: " << why << "\n";
+      shutDownDevice(*app);
+      return kExitFailure;
+    }
   std::string failure;
   {
     render::DesktopShell shell(*app);
@@ -169,13 +196,28 @@ int runPlay(int argc, char** argv) {
       // The bots come up with the window, so a failure to open one leaves no accounts behind.
       std::unique_ptr<PlayBots> bots;
       if (o.backend.empty() && o.bots > 0) bots = std::make_unique<PlayBots>(device, o.bots, o.course);
+      std::unique_ptr<Tour> tour;
+      if (!o.tour.empty()) {
+        app->shared<MatchDevice>().bot = true;  // its runner follows the course's route
+        tour = std::make_unique<Tour>(*app, shell, o.tour, std::move(tourSteps),
+                                      [&local, draws = std::make_shared<Random>(std::random_device{}())](int prize) {
+                                        return mintRewardCode(local.accounts(), *draws, prize);
+                                      });
+      }
       app->scenes().load(kLobySceneName);
+      std::atomic<bool> tourOver{false};
       failure = shell.run({.screenshot = o.screenshot,
                            .screenshotAfterSeconds = o.after,
-                           .stop = &stopSignalled,
+                           .stop = tour ? &tourOver : &stopSignalled,
                            .afterFrame = [&] {
                              if (bots) bots->step();
+                             if (!tour) return;
+                             tour->afterFrame();
+                             tourOver = tour->finished() || stopSignalled;
                            }});
+      if (tour && failure.empty() && !tour->failure().empty()) failure = tour->failure();
+      if (tour && failure.empty() && !tour->finished()) failure = "the tour was stopped";
+      if (tour && failure.empty()) std::cerr << "tarrow play: the tour wrote " << tour->screensWritten() << " screens to " << o.tour << "\n";
     }
   }
   shutDownDevice(*app);
