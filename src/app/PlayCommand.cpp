@@ -11,6 +11,7 @@
 
 #include "app/CustomRooms.h"
 #include "app/ExitCodes.h"
+#include "app/GameSound.h"
 #include "app/LocalServers.h"
 #include "app/Party.h"
 #include "app/Tour.h"
@@ -42,6 +43,7 @@ struct PlayOptions {
   int bots = kRankedRoomPlayers - 1;
   std::string course;
   std::string tour;
+  SoundChoice sound;
 };
 
 // The tour's own device starts as a new player's phone does, so it meets the first-run screens.
@@ -134,6 +136,8 @@ int runPlay(int argc, char** argv) {
   cli.add_option("--tour", o.tour, "walk every screen from a first run on, writing DIR/<screen>.png, then exit")
       ->excludes(backend)
       ->excludes(shot);
+  auto* audioOut = cli.add_option("--audio-out", o.sound.wavFile, "write the sound to FILE.wav (16-bit PCM) instead of the sound device");
+  cli.add_flag("--mute", o.sound.mute, "play no sound")->excludes(audioOut);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -189,7 +193,8 @@ int runPlay(int argc, char** argv) {
       return kExitFailure;
     }
   std::string failure;
-  {
+  std::unique_ptr<audio::Mixer> sound = startGameSound(*app, o.sound, failure);
+  if (failure.empty()) {
     render::DesktopShell shell(*app);
     failure = shell.open({.width = o.width, .height = o.height, .fullscreen = o.fullscreen});
     if (failure.empty()) {
@@ -220,6 +225,7 @@ int runPlay(int argc, char** argv) {
       if (tour && failure.empty()) std::cerr << "tarrow play: the tour wrote " << tour->screensWritten() << " screens to " << o.tour << "\n";
     }
   }
+  sound.reset();
   shutDownDevice(*app);
   app.reset();
   local.stop();

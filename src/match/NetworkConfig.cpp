@@ -13,6 +13,7 @@
 #include "match/StreamMeasure.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/App.h"
+#include "match/ResultJingle.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Renderer.h"
@@ -406,6 +407,7 @@ void NetworkConfig::finishSequence(bool win) {
   Dance = true;
   if (auto* b = character.get()) b->setEnabled(false);
 
+  playResultJingle(a, win);
   const bool ranked = settings.getString(keys::rankead) == "true";
   if (win) {
     if (scene) setShown(scene->Finish_img, true);
@@ -451,17 +453,17 @@ Routine NetworkConfig::celebrate() {
 void NetworkConfig::registerCalls() {
   net::NetworkView* view = pv.get();
   if (!view) return;
-  view->onCall("fallSmoke", [this] {
+  view->onCall("fallSmoke", net::CallSender::Owner, [this] {
     if (!spawnEffect(smokeFall, transform().position() + Vec3(0.0f, 0.1f, 0.0f), transform().rotation()))
       app().log().error("error");
   });
-  view->onCall("FinishCheckpoint", [this] { countMember(); });
-  view->onCall("eliminados", [this] {
+  view->onCall("FinishCheckpoint", net::CallSender::Owner, [this] { countMember(); });
+  view->onCall("eliminados", net::CallSender::Owner, [this] {
     countMember();
     if (!owner_ && !remoteDissolve && meshPrincipal && meshPrincipal->activeSelf()) remoteDissolve = true;
   });
-  view->onCall("countmortrpc", this, &NetworkConfig::countmortrpc);
-  view->onCall("SendEmoji", [this](int32_t id, Vec3 pos) {
+  view->onCall("countmortrpc", net::CallSender::Owner, this, &NetworkConfig::countmortrpc);
+  view->onCall("SendEmoji", net::CallSender::Owner, [this](int32_t id, Vec3 pos) {
     if (auto* picker = emojis_net.get()) picker->emojiNetwork(id, pos);
     else app().log().warningf("emoji {} for a character without an emote picker", id);
   });

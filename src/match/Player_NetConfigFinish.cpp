@@ -16,6 +16,7 @@
 #include "match/Scene_NetConfig.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/App.h"
+#include "match/ResultJingle.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Renderer.h"
 #include "platform/kit/BotInput.h"
@@ -88,7 +89,10 @@ void Player_NetConfig::finishVolumes(Collider& volume) {
   if (v.tag() == "Checkpoint") checkPoint = v.transform().child(0);
   if (v.tag() == "Finish") {
     if (Scene_NetConfig* scene = sceneOnDemand(); scene && scene->SpawnChegada) triggerFinish = scene->SpawnChegada;
-    if (!net.finishGame) crossedFinishLine_ = true;  // a race already over stays lost
+    if (!net.finishGame) {
+      crossedFinishLine_ = true;  // a race already over stays lost
+      if (auto* audio = playerAudio.get()) audio->playOneShot(finishClip);
+    }
     Finish();
     app().log().info("finsih");
   }
@@ -191,7 +195,7 @@ void Player_NetConfig::returnFinish1() {
     // count also holds members who fell out, left or only watch, and may miss a crosser
     // whose news is still on the way. Any other end of the race is a loss.
     if (crossedFinishLine_) {
-      if (!firstFinisher_) firstFinisher_ = std::make_unique<FirstFinisherClaim>(app().shared<net::RoomClient>());
+      if (!firstFinisher_) firstFinisher_ = std::make_unique<FirstFinisherClaim>(app().shared<net::RoomClient>(), app().log());
       firstFinisher_->claim([this](bool first) { raceResult(first); });
     } else {
       raceResult(false);
@@ -249,6 +253,7 @@ Routine Player_NetConfig::SpawnParticle(Vec3 position, std::string effect) {
 
 void Player_NetConfig::attCanvasFinish(bool win) {
   if (!modgame) return;
+  playResultJingle(app(), win);
   bool ranked = modgame->mod == ModGame::Mod::Rakead;
   app().settings().setString(keys::finishGameMod, std::string(win ? "win" : "loser") + (ranked ? "@rankead" : "@custom"));
   Scene_NetConfig* scene = scene_config.get();
@@ -443,7 +448,7 @@ void Player_NetConfig::OnDisable() {
 
 void Player_NetConfig::registerFinishCalls() {
   net::NetworkView* view = pv.get();
-  view->onCall("PlayerFinish", [this] {
+  view->onCall("PlayerFinish", net::CallSender::Owner, [this] {
     net.alive = false;
     ModGame* mode = modGameOnDemand();
     hideNameplateAndFist();
@@ -453,15 +458,15 @@ void Player_NetConfig::registerFinishCalls() {
     }
     if (Scene_NetConfig* scene = sceneOnDemand()) scene->attPlayerInRoom();
   });
-  view->onCall("PlayerWin", [this](std::string nick) {
+  view->onCall("PlayerWin", net::CallSender::Owner, [this](std::string nick) {
     if (Scene_NetConfig* scene = sceneOnDemand())
       if (auto* text = scene->playerWin.get()) text->setText(nick);
   });
-  view->onCall("FINISHGame", [this] {
+  view->onCall("FINISHGame", net::CallSender::Owner, [this] {
     if (ModGame* mode = modGameOnDemand()) mode->Finish = true;
   });
-  view->onCall("PlayerDeadEffect", [this] { remoteDeadEffect(); });
-  view->onCall("Espec", [this] { setShown(personagem_Model, false); });
+  view->onCall("PlayerDeadEffect", net::CallSender::Owner, [this] { remoteDeadEffect(); });
+  view->onCall("Espec", net::CallSender::Owner, [this] { setShown(personagem_Model, false); });
 }
 
 }  // namespace tarrow
