@@ -12,6 +12,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,15 @@ std::string lastName(const std::string& path) { return path.substr(path.rfind('/
 bool looksLikeObjectName(const std::string& caption, const std::string& path) {
   static const std::regex identifier("^[A-Za-z]+_[A-Za-z0-9_]*$");
   return caption == lastName(path) || std::regex_match(caption, identifier);
+}
+
+/// The lines of a program's log that say what went wrong.
+std::string problemsIn(const std::string& log) {
+  std::string out;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("tarrow play:") != std::string::npos || line.find(" error:") != std::string::npos) out += line + "\n";
+  return out;
 }
 
 /// What is wrong with one screen, as "check: detail" lines. The checks: "outside" (a widget
@@ -121,7 +131,7 @@ TEST(Tour, WalksEveryScreenFromAFirstRunAndEachReadsAsAGameScreen) {
   fs::path shots = folder.path / "shots";
   ProgramRun run = runProgram(TARROW_CLIENT_PROGRAM,
                               {"play", "--tour", shots.string(), "--state", (folder.path / "state").string()}, 900);
-  ASSERT_EQ(run.exitCode, 0) << run.err.substr(run.err.size() > 4000 ? run.err.size() - 4000 : 0);
+  ASSERT_EQ(run.exitCode, 0) << problemsIn(run.err);
 
   std::ifstream in(shots / "tour.json");
   json report = json::parse(in, nullptr, false);
