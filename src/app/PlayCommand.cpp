@@ -56,6 +56,29 @@ constexpr const char* kTourCourse = "JungleTraining";
 constexpr int kEndlessMatches = std::numeric_limits<int>::max();
 constexpr double kNoPhaseLimit = std::numeric_limits<double>::infinity();
 
+/// The walk of --tour DIR on the window's device: the script from the assets, the device's
+/// runner on the course's bot route, reward codes made on the local backend. Null, with
+/// `failure` set, when the script cannot be read.
+std::unique_ptr<Tour> startTour(App& app, render::DesktopShell& shell, const std::string& dir, LocalServers& local,
+                                std::string& failure) {
+  std::vector<TourStep> steps;
+  failure = Tour::load(app.assetsDir() / "tour" / "tour.json", steps);
+  if (!failure.empty()) return nullptr;
+  app.shared<MatchDevice>().bot = true;
+  return std::make_unique<Tour>(app, shell, dir, std::move(steps),
+                                [&local, draws = std::make_shared<Random>(std::random_device{}())](int prize) {
+                                  return mintRewardCode(local.accounts(), *draws, prize);
+                                });
+}
+
+/// Empty when the tour walked to its end (and says so), else why it did not.
+std::string tourOutcome(const Tour& tour, const std::string& dir) {
+  if (!tour.failure().empty()) return tour.failure();
+  if (!tour.finished()) return "the tour was stopped";
+  std::cerr << "tarrow play: the tour wrote " << tour.screensWritten() << " screens to " << dir << "\n";
+  return {};
+}
+
 }  // namespace
 
 PlayBots::PlayBots(const DeviceOptions& like, int count, const std::string& course)
@@ -185,13 +208,6 @@ int runPlay(int argc, char** argv) {
 
   auto app = makeClientDevice(device);
   if (!o.course.empty()) rankOnlyCourse(*app, o.course);
-  std::vector<TourStep> tourSteps;
-  if (!o.tour.empty())
-    if (std::string why = Tour::load(app->assetsDir() / "tour" / "tour.json", tourSteps); !why.empty()) {
-      std::cerr << "tarrow play: " << why << "\n";
-      shutDownDevice(*app);
-      return kExitFailure;
-    }
   std::string failure;
   std::unique_ptr<audio::Mixer> sound = startGameSound(*app, o.sound, failure);
   if (failure.empty()) {
@@ -201,17 +217,11 @@ int runPlay(int argc, char** argv) {
       // The bots come up with the window, so a failure to open one leaves no accounts behind.
       std::unique_ptr<PlayBots> bots;
       if (o.backend.empty() && o.bots > 0) bots = std::make_unique<PlayBots>(device, o.bots, o.course);
-      std::unique_ptr<Tour> tour;
-      if (!o.tour.empty()) {
-        app->shared<MatchDevice>().bot = true;  // its runner follows the course's route
-        tour = std::make_unique<Tour>(*app, shell, o.tour, std::move(tourSteps),
-                                      [&local, draws = std::make_shared<Random>(std::random_device{}())](int prize) {
-                                        return mintRewardCode(local.accounts(), *draws, prize);
-                                      });
-      }
-      app->scenes().load(kLobySceneName);
+      std::unique_ptr<Tour> tour = o.tour.empty() ? nullptr : startTour(*app, shell, o.tour, local, failure);
+      if (!failure.empty()) bots.reset();
+      else app->scenes().load(kLobySceneName);
       std::atomic<bool> tourOver{false};
-      failure = shell.run({.screenshot = o.screenshot,
+      if (failure.empty()) failure = shell.run({.screenshot = o.screenshot,
                            .screenshotAfterSeconds = o.after,
                            .stop = tour ? &tourOver : &stopSignalled,
                            .afterFrame = [&] {
@@ -220,9 +230,7 @@ int runPlay(int argc, char** argv) {
                              tour->afterFrame();
                              tourOver = tour->finished() || stopSignalled;
                            }});
-      if (tour && failure.empty() && !tour->failure().empty()) failure = tour->failure();
-      if (tour && failure.empty() && !tour->finished()) failure = "the tour was stopped";
-      if (tour && failure.empty()) std::cerr << "tarrow play: the tour wrote " << tour->screensWritten() << " screens to " << o.tour << "\n";
+      if (tour && failure.empty()) failure = tourOutcome(*tour, o.tour);
     }
   }
   sound.reset();

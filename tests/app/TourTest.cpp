@@ -97,8 +97,9 @@ const std::map<std::string, std::set<std::string>> kKnownFaults = {
     {"premio-gemas", {"unlabelled", "panel", "outside"}},
     {"loja", {"unlabelled", "panel", "outside"}},
     {"loja-bau-de-emotes", {"unlabelled", "panel", "outside"}},
-    {"loja-bau-de-skins", {"unlabelled", "panel", "outside"}},
-    {"aviso-sem-gemas", {"unlabelled", "panel", "outside"}},
+    {"loja-pacote-de-moedas", {"unlabelled", "panel", "outside"}},
+    {"loja-cartoes-de-sala", {"unlabelled", "panel", "outside"}},
+    {"aviso-sem-moedas", {"unlabelled", "panel", "outside"}},
     {"roleta", {"unlabelled", "panel", "outside"}},
     {"roleta-girando", {"unlabelled", "panel", "outside"}},
     {"roleta-premio", {"unlabelled", "panel", "outside"}},
@@ -111,17 +112,10 @@ const std::map<std::string, std::set<std::string>> kKnownFaults = {
     {"lobby-servidores", {"unlabelled", "panel", "outside"}},
     {"lobby", {"unlabelled", "panel", "outside"}},
     {"sala-personalizada", {"unlabelled", "panel", "outside"}},
+    {"sala-personalizada-aberta", {"unlabelled", "panel", "outside"}},
     {"sala-x1", {"unlabelled", "panel", "outside"}},
     {"buscando-jogadores", {"unlabelled", "panel", "outside"}},
-    {"partida-contagem", {"panel"}},
-    {"partida-vai", {"panel", "overlap"}},
-    {"partida-corrida", {"panel"}},
-    {"partida-derrota", {"panel"}},
-    {"partida-vitoria", {"panel"}},  // the race is won or lost as the runners go
-    {"partida-assistindo", {"panel"}},
-    {"partida-vencedor", {"panel"}},
     {"menu-depois-da-partida", {"unlabelled", "panel", "outside"}},
-    {"treino-vitoria", {"panel"}},
 };
 
 TEST(Tour, WalksEveryScreenFromAFirstRunAndEachReadsAsAGameScreen) {
