@@ -314,6 +314,11 @@ class ResultPanelTest : public FinishTest, public ::testing::WithParamInterface<
   static std::string valueOf(const Ref<GameObject>& line) {
     return line->getComponentInChildren<Text>(true)->text();
   }
+  /// The word the player reads beside the figure.
+  static std::string labelOf(const Ref<GameObject>& line) {
+    GameObject* label = line->find("Label");
+    return label ? label->getComponent<Text>()->text() : std::string("(no label)");
+  }
 };
 
 TEST_P(ResultPanelTest, PanelAnnouncesThePrizeAndTheResultIsStored) {
@@ -331,6 +336,9 @@ TEST_P(ResultPanelTest, PanelAnnouncesThePrizeAndTheResultIsStored) {
   EXPECT_EQ(info->rank->activeSelf(), *row.rank != '\0');
   if (*row.rank) { EXPECT_EQ(valueOf(info->rank), row.rank); }
   EXPECT_EQ(info->nickName->text(), "Ana");
+  EXPECT_EQ(labelOf(info->exp), "XP") << "the figure goes beside its word, not over it";
+  EXPECT_EQ(labelOf(info->gold), "Moedas");
+  EXPECT_EQ(labelOf(info->rank), "Troféus");
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, ResultPanelTest,
