@@ -53,10 +53,12 @@ std::vector<std::string> wireCourseButtons(App&, const std::vector<GameObject*>&
     bindings.push_back({"Canvas/btn_sair", [scene] { if (auto* s = scene.get()) s->sair(); }});
     bindings.push_back({"Canvas/btn_voltar", [scene] { if (auto* s = scene.get()) s->VoltarAoLoby(); }});
     bindings.push_back({"Canvas/btn_proximoJogador", [scene] { if (auto* s = scene.get()) s->viewNextPlayer(); }});
-    bindings.push_back({"Canvas/Canvas_Win/btn_continuar", [scene] {
-                          if (auto* s = scene.get())
-                            if (auto* p = s->player.get()) p->desactiveCanvas_Finish();
-                        }});
+    // Either result card is left by its own "Continuar".
+    for (const char* path : {"Canvas/Canvas_Win/btn_continuar", "Canvas/Canvas_Loser/btn_continuar"})
+      bindings.push_back({path, [scene] {
+                            if (auto* s = scene.get())
+                              if (auto* p = s->player.get()) p->desactiveCanvas_Finish();
+                          }});
   }
   if (sceneconfigNetwork* found = controller<sceneconfigNetwork>(roots)) {
     Ref<sceneconfigNetwork> scene(found);
