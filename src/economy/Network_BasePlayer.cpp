@@ -343,11 +343,27 @@ void Network_BasePlayer::RemoveTrofeus() { app().shared<InfoPlayerNetwork>().Rem
 // ---- one-time gifts and small menu actions
 
 void Network_BasePlayer::OpenUrlReceiveCoin() {
+  if (app().settings().hasKey(keys::receivecoinurl3)) return;
+  if (auto* backend = teste.get()) {
+    startRoutine(takeLinkGift(backend->Brinde("link")));
+    return;
+  }
+  linkGiftTaken(true);
+}
+
+Routine Network_BasePlayer::takeLinkGift(Completion<std::optional<brindeInfo>> asked) {
+  // The gift is the account's: the backend pays it once, whichever device asks first.
+  auto answer = co_await asked;
+  if (!answer) co_return;  // asked again next time
+  if (!answer->granted()) app().log().info("the link gift was paid to this account before");
+  linkGiftTaken(answer->granted());
+}
+
+void Network_BasePlayer::linkGiftTaken(bool pay) {
   auto& settings = app().settings();
-  if (settings.hasKey(keys::receivecoinurl3)) return;
   settings.setInt(keys::soco, 1);
   settings.setInt(keys::receivecoinurl3, kLinkGiftCoins);
-  UpdateCoinsOnline(kLinkGiftCoins);
+  if (pay) UpdateCoinsOnline(kLinkGiftCoins);
 }
 
 void Network_BasePlayer::darSKin() {
