@@ -20,7 +20,10 @@ constexpr int kDone = 0, kFailure = 1, kUsage = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
-  BackendSettings settings = BackendSettings::fromConfig(Config::defaults());
+  Config config = Config::defaults();
+  for (const auto& name : config.unknownEnvironment())
+    std::cerr << "tarrow-backend: warning: " << name << " names no setting and is ignored\n";
+  BackendSettings settings = BackendSettings::fromConfig(config);
   if (argc > 1 && std::string(argv[1]) == "admin")
     return AdminCli(std::cout, std::cerr).run(std::vector<std::string>(argv + 2, argv + argc), settings.database);
 
