@@ -57,6 +57,7 @@ BackendSettings BackendSettings::fromConfig(const Config& config) {
   number("http.writeSeconds", s.http.writeSeconds);
   number("http.connections", s.http.connections);
   number("http.connectionsPerAddress", s.http.connectionsPerAddress);
+  number("http.drainBytes", s.http.drainBytes);
   number("http.networkThreads", s.http.networkThreads);
   number("http.stopSeconds", s.http.stopSeconds);
   number("lookupBurst", s.lookups.burst);
