@@ -117,11 +117,11 @@ void RoomServer::receive(ConnectionId connection, Channel channel, std::span<con
 void RoomServer::handle(Session& s, const up::Hello& m, int64_t now) {
   if (m.protocol != kProtocolVersion)
     return drop(s, ByeReason::ProtocolMismatch, fmt::format("protocol {} (server speaks {})", m.protocol, kProtocolVersion), now);
-  if (!valid_.name(m.nickname, true) || !valid_.name(m.userId, true) || !valid_.name(m.appVersion, true))
+  if (!valid_.nickname(m.nickname, true) || !valid_.nickname(m.userId, true) || !valid_.name(m.appVersion, true))
     return drop(s, ByeReason::ProtocolError, "invalid nickname, user ID or version", now);
   if (trustsTickets()) {
     TicketCheck ticket = checkTicket(m.ticket, limits_.ticketSecret, unixClock_());
-    if (ticket.fault == TicketFault::None && !valid_.name(ticket.claims.nickname))
+    if (ticket.fault == TicketFault::None && !valid_.nickname(ticket.claims.nickname))
       ticket.fault = TicketFault::Malformed;
     if (ticket.fault != TicketFault::None) {
       ++counters_.helloRefused;

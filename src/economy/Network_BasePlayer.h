@@ -70,12 +70,14 @@ class Network_BasePlayer : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
+  /// Adds experience, passes every level it reaches (each with its gift) and saves once.
   void UpdateExp(int valor);
   /// Credits the gift of the level just reached and shows the level-up panel.
   void updateLevel();
   /// Credits coins from an outside grant; an implausible amount zeroes the coins.
   void UpdateCoinsOnline(int valor);
   void UpdateGemasOnline(int valor);
+  /// Saves the profile, after passing any level its experience has reached.
   void atualizarBD();
   void refesh() { atualizarBD(); }
   void Eventconfig_attbd() { atualizarBD(); }
@@ -113,6 +115,8 @@ class Network_BasePlayer : public Component {
   /// Adds to the trophy text, or logs and leaves it when it is not a decimal number.
   void addTrofeus(int delta);
   void saveWithCooldown();
+  /// Turns experience of 100 or more into levels (and their gifts); at the top level it wraps.
+  void settleLevels();
   void Eventconfig_updateCoins(int valor);
   void Eventconfig_updateGemas(int valor);
   void Eventconfig_updateExp(int valor);

@@ -12,6 +12,7 @@
 #include "profile/BackendAnswers.h"
 #include "profile/Conexao.h"
 #include "profile/InfoPlayerNetwork.h"
+#include "profile/ItemList.h"
 #include "profile/teste.h"
 
 namespace tarrow {
@@ -115,7 +116,9 @@ void rewardCod::grant(int prize) {
       notice("Voçe adquiriu um (5)card de sala Personalizada", kLongNoticeSeconds);
       break;
     case 7:
+      // Kept as the effect the shop sells, which the profile carries to the backend and back.
       p.anim = "1";
+      itemlist::append(p.efeitos, itemlist::kNinjaAnimationEffect);
       save();
       notice("Você comprou animacão de Ninja", kNoticeSeconds);
       break;

@@ -17,6 +17,7 @@
 #include "profile/AccountChecks.h"
 #include "profile/BackendAnswers.h"
 #include "profile/InfoPlayerNetwork.h"
+#include "profile/ItemList.h"
 #include "profile/ListRankUI.h"
 #include "profile/PlayerInfo.h"
 #include "profile/StoredKeys.h"
@@ -81,6 +82,8 @@ void Conexao::setUser(const PlayerInfo& loaded, const std::string& cod, int sele
   p.emoji = loaded.emots;
   p.selected_Avatar = selectAvatar;
   p.efeitos = loaded.efeito;
+  // The ninja animation travels as its effect id; `anim` is how the screens ask for it.
+  p.anim = itemlist::owns(p.efeitos, itemlist::kNinjaAnimationEffect) ? "1" : "";
   p.cardRoom = loaded.cardroom;
   p.trofeus = loaded.trofeus;
 

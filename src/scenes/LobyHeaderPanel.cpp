@@ -41,7 +41,8 @@ void addHeaderPanel(LobyScene& s) {
   s.conexao->canvas_tradeNick = trade->addComponent<CanvasGroup>();
   player->InputNewNick = kit::input(app, "InputNewNick", trade, app.config().getInt("menu.nickname.maxLength", 12));
   player->btn_tradeNick = kit::button(app, "btn_tradeNick", trade, player, &Network_BasePlayer::tradeNickName);
-  kit::opener(app, "btn_abrirTradeNick", s.menu, trade);
+  // The menu's "btn_abrirTradeNick" buys the nickname card (the shop panels wire it): only a
+  // paid card opens the panel.
 }
 
 }  // namespace tarrow

@@ -130,6 +130,7 @@ void addShopPanels(LobyScene& s) {
     priced<const std::string&>(app, screen, "btn_moedas_" + name, loja, &Loja::bauMoedas, pack);
   priced(app, screen, "btn_buyNinja", loja, &Loja::BuyAnimNinja, config.getInt("economy.shop.animNinja", -1));
   priced(app, screen, "btn_buyTradeNick", loja, &Loja::BuyTradeNick, config.getInt("economy.shop.tradeNick", -1));
+  priced(app, s.menu, "btn_abrirTradeNick", loja, &Loja::BuyTradeNick, config.getInt("economy.shop.tradeNick", -1));
   priced(app, screen, "btn_animNormal", loja, &Loja::useAnime, 0);
   loja->animeNinja = kit::button(app, "animeNinja", screen);
   loja->animeNinja->onClick.addListener([ref = Ref<Loja>(loja)] {

@@ -11,6 +11,7 @@
 #include "fixtures/TestHttpServer.h"
 #include "platform/ui/SpinWheel.h"
 #include "profile/InfoPlayerNetwork.h"
+#include "profile/ItemList.h"
 #include "profile/StoredKeys.h"
 #include "profile/teste.h"
 #include "scenes/LobyScene.h"
@@ -77,6 +78,21 @@ TEST_F(EconomyMenu, ARoomCardIsSpentOnlyAfterASuccessfulReload) {
   EXPECT_EQ(stored().cardRoom, 2);
 }
 
+TEST_F(EconomyMenu, TheLastRoomCardMakesOneRoomAndTheCountStopsAtNone) {
+  Device& d = loggedIn({.cardRoom = 1});
+  auto* hub = d.app().findObjectOfType<CnCCEvents>();
+  ASSERT_EQ(hub->count, 1);
+  hub->Update_ROOM(1);
+  EXPECT_EQ(hub->count, 0) << "the lobby sees the card gone before the reload answers";
+  hub->Update_ROOM(1);  // a second room the lobby let through on the old count
+  d.settle();
+  EXPECT_EQ(profile().cardRoom, 0);
+  EXPECT_EQ(stored().cardRoom, 0);
+  EXPECT_EQ(hub->count, 0);
+  EXPECT_EQ(d.text("Canvas/Menu/UI_Config/TXT_CardRoom"), "0");
+  EXPECT_TRUE(d.app().log().contains("no room card left to spend"));
+}
+
 TEST_F(EconomyMenu, RewardCodes) {
   Device& d = loggedIn({.cash = 10});
   auto codes = backend.store().addRewardCodes(
@@ -119,6 +135,25 @@ TEST_F(EconomyMenu, RewardCodes) {
   EXPECT_TRUE(button->interactable());
   d.click("Canvas/Menu/RewardCod/btn_fechar");
   EXPECT_FALSE(d.shown("Canvas/Menu/RewardCod")) << "the code screen closes";
+}
+
+TEST_F(EconomyMenu, TheNinjaAnimationOfAPrizeCodeIsStillOwnedAfterARestart) {
+  Device& d = loggedIn({});
+  auto codes = backend.store().addRewardCodes({backend::SecureCodes::rewardCode()}, 7, 1);
+  ASSERT_EQ(codes.size(), 1u);
+  d.click("Canvas/Menu/btn_abrirCodigo");
+  d.type("Canvas/Menu/RewardCod/InputCod", codes[0]);
+  d.click("Canvas/Menu/RewardCod/btn_resgatar");
+  d.settle();
+  EXPECT_EQ(profile().anim, "1");
+  EXPECT_TRUE(noticed("Parabéns|Você comprou animacão de Ninja"));
+
+  Device again(backend, "reinstalled");
+  acceptTermsBefore(again.app());
+  again.app().settings().setString(keys::cod, kCode);
+  again.openMenu();
+  EXPECT_EQ(again.app().shared<InfoPlayerNetwork>().anim, "1") << "the prize is lost at restart";
+  EXPECT_TRUE(itemlist::owns(stored().effects, itemlist::kNinjaAnimationEffect)) << stored().effects;
 }
 
 TEST_F(EconomyMenu, APaidSpinNeedsTwoHundredGems) {

@@ -1,6 +1,7 @@
 #include "platform/engine/SceneFile.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -18,11 +19,15 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 namespace tarrow {
 
@@ -66,6 +71,7 @@ class SceneFileBuild {
   App& app;
   std::string source;
   std::string error;
+  std::vector<std::string> including;  ///< files being included, outermost first
   std::vector<GameObject*> roots;
   std::map<std::string, GameObject*> byPath;
   std::set<std::string> clashes;  ///< paths that more than one object has
@@ -126,6 +132,14 @@ void FieldReader::operator()(const char* key, std::string& field) {
   if (const json* v = take(key)) {
     if (v->is_string()) field = v->get<std::string>();
     else fail(key, "expected a text");
+  }
+}
+
+void FieldReader::operator()(const char* key, Vec2& field) {
+  if (const json* v = take(key)) {
+    if (v->is_array() && v->size() == 2 && std::all_of(v->begin(), v->end(), [](const json& n) { return n.is_number(); }))
+      field = Vec2((*v)[0].get<float>(), (*v)[1].get<float>());
+    else fail(key, "expected [x, y]");
   }
 }
 
@@ -209,6 +223,74 @@ void FieldReader::finish() {
     if (std::find(seen_.begin(), seen_.end(), key) == seen_.end()) fail(key, "unknown field");
 }
 
+// ---- widget fields ---------------------------------------------------------------------
+
+namespace {
+
+bool isFraction(const Vec2& v) { return v.x >= 0.0f && v.x <= 1.0f && v.y >= 0.0f && v.y <= 1.0f; }
+
+/// A widget's rectangle: both anchors at one point ("anchor") or an area between two, the
+/// pivot, the size (beyond the anchored area) and the pivot's position from the anchors.
+void readRect(FieldReader& r, RectTransform& rt) {
+  if (r.has("anchor") && (r.has("anchorMin") || r.has("anchorMax"))) {
+    r.invalid("anchor", "give either 'anchor' or 'anchorMin' and 'anchorMax'");
+    return;
+  }
+  Vec2 anchorMin = rt.anchorMin(), anchorMax = rt.anchorMax(), pivot = rt.pivot();
+  Vec2 size = rt.sizeDelta(), position = rt.anchoredPosition();
+  if (r.has("anchor")) {
+    r("anchor", anchorMin);
+    anchorMax = anchorMin;
+  }
+  r("anchorMin", anchorMin);
+  r("anchorMax", anchorMax);
+  r("pivot", pivot);
+  r("size", size);
+  r("position", position);
+  if (!r.ok()) return;
+  if (!isFraction(anchorMin) || !isFraction(anchorMax) || anchorMin.x > anchorMax.x || anchorMin.y > anchorMax.y)
+    return r.invalid("anchorMin", "anchors are fractions of the parent from 0 to 1, the lower one first");
+  if (!isFraction(pivot)) return r.invalid("pivot", "the pivot is a fraction of the rectangle from 0 to 1");
+  // Between apart anchors the size is what the rectangle adds to them (an inset is negative).
+  if ((anchorMin.x == anchorMax.x && size.x < 0.0f) || (anchorMin.y == anchorMax.y && size.y < 0.0f))
+    return r.invalid("size", "a rectangle on one anchor point has no negative size");
+  rt.setAnchors(anchorMin, anchorMax);
+  rt.setPivot(pivot);
+  rt.setSizeDelta(size);
+  rt.setAnchoredPosition(position);
+}
+
+void readGraphic(FieldReader& r, Graphic& g) {
+  r.set<Color>("color", [&](const Color& v) { g.setColor(v); });
+  r.set<bool>("raycastTarget", [&](bool v) { g.setRaycastTarget(v); });
+  r.set<bool>("blocksTouches", [&](bool v) { g.setBlocksTouches(v); });
+}
+
+void readText(FieldReader& r, Text& c) {
+  readGraphic(r, c);
+  r.set<std::string>("text", [&](const std::string& v) { c.setText(v); });
+  r.set<int>("fontSize", [&](int v) {
+    if (v > 0) c.setFontSize(v);
+    else r.invalid("fontSize", "a font size is above zero");
+  });
+  Text::Alignment alignment = c.alignment();
+  r.choice("alignment", alignment,
+           {{"left", Text::Alignment::Left}, {"center", Text::Alignment::Center}, {"right", Text::Alignment::Right}});
+  c.setAlignment(alignment);
+}
+
+void readImage(FieldReader& r, Image& c) {
+  readGraphic(r, c);
+  r.set<std::string>("sprite", [&](const std::string& v) { c.setSprite(v); });
+  r.set<float>("fillAmount", [&](float v) { c.setFillAmount(v); });
+}
+
+void readSelectable(FieldReader& r, Selectable& c) {
+  r.set<bool>("interactable", [&](bool v) { c.setInteractable(v); });
+}
+
+}  // namespace
+
 // ---- ComponentTypes --------------------------------------------------------------------
 
 
@@ -232,17 +314,29 @@ ComponentTypes::ComponentTypes(App&) {
     r.set<Vec3>("center", [&](const Vec3& v) { c.setCenter(v); });
     r.set<bool>("trigger", [&](bool v) { c.setTrigger(v); });
   });
-  add<Text>("Text", [](FieldReader& r, Text& c) {
+  add<RectTransform>("RectTransform", readRect);
+  add<Canvas>("Canvas", [](FieldReader& r, Canvas& c) {
+    float match = 0.5f;
+    r("matchWidthOrHeight", match);
+    if (match < 0.0f || match > 1.0f) r.invalid("matchWidthOrHeight", "expected a number from 0 (width) to 1 (height)");
+    r.set<Vec2>("referenceResolution", [&](const Vec2& v) {
+      if (v.x > 0.0f && v.y > 0.0f) c.setReferenceResolution(v, match);
+      else r.invalid("referenceResolution", "a reference resolution is wider and taller than nothing");
+    });
+    r.set<int>("sortingOrder", [&](int v) { c.setSortingOrder(v); });
+  });
+  add<Text>("Text", readText);
+  add<Image>("Image", readImage);
+  add<Button>("Button", readSelectable);
+  add<Toggle>("Toggle", [](FieldReader& r, Toggle& c) {
+    readSelectable(r, c);
+    r.set<bool>("isOn", [&](bool v) { c.setIsOn(v, false); });
+  });
+  add<InputField>("InputField", [](FieldReader& r, InputField& c) {
+    readSelectable(r, c);
     r.set<std::string>("text", [&](const std::string& v) { c.setText(v); });
-    r.set<int>("fontSize", [&](int v) { c.setFontSize(v); });
-    r.set<Color>("color", [&](const Color& v) { c.setColor(v); });
-  });
-  add<Image>("Image", [](FieldReader& r, Image& c) {
-    r.set<std::string>("sprite", [&](const std::string& v) { c.setSprite(v); });
-    r.set<float>("fillAmount", [&](float v) { c.setFillAmount(v); });
-  });
-  add<Button>("Button", [](FieldReader& r, Button& c) {
-    r.set<bool>("interactable", [&](bool v) { c.setInteractable(v); });
+    r.set<int>("characterLimit", [&](int v) { c.setCharacterLimit(v); });
+    r.set<bool>("readOnly", [&](bool v) { c.setReadOnly(v); });
   });
   add<CanvasGroup>("CanvasGroup", [](FieldReader& r, CanvasGroup& c) {
     r.set<float>("alpha", [&](float v) { c.setAlpha(v); });
@@ -250,12 +344,15 @@ ComponentTypes::ComponentTypes(App&) {
     r.set<bool>("blocksRaycasts", [&](bool v) { c.setBlocksRaycasts(v); });
   });
   add<Slider>("Slider", [](FieldReader& r, Slider& c) {
+    readSelectable(r, c);
     std::vector<float> range;
     r("range", range);
-    if (range.size() == 2) c.setRange(range[0], range[1]);
+    if (range.size() == 2 && range[0] < range[1]) c.setRange(range[0], range[1]);
+    else if (r.has("range")) r.invalid("range", "expected [min, max] with min below max");
     r.set<float>("value", [&](float v) { c.setValue(v, false); });
   });
   add<Dropdown>("Dropdown", [](FieldReader& r, Dropdown& c) {
+    readSelectable(r, c);
     r.set<std::vector<std::string>>("options", [&](const std::vector<std::string>& v) { c.setOptions(v); });
   });
   add<net::NetworkView>("NetworkView", [](FieldReader& r, net::NetworkView& c) {
@@ -322,14 +419,48 @@ void addRenderer(GameObject& o, const json& entry, SceneFileBuild& build, const 
   r.finish();
 }
 
+/// A widget part written on the object itself: its rectangle, or its caption or icon, as a
+/// text (the words or the sprite) or as the component's fields.
+template <class Part>
+void addPart(GameObject& o, const json& entry, const char* key, const char* shorthand, SceneFileBuild& build,
+             const std::string& where, void (*read)(FieldReader&, Part&)) {
+  const json& value = entry[key];
+  auto* part = o.addComponent<Part>();
+  if constexpr (std::is_same_v<Part, Text>) part->setAlignment(Text::Alignment::Center);  // a caption is centred
+  if (value.is_string() && shorthand) {
+    json fields = {{shorthand, value}};
+    FieldReader r(fields, build, where + " " + key);
+    read(r, *part);
+    r.finish();
+  } else if (value.is_object()) {
+    FieldReader r(value, build, where + " " + key);
+    read(r, *part);
+    r.finish();
+  } else {
+    build.fail(where + ": field '" + key + "': expected " + (shorthand ? "a text or " : "") + "an object of fields");
+  }
+}
+
+/// Whether the entry's component list names the type (a caption is the object's one Text).
+bool listsComponent(const json& entry, const char* type) {
+  if (!entry.contains("components") || !entry["components"].is_array()) return false;
+  for (const json& c : entry["components"])
+    if (c.is_object() && c.contains("type") && c["type"] == type) return true;
+  return false;
+}
+
 void buildObject(const json& entry, GameObject* parent, SceneFileBuild& build);
+void includeFile(const json& entry, GameObject* parent, SceneFileBuild& build);
 
 void buildObjects(const json& list, GameObject* parent, SceneFileBuild& build, const std::string& where) {
   if (!list.is_array()) {
     build.fail(where + ": expected a list of objects");
     return;
   }
-  for (size_t i = 0; i < list.size() && build.error.empty(); ++i) buildObject(list[i], parent, build);
+  for (size_t i = 0; i < list.size() && build.error.empty(); ++i) {
+    if (list[i].is_object() && list[i].contains("include")) includeFile(list[i], parent, build);
+    else buildObject(list[i], parent, build);
+  }
 }
 
 void buildObject(const json& entry, GameObject* parent, SceneFileBuild& build) {
@@ -370,10 +501,19 @@ void buildObject(const json& entry, GameObject* parent, SceneFileBuild& build) {
   bool active = true;
   r("active", active);
 
-  for (const char* part : {"collider", "renderer", "components", "children"}) r.known(part);
+  for (const char* part : {"collider", "renderer", "rect", "caption", "icon", "components", "children"}) r.known(part);
   r.finish();
   if (entry.contains("collider")) addCollider(*o, entry["collider"], build, where);
   if (entry.contains("renderer")) addRenderer(*o, entry["renderer"], build, where);
+  if (entry.contains("rect")) addPart<RectTransform>(*o, entry, "rect", nullptr, build, where, readRect);
+  if (entry.contains("icon")) {
+    if (listsComponent(entry, "Image")) build.fail(where + ": field 'icon': the object also lists an Image");
+    else addPart<Image>(*o, entry, "icon", "sprite", build, where, readImage);
+  }
+  if (entry.contains("caption")) {
+    if (listsComponent(entry, "Text")) build.fail(where + ": field 'caption': the object also lists a Text");
+    else addPart<Text>(*o, entry, "caption", "text", build, where, readText);
+  }
   if (entry.contains("components")) {
     const json& list = entry["components"];
     if (!list.is_array()) build.fail(where + ": field 'components': expected a list");
@@ -411,6 +551,54 @@ void buildObject(const json& entry, GameObject* parent, SceneFileBuild& build) {
 }  // namespace
 
 namespace {
+
+void addPrefabs(SceneFileBuild& build, const json& prefabs);
+
+/// Reads a scene file as one JSON object; the error (named as `source`) otherwise.
+std::optional<json> readSceneJson(const std::filesystem::path& file, const std::string& source, std::string& error) {
+  auto text = readTextFile(file);
+  if (!text) {
+    error = source + ": cannot be read";
+    return std::nullopt;
+  }
+  json doc = json::parse(*text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    error = source + ": not a JSON object";
+    return std::nullopt;
+  }
+  return doc;
+}
+
+/// Builds the sections of a scene document: its prefab templates, then its objects.
+void buildDocument(const json& doc, GameObject* parent, SceneFileBuild& build) {
+  for (auto& [key, value] : doc.items())
+    if (key != "objects" && key != "prefabs") build.fail("unknown section '" + key + "'");
+  if (build.error.empty() && doc.contains("prefabs")) addPrefabs(build, doc["prefabs"]);
+  if (build.error.empty()) {
+    if (!doc.contains("objects")) build.fail("no 'objects' list");
+    else buildObjects(doc["objects"], parent, build, "'objects'");
+  }
+}
+
+void includeFile(const json& entry, GameObject* parent, SceneFileBuild& build) {
+  std::string under = parent ? build.pathOf[parent] : std::string("the scene");
+  for (auto& [key, value] : entry.items())
+    if (key != "include") return build.fail("an include under '" + under + "': field '" + key + "': unknown field");
+  if (!entry["include"].is_string()) return build.fail("an include under '" + under + "': expected a file name");
+  std::string name = entry["include"].get<std::string>();
+  if (std::find(build.including.begin(), build.including.end(), name) != build.including.end())
+    return build.fail("include '" + name + "' includes itself");
+  std::string error;
+  auto doc = readSceneJson(build.app.assetsDir() / name, name, error);
+  if (!doc) return build.fail("include under '" + under + "': " + error);
+  // Faults inside name the included file after the one that includes it.
+  std::string outer = build.source;
+  build.source = outer + ": " + name;
+  build.including.push_back(name);
+  buildDocument(*doc, parent, build);
+  build.including.pop_back();
+  build.source = outer;
+}
 
 /// Wires the references of a finished build; false (error noted) on the first that fails.
 void resolveReferences(SceneFileBuild& build) {
@@ -463,26 +651,13 @@ void addPrefabs(SceneFileBuild& build, const json& prefabs) {
   }
 }
 
-}  // namespace
-
-SceneFileResult loadSceneText(App& app, const std::string& text, const std::string& source) {
+/// Builds a whole document into the active scene, or nothing of it.
+SceneFileResult buildScene(App& app, const json& doc, const std::string& source) {
   SceneFileResult result;
   SceneFileBuild build(app, source);
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    result.error = source + ": not a JSON object";
-    app.log().error(result.error);
-    return result;
-  }
   {
     auto batch = app.batch();
-    for (auto& [key, value] : doc.items())
-      if (key != "objects" && key != "prefabs") build.fail("unknown section '" + key + "'");
-    if (build.error.empty() && doc.contains("prefabs")) addPrefabs(build, doc["prefabs"]);
-    if (build.error.empty()) {
-      if (!doc.contains("objects")) build.fail("no 'objects' list");
-      else buildObjects(doc["objects"], nullptr, build, "'objects'");
-    }
+    buildDocument(doc, nullptr, build);
     resolveReferences(build);
     if (!build.error.empty()) {
       for (GameObject* root : build.roots) app.destroyImmediate(root);
@@ -496,15 +671,29 @@ SceneFileResult loadSceneText(App& app, const std::string& text, const std::stri
   return result;
 }
 
-SceneFileResult loadSceneFile(App& app, const std::filesystem::path& file) {
-  auto text = readTextFile(file);
-  if (!text) {
+}  // namespace
+
+SceneFileResult loadSceneText(App& app, const std::string& text, const std::string& source) {
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
     SceneFileResult result;
-    result.error = file.string() + ": cannot be read";
+    result.error = source + ": not a JSON object";
     app.log().error(result.error);
     return result;
   }
-  return loadSceneText(app, *text, file.filename().string());
+  return buildScene(app, doc, source);
+}
+
+SceneFileResult loadSceneFile(App& app, const std::filesystem::path& file) {
+  SceneFileResult result;
+  std::string source = file.filename().string();
+  auto doc = readSceneJson(file, source, result.error);
+  if (!doc) {
+    if (result.error == source + ": cannot be read") result.error = file.string() + ": cannot be read";
+    app.log().error(result.error);
+    return result;
+  }
+  return buildScene(app, *doc, source);
 }
 
 }  // namespace tarrow

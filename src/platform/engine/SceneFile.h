@@ -7,6 +7,18 @@
 // stays in the scene. A "prefabs" section holds object templates by name; each is checked
 // at load and becomes a factory of the App's prefabs (references resolve inside it).
 //
+// Screens are scene files too. A widget's "rect" gives its RectTransform on the canvas
+// ("anchor" or "anchorMin"/"anchorMax", "pivot", "size", "position", canvas units, y up);
+// "caption" is its Text (the words on a button or label) and "icon" its Image sprite; the
+// Canvas component carries the reference resolution the layout is written for. Children are
+// drawn in the order the file lists them (later ones on top). An entry { "include":
+// "screens/x.json" } in any list of objects puts that file's objects there (the path is
+// relative to the assets folder), so a screen can be split into files or shared by scenes.
+//
+//   { "name": "btn_jogar", "rect": { "anchor": [1, 0], "pivot": [1, 0], "size": [260, 84],
+//                                    "position": [-32, 32] },
+//     "caption": "jogar", "icon": "icon_play", "components": [ { "type": "Button" } ] }
+//
 //   { "objects": [ { "name": "Floor", "position": [0, -0.5, 0],
 //                    "collider": { "shape": "box", "size": [20, 1, 20] } },
 //                  { "name": "GameController", "tag": "GameController",
@@ -14,10 +26,12 @@
 //     "prefabs": { "Crate": { "name": "Crate", "collider": { "shape": "box" } } } }
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -45,6 +59,7 @@ class FieldReader {
   void operator()(const char* key, float& field);
   void operator()(const char* key, double& field);
   void operator()(const char* key, std::string& field);
+  void operator()(const char* key, Vec2& field);
   void operator()(const char* key, Vec3& field);
   /// [r, g, b] or [r, g, b, a], each 0 to 1.
   void operator()(const char* key, Color& field);
@@ -70,6 +85,25 @@ class FieldReader {
       return c != nullptr;
     });
   }
+  /// An enumeration written as one of the given names.
+  template <class E>
+  void choice(const char* key, E& field, std::initializer_list<std::pair<const char*, E>> names) {
+    std::string written;
+    if (!has(key)) {
+      known(key);
+      return;
+    }
+    (*this)(key, written);
+    std::string allowed;
+    for (auto& [name, value] : names) {
+      if (written == name) {
+        field = value;
+        return;
+      }
+      allowed += (allowed.empty() ? "" : ", ") + std::string(name);
+    }
+    if (ok_) invalid(key, "expected one of " + allowed);
+  }
   /// A value handed to a setter when the key is present.
   template <class V, class F>
   void set(const char* key, F&& apply) {
@@ -82,6 +116,8 @@ class FieldReader {
 
   bool has(const char* key) const;
   bool ok() const { return ok_; }
+  /// Reports a value of the right kind that the field cannot take.
+  void invalid(const std::string& key, const std::string& why) { fail(key, why); }
   /// A key read by other means, not to be reported as unknown.
   void known(const char* key);
   /// Called by the loader once every field has been visited.

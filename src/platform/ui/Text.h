@@ -19,9 +19,15 @@ class Text : public Graphic {
   int fontSize() const { return fontSize_; }
   void setFontSize(int size) { fontSize_ = size; }
 
+  /// Where the lines sit across the text's rectangle.
+  enum class Alignment { Left, Center, Right };
+  Alignment alignment() const { return alignment_; }
+  void setAlignment(Alignment a) { alignment_ = a; }
+
  private:
   std::string text_;
   int fontSize_ = 14;
+  Alignment alignment_ = Alignment::Left;
 };
 
 }  // namespace tarrow

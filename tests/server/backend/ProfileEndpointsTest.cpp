@@ -61,6 +61,7 @@ TEST_P(ProfileEndpoints, RegistrationRefusesBadFields) {
       {{{"cod", "ABC123"}, {"name", "Jog\tador"}}, "control character"},
       {{{"cod", "ABC123"}, {"name", "Jog\xC3("}}, "broken UTF-8"},
       {{{"cod", "ABC123"}, {"name", "Jog\xC0\xAF"}}, "overlong UTF-8"},
+      {{{"cod", "ABC123"}, {"name", "<color=red>Jog"}}, "markup in the nickname"},
   };
   for (const auto& c : cases) EXPECT_EQ(postMultipart("newUser.php", c.fields).status, 400) << c.why;
   EXPECT_FALSE(store().findAccount("ABC123"));

@@ -158,6 +158,14 @@ TEST(RoomServer, HandshakeRules) {
   EXPECT_TRUE(core.closed(old));
   EXPECT_EQ(core.takeOf<down::Bye>(old)[0].reason, ByeReason::ProtocolMismatch);
 
+  // Markup in a nickname or user ID would be drawn in every roster: refused as a bad name.
+  for (auto [nickname, userId] : {std::pair{"<b>x</b>", "x"}, std::pair{"x", "x>"}}) {
+    ConnectionId marked = core.server.open(core.now);
+    core.send(marked, up::Hello{kProtocolVersion, "1.0", nickname, userId});
+    EXPECT_TRUE(core.closed(marked)) << nickname << " " << userId;
+    EXPECT_EQ(core.takeOf<down::Bye>(marked).at(0).reason, ByeReason::ProtocolError);
+  }
+
   ConnectionId ok = core.connect("ok");
   ConnectionId extra = core.server.open(core.now);  // over the limit
   EXPECT_EQ(core.takeOf<down::Bye>(extra)[0].reason, ByeReason::ServerFull);
