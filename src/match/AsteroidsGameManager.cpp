@@ -34,8 +34,8 @@ void AsteroidsGameManager::Awake() {
   if (!pv) pv = getComponent<net::NetworkView>();
   if (!countdown) countdown = getComponent<net::CountdownTimer>();
   if (auto* view = pv.get()) {
-    view->onCall("LadderEnable", this, &AsteroidsGameManager::LadderEnable);
-    view->onCall("SpawnObjEnable", this, &AsteroidsGameManager::SpawnObjEnable);
+    view->onCall("LadderEnable", net::CallSender::Master, this, &AsteroidsGameManager::LadderEnable);
+    view->onCall("SpawnObjEnable", net::CallSender::Master, this, &AsteroidsGameManager::SpawnObjEnable);
   }
   auto& settings = app().settings();
   if (settings.hasKey(keys::sensibilidade))

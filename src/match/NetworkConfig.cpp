@@ -25,7 +25,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/ui/Button.h"
+#include "platform/kit/TouchButton.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "profile/StoredKeys.h"
@@ -41,8 +41,8 @@ void setShown(const Ref<GameObject>& o, bool shown) {
 
 bool shown(const Ref<GameObject>& o) { return o && o->activeSelf(); }
 
-/// A scene button usable and catching touches, or neither.
-void setButtonUsable(Button* button, bool usable) {
+/// A touch control usable and catching touches, or neither.
+void setButtonUsable(Selectable* button, bool usable) {
   if (!button) return;
   button->setInteractable(usable);
   if (auto* group = button->getComponent<CanvasGroup>()) {
@@ -451,17 +451,17 @@ Routine NetworkConfig::celebrate() {
 void NetworkConfig::registerCalls() {
   net::NetworkView* view = pv.get();
   if (!view) return;
-  view->onCall("fallSmoke", [this] {
+  view->onCall("fallSmoke", net::CallSender::Owner, [this] {
     if (!spawnEffect(smokeFall, transform().position() + Vec3(0.0f, 0.1f, 0.0f), transform().rotation()))
       app().log().error("error");
   });
-  view->onCall("FinishCheckpoint", [this] { countMember(); });
-  view->onCall("eliminados", [this] {
+  view->onCall("FinishCheckpoint", net::CallSender::Owner, [this] { countMember(); });
+  view->onCall("eliminados", net::CallSender::Owner, [this] {
     countMember();
     if (!owner_ && !remoteDissolve && meshPrincipal && meshPrincipal->activeSelf()) remoteDissolve = true;
   });
-  view->onCall("countmortrpc", this, &NetworkConfig::countmortrpc);
-  view->onCall("SendEmoji", [this](int32_t id, Vec3 pos) {
+  view->onCall("countmortrpc", net::CallSender::Owner, this, &NetworkConfig::countmortrpc);
+  view->onCall("SendEmoji", net::CallSender::Owner, [this](int32_t id, Vec3 pos) {
     if (auto* picker = emojis_net.get()) picker->emojiNetwork(id, pos);
     else app().log().warningf("emoji {} for a character without an emote picker", id);
   });

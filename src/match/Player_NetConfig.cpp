@@ -406,7 +406,7 @@ void Player_NetConfig::Status(const std::string& status, const std::string& veri
 void Player_NetConfig::registerCalls() {
   net::NetworkView* view = pv.get();
   if (!view) return;
-  view->onCall("infoplayerNet", this, &Player_NetConfig::Status);
+  view->onCall("infoplayerNet", net::CallSender::Owner, this, &Player_NetConfig::Status);
   registerCombatCalls();
   registerFinishCalls();
 }

@@ -191,7 +191,7 @@ void Player_NetConfig::returnFinish1() {
     // count also holds members who fell out, left or only watch, and may miss a crosser
     // whose news is still on the way. Any other end of the race is a loss.
     if (crossedFinishLine_) {
-      if (!firstFinisher_) firstFinisher_ = std::make_unique<FirstFinisherClaim>(app().shared<net::RoomClient>());
+      if (!firstFinisher_) firstFinisher_ = std::make_unique<FirstFinisherClaim>(app().shared<net::RoomClient>(), app().log());
       firstFinisher_->claim([this](bool first) { raceResult(first); });
     } else {
       raceResult(false);
@@ -443,7 +443,7 @@ void Player_NetConfig::OnDisable() {
 
 void Player_NetConfig::registerFinishCalls() {
   net::NetworkView* view = pv.get();
-  view->onCall("PlayerFinish", [this] {
+  view->onCall("PlayerFinish", net::CallSender::Owner, [this] {
     net.alive = false;
     ModGame* mode = modGameOnDemand();
     hideNameplateAndFist();
@@ -453,15 +453,15 @@ void Player_NetConfig::registerFinishCalls() {
     }
     if (Scene_NetConfig* scene = sceneOnDemand()) scene->attPlayerInRoom();
   });
-  view->onCall("PlayerWin", [this](std::string nick) {
+  view->onCall("PlayerWin", net::CallSender::Owner, [this](std::string nick) {
     if (Scene_NetConfig* scene = sceneOnDemand())
       if (auto* text = scene->playerWin.get()) text->setText(nick);
   });
-  view->onCall("FINISHGame", [this] {
+  view->onCall("FINISHGame", net::CallSender::Owner, [this] {
     if (ModGame* mode = modGameOnDemand()) mode->Finish = true;
   });
-  view->onCall("PlayerDeadEffect", [this] { remoteDeadEffect(); });
-  view->onCall("Espec", [this] { setShown(personagem_Model, false); });
+  view->onCall("PlayerDeadEffect", net::CallSender::Owner, [this] { remoteDeadEffect(); });
+  view->onCall("Espec", net::CallSender::Owner, [this] { setShown(personagem_Model, false); });
 }
 
 }  // namespace tarrow

@@ -52,7 +52,7 @@ TEST_F(MatchWindow, TheBusiestCourseWithEightPlayersIsDrawnAndKeysMoveTheLocalPl
   }();
   EXPECT_GT(test::colourCount(picture), 300u);
   auto items = render::collectDrawItems(me.world());
-  EXPECT_EQ(shell.stats().sceneDrawCalls, static_cast<int>(items.size()));
+  EXPECT_EQ(shell.stats().sceneShapes, static_cast<int>(items.size()));
   int playersDrawn = 0;
   for (const auto& item : items) playersDrawn += item.object->getComponentInParent<Player_NetConfig>() != nullptr;
   EXPECT_EQ(playersDrawn, 8) << "every player's body, the remote copies included";
@@ -62,7 +62,7 @@ TEST_F(MatchWindow, TheBusiestCourseWithEightPlayersIsDrawnAndKeysMoveTheLocalPl
   ASSERT_TRUE(body->x > 4 && body->x < kWidth - 4 && body->y > 4 && body->y < kHeight - 4) << "the camera follows the player";
   for (int dy = -2; dy <= 2; dy += 2)
     for (int dx = -2; dx <= 2; dx += 2)
-      EXPECT_FALSE(test::isClearColour(test::pixel(picture, static_cast<int>(body->x) + dx, static_cast<int>(body->y) + dy)))
+      EXPECT_FALSE(test::isSkyColour(test::pixel(picture, static_cast<int>(body->x) + dx, static_cast<int>(body->y) + dy)))
           << "sky where the player stands";
   // Beside the middle, clear of the emote panel's buttons drawn over the body.
   for (int dx : {-16, 16}) {

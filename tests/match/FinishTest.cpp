@@ -14,6 +14,7 @@
 #include "platform/kit/FollowCamera.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/ui/CanvasGroup.h"
+#include "server/rooms/ServerLimits.h"
 
 namespace tarrow::testing {
 namespace {
@@ -481,6 +482,26 @@ TEST_F(FirstFinisherTest, TwoFinishersWithinOneNetworkDelayGetOneWin) {
   EXPECT_GE(own(bia)->colocation, 2);
   for (App* d : devices) EXPECT_EQ(winnerText(*d), "Ana") << d->device();
   EXPECT_FALSE(own(caio)->net.finishGame);
+}
+
+TEST_F(FinishTest, AFirstPlaceClaimTheServerRefusesIsAnsweredWithALoss) {
+  App& ana = addPlayer("Ana");
+  addPlayer("Bia");
+  ASSERT_TRUE(startMatch(roomkinds::rankead, kRun));
+  // The master fills the room's properties to the server's bound: the claim's key is one too many.
+  net::RoomClient& master = room(ana).isMasterClient() ? room(ana) : room(*devices[1]);
+  net::PropertyMap filler;
+  for (size_t i = master.room()->customProperties.size(); i < size_t(rooms::ServerLimits{}.maxPropertyKeys); ++i)
+    filler["filler" + std::to_string(i)] = int32_t(i);
+  master.setRoomProperties(filler);
+  sim.runFor(0.5);
+
+  putInto(ana, "Finish");
+  sim.runFor(1.0);
+  EXPECT_TRUE(shown(sceneOf(ana)->Canvas_Loser)) << "a verdict and its panel";
+  EXPECT_FALSE(shown(sceneOf(ana)->Canvas_Win));
+  EXPECT_EQ(result(ana), "loser@rankead");
+  EXPECT_TRUE(ana.log().contains("first-place claim refused"));
 }
 
 }  // namespace

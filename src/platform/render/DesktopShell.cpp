@@ -114,8 +114,14 @@ void DesktopShell::render() {
   auto items = collectDrawItems(app_.world());
   CameraPose camera = findCamera(app_, items);
   Mat4 view = viewProjection(camera, static_cast<float>(width) / static_cast<float>(height));
-  stats_.sceneDrawCalls =
-      scene_->draw(items, view, findSun(app_), camera.background.value_or(SceneRenderer::kClearColor), width, height);
+  FrameLook look{.viewProjection = view,
+                 .eye = camera.position,
+                 .sun = findSun(app_),
+                 .sky = findSky(app_, camera.background),
+                 .seconds = static_cast<float>(app_.time())};
+  SceneRenderer::Counts drawn = scene_->draw(items, contactShadows(app_, items), look, width, height);
+  stats_.sceneDrawCalls = drawn.calls;
+  stats_.sceneShapes = drawn.shapes;
 
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplGlfw_NewFrame();

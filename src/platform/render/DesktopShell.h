@@ -28,7 +28,8 @@ namespace tarrow::render {
 class SceneRenderer;
 
 struct FrameStats {
-  int sceneDrawCalls = 0;      ///< shapes drawn in the 3-D view
+  int sceneDrawCalls = 0;      ///< draw calls of the 3-D view: sky, shapes and shadows
+  int sceneShapes = 0;         ///< shapes drawn in the 3-D view
   int interfaceDrawCalls = 0;  ///< ImGui draw commands (panels, texts, nameplates)
   double cpuMilliseconds = 0;  ///< events, input and the App's frame, drawing submitted
   uint64_t frames = 0;         ///< frames drawn so far

@@ -37,7 +37,7 @@ TEST_F(CourseWindow, TheCourseIsDrawnInManyColoursWithThePlayerOnScreen) {
   EXPECT_GT(colourCount(picture), 300u) << "lit shapes, nameplates and the HUD";
 
   auto items = render::collectDrawItems(app->world());
-  EXPECT_EQ(shell->stats().sceneDrawCalls, static_cast<int>(items.size())) << "one draw per shape";
+  EXPECT_EQ(shell->stats().sceneShapes, static_cast<int>(items.size())) << "one draw per shape";
   auto camera = render::findCamera(*app, items);
   EXPECT_EQ(camera.position, course.camera->transform().position()) << "the follow camera drives the view";
   render::Mat4 vp = render::viewProjection(camera, static_cast<float>(kWidth) / kHeight);
@@ -46,7 +46,7 @@ TEST_F(CourseWindow, TheCourseIsDrawnInManyColoursWithThePlayerOnScreen) {
   for (int dy = -4; dy <= 4; dy += 2)
     for (int dx = -4; dx <= 4; dx += 2) {
       Rgb c = pixel(picture, static_cast<int>(body->x) + dx, static_cast<int>(body->y) + dy);
-      EXPECT_FALSE(isClearColour(c)) << "sky where the player stands, at offset " << dx << "," << dy;
+      EXPECT_FALSE(isSkyColour(c)) << "sky where the player stands, at offset " << dx << "," << dy;
       EXPECT_GT(c.r, c.g + 40) << "the local player is drawn in its red roster colour";
     }
 
@@ -262,7 +262,7 @@ TEST_F(WidgetWindow, OnScreenControlsAreDrawnAtTheirRectanglesAndTakeTheMouseLik
   Rgb filled = pixel(picture, static_cast<int>(fill->min.x + (fill->max.x - fill->min.x) * 0.2f), y);
   Rgb empty = pixel(picture, static_cast<int>(fill->min.x + (fill->max.x - fill->min.x) * 0.8f), y);
   EXPECT_TRUE(filled.r > 200 && filled.g < 60 && filled.b > 200) << filled.r << "," << filled.g << "," << filled.b;
-  EXPECT_TRUE(isClearColour(empty)) << "beyond its fill the picture shows what is behind it";
+  EXPECT_TRUE(isSkyColour(empty)) << "beyond its fill the picture shows what is behind it";
 }
 
 }  // namespace
