@@ -207,7 +207,10 @@ CreateResult BackendStore::createAccount(const std::string& code, const std::str
   std::string key = foldCase(name);
   auto tx = write();
   tx->lockAccounts();
-  if (!tx->query("SELECT 1 FROM accounts WHERE name_key = ?", {key}).empty()) return CreateResult::NameTaken;
+  // A retry of a registration whose answer was lost finds its own account: the same code under
+  // the same nickname is the same registration.
+  auto holder = tx->query("SELECT code FROM accounts WHERE name_key = ?", {key});
+  if (!holder.empty()) return holder[0][0] == code ? CreateResult::Created : CreateResult::NameTaken;
   auto rows = tx->query(
       "INSERT INTO accounts (code, name, name_key, level, exp, trophies, money, cash, selected_avatar, card_room,"
       " avatars, effects, accessories, skins, emotes, status, verified, guild, suspended, created_at, updated_at)"
