@@ -63,6 +63,7 @@ BackendSettings BackendSettings::fromConfig(const Config& config) {
   number("lookupBurst", s.lookups.burst);
   number("lookupRefillSeconds", s.lookups.refillSeconds);
   text("https.listen", s.httpsListen);
+  text("metrics", s.metricsListen);
   text("https.certificate", s.https.certificate);
   text("https.privateKey", s.https.privateKey);
   number("lookupKnownCodeSeconds", s.lookups.knownCodeSeconds);

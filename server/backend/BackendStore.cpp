@@ -268,6 +268,12 @@ std::optional<std::vector<LedgerEntry>> BackendStore::ledger(const std::string& 
   return Ledger::entries(*lease, toInt(rows[0][0]), limit);
 }
 
+int64_t BackendStore::ledgerRowsWritten() {
+  auto lease = pool_.acquire();
+  auto rows = lease->query("SELECT COALESCE(MAX(id), 0) FROM ledger");
+  return rows.empty() ? 0 : toInt(rows[0][0]);
+}
+
 std::vector<LedgerGains> BackendStore::gainsAbove(int64_t from, int64_t to,
                                                   const std::map<std::string, int64_t>& limits) {
   auto lease = pool_.acquire();

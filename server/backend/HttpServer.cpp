@@ -153,6 +153,7 @@ struct HttpServer::State {
   std::unordered_map<ConnectionBase*, std::string> addresses;  ///< of each open connection
   std::atomic<size_t> openCount{0};  ///< open.size(), read without the lock
   std::atomic<uint64_t> evicted{0};  ///< connections closed to make room for a newcomer
+  std::atomic<uint64_t> refusedPerAddress{0}, refusedTotal{0};  ///< newcomers turned away, by the cap
   std::atomic<bool> draining{false};
   std::atomic<size_t> nextContext{0};
   std::vector<std::unique_ptr<asio::io_context>> contexts;  // one per network thread
@@ -168,7 +169,9 @@ struct HttpServer::State {
   bool admit(ConnectionBase* c, const std::weak_ptr<ConnectionBase>& weak, const std::string& address) {
     std::lock_guard lock(mutex);
     size_t& mine = perAddress[address];
-    if (mine >= limits.connectionsPerAddress || (open.size() >= limits.connections && !evictOneHeld())) {
+    bool overAddress = mine >= limits.connectionsPerAddress;
+    if (overAddress || (open.size() >= limits.connections && !evictOneHeld())) {
+      ++(overAddress ? refusedPerAddress : refusedTotal);
       if (mine == 0) perAddress.erase(address);
       return false;
     }
@@ -205,7 +208,9 @@ struct HttpServer::State {
     if (!held) return false;
     releaseHeld(victim, addresses[victim]);
     ++evicted;
-    asio::post(held->executor(), [held] { held->close(); });
+    // The last reference must not die here: its destructor takes the lock this thread holds.
+    auto executor = held->executor();
+    asio::post(executor, [held = std::move(held)] { held->close(); });
     return true;
   }
   /// Above three quarters of the total cap, kept-alive connections wait a tenth as long.
@@ -656,6 +661,10 @@ int HttpServer::start(const std::string& host, int port, std::string& error, con
   s.accept();
   for (auto& context : s.contexts) s.threads.emplace_back([c = context.get()] { c->run(); });
   return bound;
+}
+
+HttpServer::Counters HttpServer::counters() const {
+  return {state_->refusedPerAddress.load(), state_->refusedTotal.load(), state_->evicted.load()};
 }
 
 size_t HttpServer::openConnections() const {

@@ -72,6 +72,11 @@ class HttpServer {
   void stop();
   /// Connections open right now.
   size_t openConnections() const;
+  struct Counters {
+    uint64_t refusedPerAddress = 0, refusedTotal = 0;  ///< newcomers turned away, by the cap
+    uint64_t evicted = 0;  ///< connections waiting on their client closed to make room at the total cap
+  };
+  Counters counters() const;
 
   struct State;  ///< the listener, the network threads and the open connections
 

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
                  "HOST:PORT of an HTTPS listener as well (needs https.certificate and https.privateKey)");
   app.add_option("--base-path", settings.basePath, "URL path of the endpoints, ending in /seg/cod/")
       ->capture_default_str();
+  app.add_option("--metrics", settings.metricsListen, "HOST:PORT serving GET /metrics (Prometheus text)");
   std::string secretFile;
   app.add_option("--ticket-secret-file", secretFile,
                  "file holding the identity ticket secret shared with the room server (else identity.ticketSecret)");
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
+  settings.databaseOptions.commitStats = std::make_shared<CommitStats>();  // counted into the metrics
   auto opened = BackendStore::open(settings.database, settings.workerThreads(), {}, settings.databaseOptions);
   if (!opened.store) {
     std::cerr << "tarrow-backend: " << opened.error << "\n";
