@@ -44,7 +44,16 @@ struct OutboxMail {
   std::optional<int64_t> sentAt;
 };
 
-enum class UploadResult { Updated, UnknownAccount, Suspended };
+/// Refused: outside what the game can pay (nothing stored, the ledger marks it); Stale: an
+/// older save than the one stored.
+enum class UploadResult { Updated, UnknownAccount, Suspended, Refused, Stale };
+/// An operator's correction (`admin set-balance`): the balances given are set as they are.
+struct BalanceCorrection {
+  std::optional<int64_t> coins, gems, trophies, level, cards, exp;
+  std::string reason;  ///< written to the ledger rows
+};
+enum class SetBalancesResult { Set, UnknownAccount };
+
 enum class LinkResult { Linked, UnknownAccount, Refused };
 enum class CreateResult { Created, CodeTaken, NameTaken };
 enum class NicknameResult { Changed, UnknownAccount, Refused };  // Refused: taken, or the account is suspended

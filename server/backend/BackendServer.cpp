@@ -33,6 +33,7 @@ BackendServer::BackendServer(std::shared_ptr<BackendStore> store, BackendSetting
       api_(*store_, settings_, log_, clock ? std::move(clock) : BackendApi::SteadyClock(steadySeconds)),
       metrics_(endpointFiles()) {
   if (settings_.databaseOptions.commitStats) metrics_.commits = settings_.databaseOptions.commitStats;
+  store_->keepLedgerFor(settings_.ledgerKeepSeconds);
 }
 
 BackendServer::~BackendServer() { stop(); }

@@ -13,6 +13,7 @@
 #include "profile/Conexao.h"
 #include "profile/InfoPlayerNetwork.h"
 #include "profile/ItemList.h"
+#include "profile/StoredKeys.h"
 #include "profile/teste.h"
 
 namespace tarrow {
@@ -46,7 +47,10 @@ void rewardCod::returnInteractButton() {
 
 Routine rewardCod::redeem(std::string code) {
   const std::string base = app().config().get("backend.url");
-  FormFields form{{"cod", code}, {"name", app().shared<InfoPlayerNetwork>().name}};
+  // "conta": the redemption is this account's; the backend refuses a nickname not its own.
+  FormFields form{{"cod", code},
+                  {"name", app().shared<InfoPlayerNetwork>().name},
+                  {"conta", app().settings().getString(keys::cod)}};
   WebResponse r = co_await app().shared<WebClient>().postMultipart(base + "getCod.php", form);
   auto& log = app().log();
   if (!r.ok) {

@@ -56,6 +56,7 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
   Ref<Text> Guilda_txt, Name_txt, PING;
   Ref<AudioSource> footStep, playerAudio;
   std::string JumpClip = "jump", DashClip = "dash";
+  std::string finishClip = "finish";  ///< crossing the finish line
   Ref<GameObject> personagem_Model, slash_fx;
   std::array<std::string, 2> Anim_Emoji_SPRITE{"emote_bandeira", "emote_tchau"};
   Serealize_NetConfig net;

@@ -16,6 +16,7 @@
 #include "match/Scene_NetConfig.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/App.h"
+#include "match/ResultJingle.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Renderer.h"
 #include "platform/kit/BotInput.h"
@@ -88,7 +89,10 @@ void Player_NetConfig::finishVolumes(Collider& volume) {
   if (v.tag() == "Checkpoint") checkPoint = v.transform().child(0);
   if (v.tag() == "Finish") {
     if (Scene_NetConfig* scene = sceneOnDemand(); scene && scene->SpawnChegada) triggerFinish = scene->SpawnChegada;
-    if (!net.finishGame) crossedFinishLine_ = true;  // a race already over stays lost
+    if (!net.finishGame) {
+      crossedFinishLine_ = true;  // a race already over stays lost
+      if (auto* audio = playerAudio.get()) audio->playOneShot(finishClip);
+    }
     Finish();
     app().log().info("finsih");
   }
@@ -249,6 +253,7 @@ Routine Player_NetConfig::SpawnParticle(Vec3 position, std::string effect) {
 
 void Player_NetConfig::attCanvasFinish(bool win) {
   if (!modgame) return;
+  playResultJingle(app(), win);
   bool ranked = modgame->mod == ModGame::Mod::Rakead;
   app().settings().setString(keys::finishGameMod, std::string(win ? "win" : "loser") + (ranked ? "@rankead" : "@custom"));
   Scene_NetConfig* scene = scene_config.get();

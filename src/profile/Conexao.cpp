@@ -1,5 +1,6 @@
 #include "profile/Conexao.h"
 
+#include <algorithm>
 #include <array>
 
 #include "economy/Network_BasePlayer.h"
@@ -86,6 +87,7 @@ void Conexao::setUser(const PlayerInfo& loaded, const std::string& cod, int sele
   p.anim = itemlist::owns(p.efeitos, itemlist::kNinjaAnimationEffect) ? "1" : "";
   p.cardRoom = loaded.cardroom;
   p.trofeus = loaded.trofeus;
+  p.saveCount = std::max(p.saveCount, loaded.saveCount);  // uploads still on their way count
 
   if (loaded.ativo == "banido") {
     settings.setString(keys::status, "banido");

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <climits>
 #include <optional>
 
 #include "platform/engine/App.h"
@@ -90,7 +91,8 @@ FormFields teste::uploadFields() const {
           {"emots", p.emoji},
           {"cardroom", std::to_string(p.cardRoom)},
           {"status", p.status},
-          {"efeito", p.efeitos}};
+          {"efeito", p.efeitos},
+          {"saveCount", std::to_string(p.saveCount)}};
 }
 
 void teste::showConnectionError() {
@@ -240,6 +242,8 @@ Routine teste::registration(std::string cod, std::string name) {
 
 Routine teste::upload() {
   verificarString();
+  auto& p = app().shared<InfoPlayerNetwork>();
+  if (p.saveCount < INT_MAX) ++p.saveCount;
   co_await sendUpload(uploadFields(), true);
 }
 

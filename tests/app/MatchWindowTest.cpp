@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "fixtures/VirtualDisplay.h"
 #include "fixtures/WindowFixture.h"
@@ -53,9 +54,10 @@ TEST_F(MatchWindow, TheBusiestCourseWithEightPlayersIsDrawnAndKeysMoveTheLocalPl
   EXPECT_GT(test::colourCount(picture), 300u);
   auto items = render::collectDrawItems(me.world());
   EXPECT_EQ(shell.stats().sceneShapes, static_cast<int>(items.size()));
-  int playersDrawn = 0;
-  for (const auto& item : items) playersDrawn += item.object->getComponentInParent<Player_NetConfig>() != nullptr;
-  EXPECT_EQ(playersDrawn, 8) << "every player's body, the remote copies included";
+  std::set<const Player_NetConfig*> playersDrawn;
+  for (const auto& item : items)
+    if (auto* p = item.object->getComponentInParent<Player_NetConfig>()) playersDrawn.insert(p);
+  EXPECT_EQ(playersDrawn.size(), 8u) << "every player's body, the remote copies included";
   render::Mat4 vp = render::viewProjection(render::findCamera(me, items), static_cast<float>(kWidth) / kHeight);
   auto body = render::projectToWindow(vp, mine->transform().position() + Vec3(0, 0.9f, 0), Vec2(kWidth, kHeight));
   ASSERT_TRUE(body);

@@ -37,12 +37,13 @@ TEST_F(EconomyMenu, ARankedWinSettledAtMenuStartReachesTheBackendAndTheLedger) {
   EXPECT_EQ(profile().irqFtbYPFF4QE, "25");
   EXPECT_EQ(d.text("Canvas/Menu/UI_Config/TXT_Exp"), "13/100");
 
-  auto ledger = backend.store().ledger(kCode, 2);
+  auto ledger = backend.store().ledger(kCode, 3);
   ASSERT_TRUE(ledger);
-  ASSERT_EQ(ledger->size(), 2u);
+  ASSERT_EQ(ledger->size(), 3u);
   std::set<std::tuple<std::string, int64_t, int64_t>> rows;
   for (const auto& r : *ledger) rows.insert({r.balance, r.oldValue, r.newValue});
-  EXPECT_EQ(rows, (std::set<std::tuple<std::string, int64_t, int64_t>>{{"coins", 1000, 1250}, {"trophies", 20, 25}}));
+  EXPECT_EQ(rows, (std::set<std::tuple<std::string, int64_t, int64_t>>{
+                      {"coins", 1000, 1250}, {"trophies", 20, 25}, {"exp", 10, 13}}));
   EXPECT_EQ(ledger->front().source, "127.0.0.1");
 }
 
@@ -91,6 +92,27 @@ TEST_F(EconomyMenu, TheLastRoomCardMakesOneRoomAndTheCountStopsAtNone) {
   EXPECT_EQ(hub->count, 0);
   EXPECT_EQ(d.text("Canvas/Menu/UI_Config/TXT_CardRoom"), "0");
   EXPECT_TRUE(d.app().log().contains("no room card left to spend"));
+}
+
+TEST_F(EconomyMenu, EveryUploadCarriesTheNextSaveAndANewDeviceGoesOnFromTheStoredOne) {
+  Device& d = loggedIn({.money = 100, .saveCount = 40});
+  EXPECT_EQ(profile().saveCount, 40) << "the load brings the stored counter";
+  d.app().findObjectOfType<teste>()->UpdateDateUser();
+  d.settle();
+  d.app().findObjectOfType<teste>()->UpdateDateUser();
+  d.settle();
+  EXPECT_EQ(stored().saveCount, 42);
+
+  Device again(backend, "reinstalled");
+  acceptTermsBefore(again.app());
+  again.app().settings().setString(keys::cod, kCode);
+  again.openMenu();
+  auto& p = again.app().shared<InfoPlayerNetwork>();
+  p.money = 150;
+  again.app().findObjectOfType<teste>()->UpdateDateUser();
+  again.settle();
+  EXPECT_EQ(stored().money, 150) << "a second device is not refused as an older save";
+  EXPECT_EQ(stored().saveCount, 43);
 }
 
 TEST_F(EconomyMenu, RewardCodes) {

@@ -302,6 +302,7 @@ ComponentTypes::ComponentTypes(App&) {
     r.set<std::string>("clip", [&](const std::string& v) { c.setClip(v); });
     r.set<bool>("loop", [&](bool v) { c.setLoop(v); });
     r.set<float>("volume", [&](float v) { c.setVolume(v); });
+    r("playOnAwake", c.playOnAwake);
   });
   add<ParticleSystem>("ParticleSystem", [](FieldReader& r, ParticleSystem& c) { r("playOnAwake", c.playOnAwake); });
   add<Sky>("Sky", [](FieldReader& r, Sky& c) {

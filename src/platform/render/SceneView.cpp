@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/App.h"
+#include "platform/engine/Animator.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Light.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/Sky.h"
 #include "platform/kit/FollowCamera.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/CharacterFigure.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -31,9 +34,8 @@ Mat4 objectMatrix(const GameObject& o) {
   return glm::translate(Mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
 }
 
-// A stand-in character ("character" mesh) is the movement kit actor's default capsule
-// standing on the object's origin, so a model at a character's feet is drawn around its body.
-constexpr float kCharacterRadius = 0.4f, kCharacterHeight = 1.8f;
+/// A character copy of this material is a dissolve shell (ice or fire), not a figure.
+constexpr const char* kShellMaterial = "dissolve";
 
 void capsuleShape(const Mat4& base, const Vec3& scale, float radius, float height, const Vec3& center, DrawItem& item) {
   float width = 2.0f * radius * std::max(std::abs(scale.x), std::abs(scale.z));
@@ -71,10 +73,6 @@ void shapeObject(const GameObject& o, const Renderer& renderer, DrawItem& item) 
                  capsule ? capsule->center() : Vec3(0.0f), item);
     return;
   }
-  if (mesh == "character") {
-    capsuleShape(base, scale, kCharacterRadius, kCharacterHeight, Vec3(0.0f, kCharacterHeight / 2.0f, 0.0f), item);
-    return;
-  }
   bool boxShape = mesh.empty() || mesh == "cube" || mesh == "box";
   Vec3 size = box && boxShape ? box->size() : Vec3(1.0f);
   Vec3 center = box && boxShape ? box->center() : Vec3(0.0f);
@@ -83,18 +81,47 @@ void shapeObject(const GameObject& o, const Renderer& renderer, DrawItem& item) 
   item.size = glm::abs(size * scale);
 }
 
+// A part attached to a character moves with the posed part of the nearest character above it.
+void attach(const GameObject& o, const std::string& part, const std::map<const GameObject*, Pose>& poses, DrawItem& item) {
+  for (const GameObject* up = o.transform().parent(); up; up = up->transform().parent()) {
+    auto it = poses.find(up);
+    if (it == poses.end()) continue;
+    auto moved = attachment(it->second, part);
+    if (!moved) return;
+    Mat4 toWorld = objectMatrix(*up);
+    item.model = toWorld * *moved * glm::inverse(toWorld) * item.model;
+    return;
+  }
+}
+
 }  // namespace
 
-std::vector<DrawItem> collectDrawItems(const World& world) {
+std::vector<DrawItem> collectDrawItems(const World& world, CharacterPoser* poser, double seconds) {
   std::vector<DrawItem> items;
-  for (Renderer* r : world.findObjectsOfType<Renderer>()) {
+  auto renderers = world.findObjectsOfType<Renderer>();
+  // Characters first: their poses move the parts attached to them.
+  std::map<const GameObject*, Pose> poses;
+  for (Renderer* r : renderers) {
     const GameObject& o = r->gameObject();
-    if (o.isDestroyed() || r->isDestroyed()) continue;
+    if (o.isDestroyed() || r->isDestroyed() || lower(r->mesh()) != "character") continue;
+    const Animator* animator = o.getComponent<Animator>();
+    Pose pose = poser ? poseFor(poser->update(o, animator, seconds)) : poseFor(PoseInput{});
+    poses.emplace(&o, pose);
+    Mat4 toWorld = glm::scale(objectMatrix(o), o.transform().lossyScale());
+    if (r->material().name == kShellMaterial)
+      appendShell(pose, toWorld, r->material().color, r->material().getFloat("_Cutoff"), &o, items);
+    else appendFigure(pose, toWorld, r->material().color, &o, items);
+  }
+  if (poser) poser->sweep();
+  for (Renderer* r : renderers) {
+    const GameObject& o = r->gameObject();
+    if (o.isDestroyed() || r->isDestroyed() || poses.count(&o)) continue;
     DrawItem item;
     item.color = r->material().color;
     item.surface = Surface::of(r->material());
     item.object = &o;
     shapeObject(o, *r, item);
+    if (!r->attachTo().empty()) attach(o, r->attachTo(), poses, item);
     items.push_back(item);
   }
   return items;

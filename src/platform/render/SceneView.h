@@ -91,7 +91,11 @@ std::vector<ContactShadow> contactShadows(App& app, const std::vector<DrawItem>&
 /// else the default Sky.
 SkyLook findSky(const App& app, const std::optional<Color>& cameraBackground);
 
-std::vector<DrawItem> collectDrawItems(const World& world);
+class CharacterPoser;
+
+/// With a poser, characters are posed as they move at game time `seconds`; without one they
+/// stand at rest.
+std::vector<DrawItem> collectDrawItems(const World& world, CharacterPoser* poser = nullptr, double seconds = 0);
 CameraPose findCamera(const App& app, const std::vector<DrawItem>& items);
 
 /// World → clip space for a camera and an aspect ratio (width over height). The world is

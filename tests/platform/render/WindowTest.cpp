@@ -265,5 +265,29 @@ TEST_F(WidgetWindow, OnScreenControlsAreDrawnAtTheirRectanglesAndTakeTheMouseLik
   EXPECT_TRUE(isSkyColour(empty)) << "beyond its fill the picture shows what is behind it";
 }
 
+TEST_F(WidgetWindow, F1LaysTheInspectorOverTheGameScreensAndBackAndDrivesNothing) {
+  GameObject* hud = app->createObject("HUD");
+  hud->addComponent<Canvas>()->setScaleFactor(1.0f);
+  auto* play = placed<Button>(*app, "btn_play", hud, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(300, 100));
+  frames(2);
+  const render::Picture game = photograph();
+  ASSERT_FALSE(shell->painter().inspectorShown()) << "players never see it";
+
+  GLFWwindow* w = shell->window().handle();
+  render::Window::keyCallback(w, GLFW_KEY_F1, 0, GLFW_PRESS, 0);
+  render::Window::keyCallback(w, GLFW_KEY_F1, 0, GLFW_RELEASE, 0);
+  frames(2);
+  EXPECT_TRUE(shell->painter().inspectorShown());
+  const render::Picture inspected = photograph();
+  EXPECT_NE(game.rgba, inspected.rgba) << "the inspector's panel is drawn over the screen";
+  EXPECT_TRUE(shell->painter().drawnRect(play)) << "the game's own drawing goes on under it";
+  EXPECT_FALSE(app->shared<TouchInput>().button("Jump"));
+
+  render::Window::keyCallback(w, GLFW_KEY_F1, 0, GLFW_PRESS, 0);
+  frames(2);
+  EXPECT_FALSE(shell->painter().inspectorShown());
+  EXPECT_EQ(photograph().rgba, game.rgba) << "and gone again";
+}
+
 }  // namespace
 }  // namespace tarrow::test
