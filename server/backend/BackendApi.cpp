@@ -97,8 +97,8 @@ std::string upperAscii(std::string_view s) {
 
 }  // namespace
 
-const std::array<BackendApi::Endpoint, 13>& BackendApi::endpoints() {
-  static const std::array<Endpoint, 13> table{{
+const std::array<BackendApi::Endpoint, 14>& BackendApi::endpoints() {
+  static const std::array<Endpoint, 14> table{{
       {"version.php", Method::Get, &BackendApi::version, false},
       {"user.php", Method::Post, &BackendApi::user, false},
       {"newUser.php", Method::Post, &BackendApi::newUser, false},
@@ -112,6 +112,7 @@ const std::array<BackendApi::Endpoint, 13>& BackendApi::endpoints() {
       {"tradeNick.php", Method::Post, &BackendApi::tradeNick, false},
       {"getCod.php", Method::Post, &BackendApi::getCod, true},
       {"ticket.php", Method::Post, &BackendApi::ticket, false},
+      {"brinde.php", Method::Post, &BackendApi::brinde, false},
   }};
   return table;
 }
@@ -369,6 +370,30 @@ ApiReply BackendApi::getCod(const ApiRequest& request) {
   }
   log_.info("reward code " + maskSecret(code) + " redeemed for prize " + std::to_string(*prize));
   return text(std::to_string(*prize));
+}
+
+ApiReply BackendApi::brinde(const ApiRequest& request) {
+  if (auto r = missing(request, {"cod"})) return *r;
+  const std::string& code = field(request, "cod");
+  if (auto r = limited(request, code)) return *r;
+  FreeReward take = FreeReward::None;
+  if (auto it = request.fields.find("tipo"); it != request.fields.end()) {
+    if (it->second == "roleta") take = FreeReward::Spin;
+    else if (it->second == "link") take = FreeReward::LinkGift;
+    else if (!it->second.empty()) return text("invalid field: tipo", 400);
+  }
+  auto state = store_.takeFreeReward(code, take, settings_.freeSpins);
+  if (!state) {
+    chargeMiss(request);
+    return text("unknown account", 404);
+  }
+  found(request, code);
+  Json j;
+  j["roleta"] = state->spinsLeft;
+  j["espera"] = state->spinsWaitSeconds;
+  j["link"] = state->linkGiftTaken ? "sim" : "nao";
+  j["ok"] = state->granted ? "sim" : "nao";
+  return json(j);
 }
 
 ApiReply BackendApi::ticket(const ApiRequest& request) {

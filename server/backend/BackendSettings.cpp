@@ -85,6 +85,8 @@ BackendSettings BackendSettings::fromConfig(const Config& config) {
     number((std::string("uploads.") + name + "PerHour").c_str(), pace->perHour);
   }
   number("ledgerKeepSeconds", s.ledgerKeepSeconds);
+  number("freeSpins", s.freeSpins.spins);
+  number("freeSpinCooldownSeconds", s.freeSpins.cooldownSeconds);
   if (auto v = config.find("backendServer.trustedProxies")) s.trustedProxies = addressList(*v);
   text("smtp.url", s.smtp.url);
   text("smtp.from", s.smtp.from);

@@ -39,6 +39,7 @@ struct BackendSettings {
   int64_t outboxKeepSeconds = 7 * 86400;      ///< outbox rows older than this are dropped
   SmtpSettings smtp;
   UploadRules uploads;                      ///< what a profile upload may carry ("uploads.*")
+  FreeSpinRules freeSpins;                  ///< "freeSpins", "freeSpinCooldownSeconds"
   int64_t ledgerKeepSeconds = 180 * 86400;  ///< ledger rows older than this are dropped; 0 keeps all
   /// Signs the room service's identity tickets ("identity.ticketSecret", shared with the
   /// room server); empty: no tickets are issued.

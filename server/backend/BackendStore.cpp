@@ -165,6 +165,9 @@ void BackendStore::createSchema(Database& db) {
         "CREATE INDEX IF NOT EXISTS outbox_created ON outbox (created_at)");
     // Added since the first schema; accounts from then start at no save.
     db.addColumn("accounts", "save_count", "BIGINT NOT NULL DEFAULT 0");
+    db.addColumn("accounts", "free_spins_used", "INTEGER NOT NULL DEFAULT 0");
+    db.addColumn("accounts", "free_spins_refill_at", "BIGINT NOT NULL DEFAULT 0");
+    db.addColumn("accounts", "link_gift_at", "BIGINT");
     Ledger::createSchema(db);
     db.commit();
   } catch (const StoreError&) {
@@ -302,6 +305,38 @@ SetBalancesResult BackendStore::setBalances(const std::string& code, const Balan
   }
   tx.commit();
   return SetBalancesResult::Set;
+}
+
+std::optional<FreeRewards> BackendStore::takeFreeReward(const std::string& code, FreeReward take,
+                                                       const FreeSpinRules& rules) {
+  int64_t now = clock_();
+  auto tx = write();
+  auto rows = tx->query("SELECT id, suspended, free_spins_used, free_spins_refill_at, link_gift_at FROM accounts"
+                        " WHERE code = ?" + std::string(tx->lockRowsClause()),
+                        {code});
+  if (rows.empty() || toInt(rows[0][1]) != 0) return std::nullopt;
+  int64_t id = toInt(rows[0][0]);
+  int64_t used = toInt(rows[0][2]), refillAt = toInt(rows[0][3]);
+  bool giftTaken = rows[0][4].has_value();
+  if (used >= rules.spins && refillAt <= now) used = 0;  // the cool-down is over
+  FreeRewards answer;
+  if (take == FreeReward::Spin && used < rules.spins) {
+    ++used;
+    if (used >= rules.spins) refillAt = now + rules.cooldownSeconds;
+    answer.granted = true;
+  } else if (take == FreeReward::LinkGift && !giftTaken) {
+    giftTaken = answer.granted = true;
+  }
+  if (answer.granted)
+    tx->query(
+        "UPDATE accounts SET free_spins_used = ?, free_spins_refill_at = ?,"
+        " link_gift_at = COALESCE(link_gift_at, ?) WHERE id = ?",
+        {used, refillAt, giftTaken ? SqlValue{now} : SqlValue{nullptr}, id});
+  tx.commit();
+  answer.spinsLeft = static_cast<int32_t>(std::max<int64_t>(0, rules.spins - used));
+  answer.spinsWaitSeconds = answer.spinsLeft > 0 ? 0 : std::max<int64_t>(0, refillAt - now);
+  answer.linkGiftTaken = giftTaken;
+  return answer;
 }
 
 void BackendStore::keepLedgerFor(int64_t seconds) {

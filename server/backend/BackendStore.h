@@ -53,6 +53,9 @@ class BackendStore {
   /// Ledger rows older than this are dropped now and along with the planner's statistics;
   /// 0 keeps every row. Called once before serving.
   void keepLedgerFor(int64_t seconds);
+  /// The account's free spins and link gift, after taking the one asked for if it is due;
+  /// empty for an unknown or suspended account.
+  std::optional<FreeRewards> takeFreeReward(const std::string& code, FreeReward take, const FreeSpinRules& rules);
   /// The account's ledger rows, newest first; empty for an unknown code.
   std::optional<std::vector<LedgerEntry>> ledger(const std::string& code, int limit);
   /// The highest ledger row id: the rows written since the database began (pruning aside).

@@ -1,5 +1,7 @@
 #include "economy/Network_BasePlayer.h"
 
+#include "economy/MatchPrizes.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -136,17 +138,19 @@ void Network_BasePlayer::settleMatch() {
       if (mode == "rankead") applyQuitPenalty();
       // A quit from any room is settled here, so a later ranked match is not penalised for it.
       settings.deleteKey(keys::quit);
+    } else if (auto prize = app().shared<MatchPrizes>().prize(mode, result); !prize) {
+      log.warningf("no prize for '{}' in the match table; nothing credited", stored);
     } else if (mode == "rankead") {
-      p.money = credited(p.money, 250);
-      addTrofeus(win ? 5 : 1);
-      UpdateExp(win ? 3 : 2);
+      p.money = credited(p.money, prize->coins);
+      addTrofeus(prize->trophies);
+      UpdateExp(prize->exp);
     } else if (win) {
       if (settings.hasKey(keys::x1)) p.cash = credited(p.cash, 200);
       // Credited before the experience, whose upload carries it to the backend.
-      p.money = credited(p.money, 100);
-      UpdateExp(2);
+      p.money = credited(p.money, prize->coins);
+      UpdateExp(prize->exp);
     } else {
-      p.money = credited(p.money, 50);
+      p.money = credited(p.money, prize->coins);
       atualizarBD();  // nothing else uploads a loss outside ranked rooms
     }
   }
@@ -339,11 +343,27 @@ void Network_BasePlayer::RemoveTrofeus() { app().shared<InfoPlayerNetwork>().Rem
 // ---- one-time gifts and small menu actions
 
 void Network_BasePlayer::OpenUrlReceiveCoin() {
+  if (app().settings().hasKey(keys::receivecoinurl3)) return;
+  if (auto* backend = teste.get()) {
+    startRoutine(takeLinkGift(backend->Brinde("link")));
+    return;
+  }
+  linkGiftTaken(true);
+}
+
+Routine Network_BasePlayer::takeLinkGift(Completion<std::optional<brindeInfo>> asked) {
+  // The gift is the account's: the backend pays it once, whichever device asks first.
+  auto answer = co_await asked;
+  if (!answer) co_return;  // asked again next time
+  if (!answer->granted()) app().log().info("the link gift was paid to this account before");
+  linkGiftTaken(answer->granted());
+}
+
+void Network_BasePlayer::linkGiftTaken(bool pay) {
   auto& settings = app().settings();
-  if (settings.hasKey(keys::receivecoinurl3)) return;
   settings.setInt(keys::soco, 1);
   settings.setInt(keys::receivecoinurl3, kLinkGiftCoins);
-  UpdateCoinsOnline(kLinkGiftCoins);
+  if (pay) UpdateCoinsOnline(kLinkGiftCoins);
 }
 
 void Network_BasePlayer::darSKin() {

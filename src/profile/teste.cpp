@@ -57,6 +57,24 @@ void teste::UpdateDateUser() { startRoutine(upload()); }
 void teste::RecoveryDataUser(const std::string& email, const std::string& cod) { startRoutine(recovery(email, cod)); }
 void teste::getDateRank() { startRoutine(ranking()); }
 
+Completion<std::optional<brindeInfo>> teste::Brinde(const std::string& tipo) {
+  Completion<std::optional<brindeInfo>> done;
+  startRoutine(brinde(tipo, done));
+  return done;
+}
+
+Routine teste::brinde(std::string tipo, Completion<std::optional<brindeInfo>> done) {
+  FormFields form{{"cod", app().settings().getString(keys::cod)}, {"tipo", tipo}};
+  WebResponse r = co_await app().shared<WebClient>().postMultipart(url("brinde.php"), form);
+  brindeInfo answer;
+  if (!r.ok || !fromJson(r.body, answer)) {
+    app().log().errorf("free rewards request failed: {}", r.ok ? r.body : r.error);
+    done.complete(std::nullopt);
+    co_return;
+  }
+  done.complete(answer);
+}
+
 Completion<bool> teste::CorreioDataUser() {
   Completion<bool> done;
   startRoutine(mailbox(done));

@@ -9,6 +9,7 @@
 #include "platform/engine/MaterialPalette.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/Sky.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "scenes/CourseScenes.h"
 
@@ -54,6 +55,33 @@ TEST_P(CourseLook, EveryRendererNamesAPaletteMaterialAndMovingThingsLookDangerou
   }
   EXPECT_GT(renderers, 5);
   EXPECT_NE(app.findObjectOfType<Sky>(), nullptr) << "a sky gradient and fog of the course's own";
+}
+
+// The scenery is made by scripts/course-scenery.py from the course's own volumes: after the
+// geometry moves, it must be made again, or the arch stands where the finish was.
+TEST_P(CourseLook, TheSceneryMarksTheFinishTheCheckpointsAndTheWayAndStopsNobody) {
+  App app;
+  registerCourseScenes(app);
+  ASSERT_TRUE(app.scenes().load(GetParam()));
+  GameObject* scenery = app.find("Scenery");
+  ASSERT_NE(scenery, nullptr) << "run scripts/course-scenery.py";
+  auto near = [&](const std::string& prefix, const Vec3& at, float reach) {
+    for (GameObject* part : scenery->transform().children())
+      if (part->name().rfind(prefix, 0) == 0 && glm::length(part->transform().position() - at) < reach) return true;
+    return false;
+  };
+  GameObject* finish = app.findWithTag("Finish");
+  ASSERT_NE(finish, nullptr);
+  EXPECT_TRUE(near("FinishBanner", finish->transform().position(), 8.0f)) << "the arch stands over the finish";
+  for (GameObject* checkpoint : app.findAllWithTag("Checkpoint"))
+    EXPECT_TRUE(near(checkpoint->name() + "Flag", checkpoint->transform().position(), 9.0f)) << checkpoint->name();
+  int arrows = 0;
+  for (GameObject* part : scenery->transform().children()) {
+    arrows += part->name().rfind("Arrow", 0) == 0;
+    EXPECT_EQ(part->getComponent<Collider>(), nullptr) << part->name() << " must not change play";
+    EXPECT_NE(app.shared<MaterialPalette>().find(part->getComponent<Renderer>()->material().name), nullptr);
+  }
+  EXPECT_GE(arrows, 3) << "arrows on the floor show the way";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, CourseLook, ::testing::ValuesIn(shippedCourses()), [](const auto& info) {

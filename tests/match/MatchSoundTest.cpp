@@ -91,6 +91,8 @@ TEST_F(MatchSoundTest, AScriptedJumpIsHeardOverSilenceAndCrossingTheLineSoundsTh
   size_t jingleAt = heard.size();
   sim.runFor(0.5);
   EXPECT_GT(peak(heard, jingleAt), 0.1f);
+  sim.runFor(10.0);  // the other player finishes, the panels name the winner again
+  EXPECT_EQ(count(ui, kWinJingle) + count(ui, kLoseJingle), 1u) << "once a match";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "MenuHarness.h"
 #include "economy/EconomyKeys.h"
+#include "economy/RewardedAd.h"
 #include "economy/Roleta.h"
 #include "economy/rewardCod.h"
 #include "fixtures/TestHttpServer.h"
@@ -113,6 +114,59 @@ TEST_F(EconomyMenu, EveryUploadCarriesTheNextSaveAndANewDeviceGoesOnFromTheStore
   again.settle();
   EXPECT_EQ(stored().money, 150) << "a second device is not refused as an older save";
   EXPECT_EQ(stored().saveCount, 43);
+}
+
+/// The same account on a device that starts from nothing (a reinstall or a second phone).
+std::unique_ptr<Device> sameAccountElsewhere(LiveBackend& backend, const std::string& name) {
+  auto d = std::make_unique<Device>(backend, name);
+  acceptTermsBefore(d->app());
+  d->app().settings().setString(keys::cod, LoggedInMenu::kCode);
+  d->openMenu();
+  return d;
+}
+
+TEST_F(EconomyMenu, FreeSpinsAreTheAccountsAndARestartOrAnotherDeviceDoesNotFillThem) {
+  Device& d = loggedIn({});
+  const std::string counter = "Canvas/Menu/btn_roletaGratis/countRoletatxt";
+  for (const char* left : {"3", "2"}) {
+    d.click("Canvas/Menu/btn_roletaGratis");
+    d.settle();
+    EXPECT_EQ(d.text(counter), left);
+    d.settle(10);  // the spin ends and pays
+  }
+  d.openMenu();  // back from a match, or a restart of the menu
+  EXPECT_EQ(d.text(counter), "2") << "a menu start does not fill the allowance";
+  auto phone = sameAccountElsewhere(backend, "phone");
+  EXPECT_EQ(phone->text(counter), "2") << "nor does another device";
+  for (const char* left : {"1", "0"}) {
+    phone->click("Canvas/Menu/btn_roletaGratis");
+    phone->settle();
+    EXPECT_EQ(phone->text(counter), left);
+    phone->settle(10);
+  }
+  auto* phoneAd = phone->app().findObjectOfType<RewardedAd>();
+  EXPECT_GT(phoneAd->timeColdown, 1780.0f) << "the backend's cool-down";
+  d.app().findObjectOfType<RewardedAd>()->countroleta = 4;  // a device that still shows spins
+  d.click("Canvas/Menu/btn_roletaGratis");
+  d.settle();
+  EXPECT_FALSE(d.shown("Canvas/Canvasspin")) << "the account has none left: the wheel does not open";
+  EXPECT_EQ(d.text(counter), "0");
+}
+
+TEST_F(EconomyMenu, TheLinkGiftPaysOncePerAccount) {
+  Device& d = loggedIn({.money = 100});
+  d.click("Canvas/Menu/btn_moedasLink");
+  d.settle();
+  EXPECT_EQ(stored().money, 5100);
+  EXPECT_EQ(d.app().settings().getInt(keys::soco), 1);
+
+  auto phone = sameAccountElsewhere(backend, "reinstalled");
+  phone->click("Canvas/Menu/btn_moedasLink");
+  phone->settle();
+  EXPECT_EQ(stored().money, 5100) << "a reinstall or second device is not paid again";
+  EXPECT_EQ(phone->app().shared<InfoPlayerNetwork>().money, 5100);
+  EXPECT_EQ(phone->app().settings().getInt(keys::soco), 1) << "the attack button the gift unlocks still shows";
+  EXPECT_TRUE(phone->app().log().contains("the link gift was paid to this account before"));
 }
 
 TEST_F(EconomyMenu, RewardCodes) {

@@ -8,6 +8,17 @@
 
 namespace tarrow::audio {
 
+namespace {
+
+float softLimit(float x) {
+  float level = std::abs(x);
+  if (level <= Mixer::kSoftKnee) return x;
+  float room = 1.0f - Mixer::kSoftKnee;
+  return std::copysign(Mixer::kSoftKnee + room * std::tanh((level - Mixer::kSoftKnee) / room), x);
+}
+
+}  // namespace
+
 Mixer::Mixer(App& app, std::unique_ptr<AudioOutput> output)
     : app_(app), output_(std::move(output)), clips_(app.assetsDir() / "sounds", app.log()) {
   mixedUntil_ = std::llround(app_.time() * output_->sampleRate());
@@ -109,7 +120,7 @@ void Mixer::mix(size_t count) {
   });
   pcm_.resize(count);
   for (size_t i = 0; i < count; ++i)
-    pcm_[i] = static_cast<int16_t>(std::lround(std::clamp(buffer_[i] * kMasterGain, -1.0f, 1.0f) * 32767.0f));
+    pcm_[i] = static_cast<int16_t>(std::lround(softLimit(buffer_[i] * kMasterGain) * 32767.0f));
   output_->write(pcm_);
 }
 

@@ -23,6 +23,9 @@ namespace tarrow::audio {
 class Mixer {
  public:
   static constexpr float kMasterGain = 0.8f;
+  /// Above this level the mix bends smoothly towards full scale instead of clipping (music,
+  /// a jingle and a jump at once).
+  static constexpr float kSoftKnee = 0.6f;
   /// Voices beyond this many: the oldest one-shot makes room.
   static constexpr size_t kMaxVoices = 32;
 

@@ -90,7 +90,8 @@ float patternMask() {
 }
 
 void main() {
-  vec3 base = mix(uColor.rgb, uPatternColor.rgb, patternMask() * uPatternColor.a);
+  float marked = patternMask() * uPatternColor.a;
+  vec3 base = mix(uColor.rgb, uPatternColor.rgb, marked);
   vec3 n = normalize(vNormal);
   vec3 toLight = -normalize(uLight);
   vec3 toEye = normalize(uEye - vWorld);
@@ -104,7 +105,8 @@ void main() {
   lit += uLightColor * spec * 0.9 + uHorizon * rim * 0.35;
   float pulse = 0.88 + 0.12 * sin(uSeconds * 2.3 + dot(vWorld, vec3(0.45, 0.2, 0.35)));
   lit = mix(lit, base * 1.2 * pulse, uEmission);
-  float alpha = clamp(uColor.a + rim * 0.4, 0.0, 1.0);
+  // A see-through surface is solid where its pattern is (glass frames, arrows painted on nothing).
+  float alpha = clamp(mix(uColor.a, 1.0, marked) + rim * 0.4, 0.0, 1.0);
   if (uSoftDisc == 1) {
     float r = length(vUnit.xz) * 2.0;
     alpha = uColor.a * (1.0 - smoothstep(0.25, 1.0, r));
@@ -307,7 +309,7 @@ SceneRenderer::Counts SceneRenderer::draw(const std::vector<DrawItem>& items, co
 
   std::vector<const DrawItem*> seeThrough;
   for (const DrawItem& item : items) {
-    if (item.color.a <= 0.0f) continue;
+    if (!item.visible()) continue;
     if (item.seeThrough()) {
       seeThrough.push_back(&item);
       continue;

@@ -47,6 +47,10 @@ struct DrawItem {
   const GameObject* object = nullptr;
 
   bool seeThrough() const { return color.a < 0.99f; }
+  /// Something shows: its colour, or a pattern painted on a clear surface.
+  bool visible() const {
+    return color.a > 0.0f || (surface.pattern != Pattern::Solid && surface.patternColor.a > 0.0f);
+  }
 };
 
 /// The sky and air of a frame (see Sky): a gradient and the distance fog.

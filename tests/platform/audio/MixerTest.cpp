@@ -195,6 +195,18 @@ TEST_F(MixerTest, OneShotsOfTheSameClipInOneFrameAreOneSoundAndADestroyedSourceL
   EXPECT_NEAR(peak(out, gone, out.size()), levelOf(1.0f), 0.002f) << "the breaking pane is heard to the end";
 }
 
+TEST_F(MixerTest, ALoudPileOfSoundsBendsBelowFullScaleInsteadOfWrappingOrClipping) {
+  // Three at once sum to 1.2 of full scale before the limiter.
+  for (int i = 0; i < 3; ++i) app->createObject("crowd")->addComponent<AudioSource>()->playOneShot("square");
+  size_t start = out.size();
+  app->runFrames(1);
+  float top = peak(out, start, out.size());
+  EXPECT_GT(top, 0.9f) << "three at once are louder than one";
+  EXPECT_LT(top, 0.99f) << "but stay short of the clipping point";
+  for (size_t i = start; i < out.size(); ++i)
+    ASSERT_EQ(out[i] > 0, (i - start) / 10 % 2 == 0) << "sample " << i - start << " keeps the wave's sign";
+}
+
 TEST(MixerOnShippedSounds, TheSameGameGivesTheSameSamples) {
   auto record = [] {
     App app;

@@ -183,6 +183,36 @@ TEST_P(UploadChecks, ADatabaseFromBeforeTheChecksGainsTheirColumnsAndKeepsItsRow
   EXPECT_EQ(rows[2]["new"], 40) << "the row from before is still there";
 }
 
+TEST_P(UploadChecks, FreeSpinsAndTheLinkGiftAreTheAccountsAndComeBackOnlyAfterTheCooldown) {
+  auto take = [&](const std::string& tipo) {
+    return Json::parse(postMultipart("brinde.php", {{"cod", "AAA111"}, {"tipo", tipo}}).body, nullptr, false);
+  };
+  EXPECT_EQ(take(""), Json::parse(R"({"roleta":4,"espera":0,"link":"nao","ok":"nao"})"));
+  for (int left = 3; left >= 0; --left) {
+    Json spin = take("roleta");
+    EXPECT_EQ(spin["ok"], "sim");
+    EXPECT_EQ(spin["roleta"], left);
+  }
+  Json none = take("roleta");
+  EXPECT_EQ(none["ok"], "nao") << "a restart or another device asks the same account";
+  EXPECT_EQ(none["roleta"], 0);
+  EXPECT_GT(none["espera"].get<int64_t>(), 1790);
+  EXPECT_EQ(take("link")["ok"], "sim");
+  EXPECT_EQ(take("link")["ok"], "nao") << "the link gift pays once per account";
+  EXPECT_EQ(take("link")["link"], "sim");
+  EXPECT_EQ(postMultipart("brinde.php", {{"cod", "ZZZ999"}, {"tipo", "roleta"}}).status, 404);
+  EXPECT_EQ(postMultipart("brinde.php", {{"cod", "AAA111"}, {"tipo", "moedas"}}).status, 400);
+
+  int64_t t = 4'000'000'000;  // long after the last spin
+  auto opened = BackendStore::open(database().url(), 1, [&] { return t; });
+  ASSERT_TRUE(opened.store) << opened.error;
+  FreeSpinRules rules;
+  auto after = opened.store->takeFreeReward("AAA111", FreeReward::Spin, rules);
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(after->granted) << "the allowance is full again after the cool-down";
+  EXPECT_EQ(after->spinsLeft, rules.spins - 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, UploadChecks, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
                          storeKindName);
 
