@@ -20,6 +20,7 @@ function(tarrow_library name)
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${ARG_INCLUDES})
+  target_compile_definitions(${name} PUBLIC TARROW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
 endfunction()
 
