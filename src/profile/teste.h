@@ -55,7 +55,7 @@ class teste : public Component {
   Completion<bool> CorreioDataUser();
   void getDateRank();
   /// The account's free spins and link gift; with `tipo` "roleta" or "link" it takes one.
-  /// Completes empty when the transfer fails or the answer cannot be read.
+  /// Completes empty without an account, or when the transfer fails or the answer cannot be read.
   Completion<std::optional<brindeInfo>> Brinde(const std::string& tipo);
 
   void acceptsTerms();
@@ -89,6 +89,8 @@ class teste : public Component {
 
   static constexpr int kUploadAttempts = 5;            ///< tries after a 429 before waiting for the next start
   static constexpr double kDefaultRetrySeconds = 30;  ///< wait after a 429 that names none
+  static constexpr double kFirstRetrySeconds = 2;     ///< first wait before the start-up's checks are asked again
+  static constexpr double kLongestRetrySeconds = 30;  ///< the wait doubles up to this
 };
 
 }  // namespace tarrow

@@ -312,6 +312,11 @@ struct PanelRow {
 class ResultPanelTest : public FinishTest, public ::testing::WithParamInterface<PanelRow> {
  protected:
   static int valueOf(const Ref<GameObject>& line) { return std::stoi(line->getComponentInChildren<Text>(true)->text()); }
+  /// The word the player reads beside the figure.
+  static std::string labelOf(const Ref<GameObject>& line) {
+    GameObject* label = line->find("Label");
+    return label ? label->getComponent<Text>()->text() : std::string("(no label)");
+  }
 };
 
 TEST_P(ResultPanelTest, PanelAnnouncesWhatTheMenuCreditsForThatResult) {
@@ -338,6 +343,9 @@ TEST_P(ResultPanelTest, PanelAnnouncesWhatTheMenuCreditsForThatResult) {
   EXPECT_TRUE(panel->activeSelf());
   EXPECT_EQ(result(ana), row.stored);
   EXPECT_EQ(info->nickName->text(), "Ana");
+  EXPECT_EQ(labelOf(info->exp), "XP") << "the figure goes beside its word, not over it";
+  EXPECT_EQ(labelOf(info->gold), "Moedas");
+  EXPECT_EQ(labelOf(info->rank), "Troféus");
   const bool ranked = row.kind == &roomkinds::rankead;
   EXPECT_EQ(info->rank->activeSelf(), ranked);
   const int exp = valueOf(info->exp), gold = valueOf(info->gold), rank = ranked ? valueOf(info->rank) : 0;
@@ -592,6 +600,26 @@ TEST_F(SlowSpectatorTest, ASpectatorNeverWinsNorEndsAnElimination) {
   }
   EXPECT_NE(result(caio), "win@rankead");
 }
+
+/// Three players who never move on a survival course.
+class IdleSurvivalTest : public FinishTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(IdleSurvivalTest, NoGroundIsSafeForEverAndTheMatchEnds) {
+  addPlayer("Ana");
+  addPlayer("Bia");
+  addPlayer("Caio");
+  ASSERT_TRUE(startMatch(roomkinds::rankead, GetParam()));
+  std::map<App*, double> panels = endPanels(240.0);
+  EXPECT_EQ(panels.size(), devices.size()) << "the end-of-match panel on every device";
+  for (App* d : devices) {
+    SCOPED_TRACE(d->device());
+    EXPECT_FALSE(own(*d)->net.alive);
+    EXPECT_TRUE(mode(*d).Finish);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Courses, IdleSurvivalTest, ::testing::Values("FireTower", "BattleIce", "SuperIceBlock"),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace tarrow::testing
