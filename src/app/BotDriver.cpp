@@ -271,8 +271,8 @@ void BotDriver::match() {
       // in the menu as a player would be, and plays that match again.
       net::DisconnectCause cause = app_.shared<net::RoomClient>().lastDisconnectCause();
       if (cause != net::DisconnectCause::None && cause != net::DisconnectCause::ClientRequest) {
-        ++matchesCutOff_;
-        enter(BotPhase::Menu, fmt::format("the match was cut off ({}); played again", net::causeName(cause)));
+        ++matchesEndedEarly_;
+        enter(BotPhase::Menu, fmt::format("the match ended early ({}); played again", net::causeName(cause)));
         return;
       }
       fail("left the match before its end panel");

@@ -274,7 +274,7 @@ PartyReport runParty(const PartyOptions& o,
     BotDriver& d = *drivers[i];
     DeviceReport r{.device = devices[i], .nickname = d.nickname(), .code = d.accountCode(), .entry = d.entry(),
                    .mode = d.mode, .before = d.before(), .matches = d.matches(),
-                   .matchesCutOff = d.matchesCutOff(), .failure = d.failure()};
+                   .matchesEndedEarly = d.matchesEndedEarly(), .failure = d.failure()};
     if (!r.failure.empty()) r.failedIn = phaseName(d.failedIn());
     if (r.failure.empty() && !d.finished()) {
       if (report.boundReached) {
