@@ -101,6 +101,7 @@ TEST_F(EconomyMenu, RewardCodes) {
   EXPECT_FALSE(button->interactable()) << "one code a minute";
   d.settle(60);
   EXPECT_TRUE(button->interactable());
+  d.collectPrize();
 
   d.type("Canvas/Menu/RewardCod/InputCod", unknown[0]);
   codesPanel->EnterCod();

@@ -22,6 +22,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
@@ -323,7 +324,22 @@ ComponentTypes::ComponentTypes(App&) {
       if (v.x > 0.0f && v.y > 0.0f) c.setReferenceResolution(v, match);
       else r.invalid("referenceResolution", "a reference resolution is wider and taller than nothing");
     });
+    r.set<bool>("expand", [&](bool v) { c.setExpand(v); });
     r.set<int>("sortingOrder", [&](int v) { c.setSortingOrder(v); });
+  });
+  add<GridLayout>("GridLayout", [](FieldReader& r, GridLayout& c) {
+    r("cellSize", c.cellSize);
+    r("spacing", c.spacing);
+    r("anchor", c.anchor);
+    r("start", c.start);
+    r("columns", c.columns);
+    r("skip", c.skip);
+    r("hideOverflow", c.hideOverflow);
+    r("previous", c.previous);
+    r("next", c.next);
+    if (c.cellSize.x <= 0.0f || c.cellSize.y <= 0.0f) r.invalid("cellSize", "a cell is wider and taller than nothing");
+    if (c.columns < 0) r.invalid("columns", "expected 0 (as many as fit) or more");
+    if (c.skip < 0) r.invalid("skip", "expected 0 or more");
   });
   add<Text>("Text", readText);
   add<Image>("Image", readImage);
