@@ -3,8 +3,17 @@
 // simulation's clock, and the obstacle course of platform objects with its HUD and on-screen
 // controls. Reports the frame's CPU time up to the swap (events, input, the frame of every
 // device, drawing submitted), the whole frame with the software rasteriser's swap, and the
-// draw calls per frame.
+// draw calls per frame. The menu of a returning player against the local party's servers
+// (its header, the main screen and the pop-ups it opens on) is measured the same way.
 #include <benchmark/benchmark.h>
+
+#include "app/ClientDevice.h"
+#include "app/LocalServers.h"
+#include "fixtures/FindObject.h"
+#include "fixtures/ReturningPlayer.h"
+#include "fixtures/TempFolder.h"
+#include "scenes/LobyScene.h"
+#include "server/backend/BackendStore.h"
 
 #include "fixtures/ObstacleCourse.h"
 #include "fixtures/VirtualDisplay.h"
@@ -74,6 +83,48 @@ void BM_ObstacleCourseFrame(benchmark::State& state) {
   report(state, cpu, shell.stats());
 }
 BENCHMARK(BM_ObstacleCourseFrame)->Arg(8)->Unit(benchmark::kMillisecond);
+
+void BM_MenuFrame(benchmark::State& state) {
+  if (!haveDisplay(state)) return;
+  test::TempFolder folder{"bench-menu"};
+  app::LocalServers servers;
+  if (std::string error = servers.start(folder.path); !error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  servers.accounts().createAccount("A1B2C3", "Bia");
+  auto device = app::makeClientDevice({.device = "bench", .stateFolder = folder.path,
+                                       .backendUrl = servers.backendUrl(), .roomsAddress = servers.roomsAddress(),
+                                       .time = TimeMode::Virtual, .echoLog = false});
+  test::storeReturningPlayer(device->settings(), "A1B2C3", "Bia");
+  {
+    render::DesktopShell shell(*device);
+    if (std::string error = shell.open({.width = 1280, .height = 720}); !error.empty()) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    device->scenes().load(kLobySceneName);
+    GameObject* menu = nullptr;
+    for (int i = 0; i < 600 && !(menu && menu->activeInHierarchy()); ++i) {
+      shell.frame();
+      menu = test::findAnywhere(*device, "Canvas/Menu");
+    }
+    if (!menu || !menu->activeInHierarchy()) {
+      state.SkipWithError("the menu did not open");
+      return;
+    }
+    for (int i = 0; i < 30; ++i) shell.frame();
+    double cpu = 0;
+    for (auto _ : state) {
+      shell.frame();
+      cpu += shell.stats().cpuMilliseconds;
+    }
+    report(state, cpu, shell.stats());
+  }
+  app::shutDownDevice(*device);
+  servers.stop();
+}
+BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tarrow

@@ -21,4 +21,6 @@ set(OpenGL_GL_PREFERENCE GLVND)
 find_package(OpenGL REQUIRED)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+# The sound device only: SDL2 audio.
+find_package(SDL2 2.26 REQUIRED CONFIG)
 include(GoogleTest)

@@ -29,12 +29,16 @@ struct Account {
   bool suspended = false;
   std::optional<std::string> email;
   int64_t createdAt = 0;  ///< unix seconds
+  int64_t saveCount = 0;  ///< the save counter of the newest upload stored
 };
 
 /// The fields a profile upload may change; an absent one keeps the stored value.
 struct ProfileUpload {
   std::optional<int32_t> level, exp, selectedAvatar, cash, money, trophies, cardRoom;
   std::optional<std::string> accessories, skins, avatars, emotes, effects;
+  /// The device's save counter: one more with every upload, so an older snapshot that arrives
+  /// after a newer one is refused. Absent from clients that predate it.
+  std::optional<int64_t> saveCount;
   std::string source;  ///< the sender's address, for the ledger
 };
 

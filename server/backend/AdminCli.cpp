@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -215,11 +216,17 @@ int AdminCli::run(const std::vector<std::string>& args, const std::string& datab
       if (!rows) {
         return unknownAccount();
       }
-      for (const auto& r : *rows)
-        out_ << nlohmann::ordered_json{{"balance", r.balance}, {"old", r.oldValue}, {"new", r.newValue},
-                                       {"at", r.at}, {"source", r.source}}
-                    .dump()
-             << "\n";
+      for (const auto& r : *rows) {
+        // Numbers print as numbers; item lists and roles as their texts.
+        nlohmann::ordered_json j{{"balance", r.balance}};
+        j["old"] = r.oldText ? nlohmann::ordered_json(*r.oldText) : nlohmann::ordered_json(r.oldValue);
+        j["new"] = r.newText ? nlohmann::ordered_json(*r.newText) : nlohmann::ordered_json(r.newValue);
+        j["at"] = r.at;
+        j["source"] = r.source;
+        if (r.refused) j["refused"] = true;
+        if (!r.note.empty()) j["note"] = r.note;
+        out_ << j.dump() << "\n";
+      }
       return kDone;
     };
   });
@@ -240,10 +247,10 @@ int AdminCli::run(const std::vector<std::string>& args, const std::string& datab
         if (*limit < 0) throw Usage{"limits must be 0 or more"};
         limits[balance] = *limit;
       }
-    if (limits.empty()) throw Usage{"give at least one limit: --coins, --gems, --trophies, --level or --cards"};
-    if (!until)
+    if (limits.empty()) throw Usage{"give at least one limit: --coins, --gems, --trophies, --level, --cards or --exp"};
+    if (!until)  // the period ends after the current second, so what happened in it counts
       until = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-                  .count();
+                  .count() + 1;
     if (!from) from = *until - kDaySeconds;
     if (*from >= *until) throw Usage{"--from must come before --to"};
     command = [&](BackendStore& store) {
@@ -251,11 +258,37 @@ int AdminCli::run(const std::vector<std::string>& args, const std::string& datab
         nlohmann::ordered_json over = nlohmann::ordered_json::array();
         for (const auto& [balance, gain] : account.gains)
           if (auto l = limits.find(balance); l != limits.end() && gain > l->second) over.push_back(balance);
-        out_ << nlohmann::ordered_json{{"code", account.code}, {"name", account.name},
-                                       {"gains", account.gains}, {"over", over}}
-                    .dump()
-             << "\n";
+        nlohmann::ordered_json j{{"code", account.code}, {"name", account.name}, {"gains", account.gains},
+                                 {"over", over}};
+        if (account.refused > 0) j["refused"] = account.refused;  // uploads the backend would not store
+        out_ << j.dump() << "\n";
       }
+      return kDone;
+    };
+  });
+
+  BalanceCorrection correction;
+  std::map<std::string, std::optional<int64_t>*> correctionOptions{
+      {"coins", &correction.coins}, {"gems", &correction.gems},   {"trophies", &correction.trophies},
+      {"level", &correction.level}, {"cards", &correction.cards}, {"exp", &correction.exp}};
+  auto* setBalance = app.add_subcommand("set-balance", "correct an account's balances, with a ledger row each");
+  setBalance->add_option("code", code, "account code")->required();
+  for (const auto& [balance, into] : correctionOptions)
+    setBalance->add_option("--" + balance, *into, "the new " + balance);
+  setBalance->add_option("--reason", correction.reason, "why, for the ledger")->required();
+  setBalance->callback([&] {
+    bool any = false;
+    for (const auto& [balance, value] : correctionOptions) {
+      if (!value->has_value()) continue;
+      any = true;
+      if (**value < 0 || **value > INT32_MAX) throw Usage{"--" + balance + " must be 0 to 2147483647"};
+    }
+    if (correction.level && *correction.level < 1) throw Usage{"--level must be at least 1"};
+    if (!any) throw Usage{"give at least one of --coins, --gems, --trophies, --level, --cards or --exp"};
+    if (!isPlainText(correction.reason) || correction.reason.empty()) throw Usage{"--reason must be plain text"};
+    command = [&](BackendStore& store) {
+      if (store.setBalances(code, correction) != SetBalancesResult::Set) return unknownAccount();
+      out_ << "balances of " << code << " set\n";
       return kDone;
     };
   });

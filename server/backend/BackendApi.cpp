@@ -49,6 +49,7 @@ Json playerInfo(const Account& a) {
   j["guilda"] = a.guild;
   j["emots"] = a.emotes;
   j["cardroom"] = a.cardRoom;
+  j["saveCount"] = a.saveCount;  // the counter the device's next upload goes on from
   return j;
 }
 
@@ -96,8 +97,8 @@ std::string upperAscii(std::string_view s) {
 
 }  // namespace
 
-const std::array<BackendApi::Endpoint, 13>& BackendApi::endpoints() {
-  static const std::array<Endpoint, 13> table{{
+const std::array<BackendApi::Endpoint, 14>& BackendApi::endpoints() {
+  static const std::array<Endpoint, 14> table{{
       {"version.php", Method::Get, &BackendApi::version, false},
       {"user.php", Method::Post, &BackendApi::user, false},
       {"newUser.php", Method::Post, &BackendApi::newUser, false},
@@ -111,6 +112,7 @@ const std::array<BackendApi::Endpoint, 13>& BackendApi::endpoints() {
       {"tradeNick.php", Method::Post, &BackendApi::tradeNick, false},
       {"getCod.php", Method::Post, &BackendApi::getCod, true},
       {"ticket.php", Method::Post, &BackendApi::ticket, false},
+      {"brinde.php", Method::Post, &BackendApi::brinde, false},
   }};
   return table;
 }
@@ -213,7 +215,7 @@ ApiReply BackendApi::updateUser(const ApiRequest& request) {
   const std::string& code = field(request, "cod");
   if (auto r = limited(request, code)) return *r;
   ProfileUpload upload;
-  upload.source = request.address;
+  upload.source = clientAddress(request);
   const std::pair<std::string_view, std::optional<int32_t>*> numbers[] = {
       {"level", &upload.level}, {"exp", &upload.exp},         {"selected_Avatar", &upload.selectedAvatar},
       {"cash", &upload.cash},   {"money", &upload.money},     {"trofeus", &upload.trophies},
@@ -233,10 +235,21 @@ ApiReply BackendApi::updateUser(const ApiRequest& request) {
     if (!isPlainText(it->second)) return text("invalid field: " + std::string(name), 400);
     *into = it->second;
   }
-  // "status" is uploaded too, but roles are granted by operators, never by the device.
-  switch (store_.uploadProfile(code, upload)) {
+  if (auto it = request.fields.find("saveCount"); it != request.fields.end()) {
+    auto count = parseInt32(it->second);
+    if (!count || *count < 0) return text("invalid field: saveCount", 400);
+    upload.saveCount = *count;
+  }
+  // "status" is uploaded too, but roles are granted by operators and redemptions, never by the device.
+  switch (store_.uploadProfile(code, upload, settings_.uploads)) {
     case UploadResult::Updated: found(request, code); return text("1");
     case UploadResult::Suspended: found(request, code); return text("account suspended", 403);
+    case UploadResult::Refused:
+      found(request, code);
+      log_.warning("upload of account " + maskSecret(code) + " from " + upload.source +
+                   " refused: more than the game pays (see admin ledger)");
+      return text("upload refused: outside what the game pays", 409);
+    case UploadResult::Stale: found(request, code); return text("upload refused: an older save than the stored one", 409);
     case UploadResult::UnknownAccount: break;
   }
   chargeMiss(request);
@@ -346,13 +359,41 @@ ApiReply BackendApi::getCod(const ApiRequest& request) {
   if (auto r = limited(request)) return *r;
   std::string code = upperAscii(field(request, "cod"));
   std::optional<int> prize;
-  if (SecureCodes::isRewardCode(code)) prize = store_.redeem(code, field(request, "name"));
+  // "conta" (the caller's account code) is sent by clients that know it; older ones send only
+  // the nickname.
+  std::optional<std::string> account;
+  if (auto it = request.fields.find("conta"); it != request.fields.end()) account = it->second;
+  if (SecureCodes::isRewardCode(code)) prize = store_.redeem(code, field(request, "name"), account);
   if (!prize) {
     chargeMiss(request);
     return text("");  // the client reads an empty answer as "code not accepted"
   }
   log_.info("reward code " + maskSecret(code) + " redeemed for prize " + std::to_string(*prize));
   return text(std::to_string(*prize));
+}
+
+ApiReply BackendApi::brinde(const ApiRequest& request) {
+  if (auto r = missing(request, {"cod"})) return *r;
+  const std::string& code = field(request, "cod");
+  if (auto r = limited(request, code)) return *r;
+  FreeReward take = FreeReward::None;
+  if (auto it = request.fields.find("tipo"); it != request.fields.end()) {
+    if (it->second == "roleta") take = FreeReward::Spin;
+    else if (it->second == "link") take = FreeReward::LinkGift;
+    else if (!it->second.empty()) return text("invalid field: tipo", 400);
+  }
+  auto state = store_.takeFreeReward(code, take, settings_.freeSpins);
+  if (!state) {
+    chargeMiss(request);
+    return text("unknown account", 404);
+  }
+  found(request, code);
+  Json j;
+  j["roleta"] = state->spinsLeft;
+  j["espera"] = state->spinsWaitSeconds;
+  j["link"] = state->linkGiftTaken ? "sim" : "nao";
+  j["ok"] = state->granted ? "sim" : "nao";
+  return json(j);
 }
 
 ApiReply BackendApi::ticket(const ApiRequest& request) {

@@ -44,7 +44,31 @@ struct OutboxMail {
   std::optional<int64_t> sentAt;
 };
 
-enum class UploadResult { Updated, UnknownAccount, Suspended };
+/// Refused: outside what the game can pay (nothing stored, the ledger marks it); Stale: an
+/// older save than the one stored.
+enum class UploadResult { Updated, UnknownAccount, Suspended, Refused, Stale };
+/// An operator's correction (`admin set-balance`): the balances given are set as they are.
+struct BalanceCorrection {
+  std::optional<int64_t> coins, gems, trophies, level, cards, exp;
+  std::string reason;  ///< written to the ledger rows
+};
+enum class SetBalancesResult { Set, UnknownAccount };
+
+/// The account's free wheel spins and one-time link gift, kept on the backend so that a
+/// restart, a reinstall or a second device never pays them again.
+struct FreeRewards {
+  int32_t spinsLeft = 0;
+  int64_t spinsWaitSeconds = 0;  ///< until the spins are full again (0 while some are left)
+  bool linkGiftTaken = false;
+  bool granted = false;  ///< the spin or gift asked for was taken now
+};
+enum class FreeReward { None, Spin, LinkGift };
+/// The allowance of free spins and the cool-down that starts when the last one is taken.
+struct FreeSpinRules {
+  int32_t spins = 4;
+  int64_t cooldownSeconds = 1800;
+};
+
 enum class LinkResult { Linked, UnknownAccount, Refused };
 enum class CreateResult { Created, CodeTaken, NameTaken };
 enum class NicknameResult { Changed, UnknownAccount, Refused };  // Refused: taken, or the account is suspended

@@ -24,7 +24,9 @@ HttpAnswer toAnswer(ApiReply reply) {
 BackendServer::BackendServer(std::shared_ptr<BackendStore> store, BackendSettings settings,
                              BackendApi::SteadyClock clock, bool echoLog)
     : store_(std::move(store)), settings_(std::move(settings)), log_(echoLog),
-      api_(*store_, settings_, log_, clock ? std::move(clock) : BackendApi::SteadyClock(steadySeconds)) {}
+      api_(*store_, settings_, log_, clock ? std::move(clock) : BackendApi::SteadyClock(steadySeconds)) {
+  store_->keepLedgerFor(settings_.ledgerKeepSeconds);
+}
 
 BackendServer::~BackendServer() { stop(); }
 

@@ -69,6 +69,22 @@ BackendSettings BackendSettings::fromConfig(const Config& config) {
   number("recoveryRequestRefillSeconds", s.recoveryRequests.refillSeconds);
   number("recoveryMailIntervalSeconds", s.recoveryMailIntervalSeconds);
   number("outboxKeepSeconds", s.outboxKeepSeconds);
+  number("uploads.mostLevel", s.uploads.mostLevel);
+  number("uploads.mostExp", s.uploads.mostExp);
+  number("uploads.mostCoinsPerUpload", s.uploads.mostCoinsPerUpload);
+  number("uploads.mostGemsPerUpload", s.uploads.mostGemsPerUpload);
+  const std::pair<const char*, UploadRules::Pace*> paces[] = {{"coins", &s.uploads.coins},
+                                                              {"gems", &s.uploads.gems},
+                                                              {"trophies", &s.uploads.trophies},
+                                                              {"level", &s.uploads.level},
+                                                              {"cards", &s.uploads.cards}};
+  for (auto [name, pace] : paces) {
+    number((std::string("uploads.") + name + "Burst").c_str(), pace->burst);
+    number((std::string("uploads.") + name + "PerHour").c_str(), pace->perHour);
+  }
+  number("ledgerKeepSeconds", s.ledgerKeepSeconds);
+  number("freeSpins", s.freeSpins.spins);
+  number("freeSpinCooldownSeconds", s.freeSpins.cooldownSeconds);
   if (auto v = config.find("backendServer.trustedProxies")) s.trustedProxies = addressList(*v);
   text("smtp.url", s.smtp.url);
   text("smtp.from", s.smtp.from);

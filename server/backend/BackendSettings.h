@@ -11,6 +11,7 @@
 #include "server/backend/HttpServer.h"
 #include "server/backend/MailSender.h"
 #include "server/backend/RateLimiter.h"
+#include "server/backend/UploadRules.h"
 
 namespace tarrow::backend {
 
@@ -36,6 +37,9 @@ struct BackendSettings {
   int64_t recoveryMailIntervalSeconds = 300;  ///< least time between two recovery mails to one address
   int64_t outboxKeepSeconds = 7 * 86400;      ///< outbox rows older than this are dropped
   SmtpSettings smtp;
+  UploadRules uploads;                      ///< what a profile upload may carry ("uploads.*")
+  FreeSpinRules freeSpins;                  ///< "freeSpins", "freeSpinCooldownSeconds"
+  int64_t ledgerKeepSeconds = 180 * 86400;  ///< ledger rows older than this are dropped; 0 keeps all
   /// Signs the room service's identity tickets ("identity.ticketSecret", shared with the
   /// room server); empty: no tickets are issued.
   std::string ticketSecret;

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::string_view kAccountColumns =
     "id, code, name, level, exp, trophies, money, cash, selected_avatar, card_room, avatars, effects, "
-    "accessories, skins, emotes, status, verified, guild, suspended, email, created_at";
+    "accessories, skins, emotes, status, verified, guild, suspended, email, created_at, save_count";
 
 /// Nicknames and addresses are compared without ASCII case.
 std::string foldCase(std::string text) {
@@ -49,6 +49,7 @@ Account readAccount(const SqlRow& row) {
   a.suspended = toInt(row[18]) != 0;
   a.email = row[19];
   a.createdAt = toInt(row[20]);
+  a.saveCount = toInt(row[21]);
   return a;
 }
 
@@ -117,8 +118,10 @@ void BackendStore::committed(Database& db) {
   if (count % kWritesBetweenStatistics != 0) return;
   try {
     db.analyze();
+    int64_t keep = ledgerKeepSeconds_.load(std::memory_order_relaxed);
+    if (keep > 0) db.transact([&](Database& d) { return Ledger::prune(d, clock_() - keep), true; });
   } catch (const StoreError&) {
-    // The statistics are an aid to the planner; the write itself is done.
+    // Statistics and pruning are upkeep; the write itself is done.
   }
 }
 
@@ -160,6 +163,11 @@ void BackendStore::createSchema(Database& db) {
         " body TEXT NOT NULL, created_at BIGINT NOT NULL, sent_at BIGINT);"
         "CREATE INDEX IF NOT EXISTS outbox_to ON outbox (to_address, created_at);"
         "CREATE INDEX IF NOT EXISTS outbox_created ON outbox (created_at)");
+    // Added since the first schema; accounts from then start at no save.
+    db.addColumn("accounts", "save_count", "BIGINT NOT NULL DEFAULT 0");
+    db.addColumn("accounts", "free_spins_used", "INTEGER NOT NULL DEFAULT 0");
+    db.addColumn("accounts", "free_spins_refill_at", "BIGINT NOT NULL DEFAULT 0");
+    db.addColumn("accounts", "link_gift_at", "BIGINT");
     Ledger::createSchema(db);
     db.commit();
   } catch (const StoreError&) {
@@ -222,7 +230,8 @@ CreateResult BackendStore::createAccount(const std::string& code, const std::str
   return CreateResult::Created;
 }
 
-UploadResult BackendStore::uploadProfile(const std::string& code, const ProfileUpload& upload) {
+UploadResult BackendStore::uploadProfile(const std::string& code, const ProfileUpload& upload,
+                                         const std::optional<UploadRules>& rules) {
   // One fixed statement (prepared once per connection): a field the upload leaves out is bound
   // as NULL and keeps the stored value.
   auto given = [](const auto& field) -> SqlValue {
@@ -236,26 +245,108 @@ UploadResult BackendStore::uploadProfile(const std::string& code, const ProfileU
   lease->transact([&](Database& db) {
     // The row is claimed as it is read: a concurrent upload of the same account (PostgreSQL
     // runs them side by side) waits here and reads what this one leaves, so the ledger chains.
-    auto rows = db.query("SELECT id, suspended, money, cash, trophies, level, card_room FROM accounts WHERE code = ?" +
-                             std::string(db.lockRowsClause()),
-                         {code});
+    auto rows = db.query(
+        "SELECT id, suspended, money, cash, trophies, level, card_room, exp, skins, accessories, avatars, emotes,"
+        " effects, save_count, updated_at FROM accounts WHERE code = ?" + std::string(db.lockRowsClause()),
+        {code});
     if (rows.empty()) return result = UploadResult::UnknownAccount, false;
-    if (toInt(rows[0][1]) != 0) return result = UploadResult::Suspended, false;
-    int64_t id = toInt(rows[0][0]);
-    Ledger::recordUpload(db, id, upload, {rows[0].begin() + 2, rows[0].end()}, now);
+    const SqlRow& row = rows[0];
+    if (toInt(row[1]) != 0) return result = UploadResult::Suspended, false;
+    int64_t id = toInt(row[0]);
+    StoredProfile stored{toInt(row[2]), toInt(row[3]), toInt(row[4]), toInt(row[5]),
+                         toInt(row[6]), toInt(row[7]), toInt(row[13]), toInt(row[14])};
+    // Whole snapshots travel over parallel connections: one older than the stored is dropped.
+    if (upload.saveCount && *upload.saveCount < stored.saveCount) return result = UploadResult::Stale, false;
+    auto refusal = rules ? uploadRefusal(*rules, stored, upload, now) : std::nullopt;
+    Ledger::recordUpload(db, id, upload, {row.begin() + 2, row.begin() + 13}, now, refusal);
+    if (refusal) {
+      result = UploadResult::Refused;
+      return true;  // the ledger rows, and nothing else
+    }
     db.query(
         "UPDATE accounts SET updated_at = ?, level = COALESCE(?, level), exp = COALESCE(?, exp),"
         " accessories = COALESCE(?, accessories), skins = COALESCE(?, skins), avatars = COALESCE(?, avatars),"
         " selected_avatar = COALESCE(?, selected_avatar), cash = COALESCE(?, cash), money = COALESCE(?, money),"
         " trophies = COALESCE(?, trophies), emotes = COALESCE(?, emotes), card_room = COALESCE(?, card_room),"
-        " effects = COALESCE(?, effects) WHERE id = ?",
+        " effects = COALESCE(?, effects), save_count = COALESCE(?, save_count) WHERE id = ?",
         {now, given(upload.level), given(upload.exp), given(upload.accessories), given(upload.skins),
          given(upload.avatars), given(upload.selectedAvatar), given(upload.cash), given(upload.money),
-         given(upload.trophies), given(upload.emotes), given(upload.cardRoom), given(upload.effects), id});
+         given(upload.trophies), given(upload.emotes), given(upload.cardRoom), given(upload.effects),
+         given(upload.saveCount), id});
     return true;
   });
-  if (result == UploadResult::Updated) committed(*lease);
+  if (result == UploadResult::Updated || result == UploadResult::Refused) committed(*lease);
   return result;
+}
+
+SetBalancesResult BackendStore::setBalances(const std::string& code, const BalanceCorrection& correction) {
+  int64_t now = clock_();
+  auto tx = write();
+  auto rows = tx->query("SELECT id, money, cash, trophies, level, card_room, exp FROM accounts WHERE code = ?" +
+                            std::string(tx->lockRowsClause()),
+                        {code});
+  if (rows.empty()) return SetBalancesResult::UnknownAccount;
+  int64_t id = toInt(rows[0][0]);
+  const std::optional<int64_t>* values[] = {&correction.coins, &correction.gems,  &correction.trophies,
+                                            &correction.level, &correction.cards, &correction.exp};
+  static constexpr const char* kColumns[] = {"money", "cash", "trophies", "level", "card_room", "exp"};
+  for (size_t i = 0; i < std::size(values); ++i) {
+    const auto& value = *values[i];
+    if (!value) continue;
+    Ledger::recordChange(*tx, id,
+                         {kLedgerBalances[i], toInt(rows[0][i + 1]), *value, {}, {}, now, "admin", false,
+                          correction.reason});
+    // `kColumns` holds only fixed names of ours.
+    tx->query("UPDATE accounts SET " + std::string(kColumns[i]) + " = ?, updated_at = ? WHERE id = ?",
+              {*value, now, id});
+  }
+  tx.commit();
+  return SetBalancesResult::Set;
+}
+
+std::optional<FreeRewards> BackendStore::takeFreeReward(const std::string& code, FreeReward take,
+                                                       const FreeSpinRules& rules) {
+  int64_t now = clock_();
+  auto tx = write();
+  auto rows = tx->query("SELECT id, suspended, free_spins_used, free_spins_refill_at, link_gift_at FROM accounts"
+                        " WHERE code = ?" + std::string(tx->lockRowsClause()),
+                        {code});
+  if (rows.empty() || toInt(rows[0][1]) != 0) return std::nullopt;
+  int64_t id = toInt(rows[0][0]);
+  int64_t used = toInt(rows[0][2]), refillAt = toInt(rows[0][3]);
+  bool giftTaken = rows[0][4].has_value();
+  if (used >= rules.spins && refillAt <= now) used = 0;  // the cool-down is over
+  FreeRewards answer;
+  if (take == FreeReward::Spin && used < rules.spins) {
+    ++used;
+    if (used >= rules.spins) refillAt = now + rules.cooldownSeconds;
+    answer.granted = true;
+  } else if (take == FreeReward::LinkGift && !giftTaken) {
+    giftTaken = answer.granted = true;
+  }
+  if (answer.granted)
+    tx->query(
+        "UPDATE accounts SET free_spins_used = ?, free_spins_refill_at = ?,"
+        " link_gift_at = COALESCE(link_gift_at, ?) WHERE id = ?",
+        {used, refillAt, giftTaken ? SqlValue{now} : SqlValue{nullptr}, id});
+  tx.commit();
+  answer.spinsLeft = static_cast<int32_t>(std::max<int64_t>(0, rules.spins - used));
+  answer.spinsWaitSeconds = answer.spinsLeft > 0 ? 0 : std::max<int64_t>(0, refillAt - now);
+  answer.linkGiftTaken = giftTaken;
+  return answer;
+}
+
+void BackendStore::keepLedgerFor(int64_t seconds) {
+  ledgerKeepSeconds_.store(seconds, std::memory_order_relaxed);
+  pruneLedger();
+}
+
+void BackendStore::pruneLedger() {
+  int64_t keep = ledgerKeepSeconds_.load(std::memory_order_relaxed);
+  if (keep <= 0) return;
+  auto tx = write();
+  Ledger::prune(*tx, clock_() - keep);
+  tx.commit();
 }
 
 std::optional<std::vector<LedgerEntry>> BackendStore::ledger(const std::string& code, int limit) {
@@ -285,7 +376,20 @@ bool BackendStore::setSuspended(const std::string& code, bool suspended) {
 }
 
 bool BackendStore::setRole(const std::string& code, const std::string& role) {
-  return setAccountColumn(code, "status", role);
+  auto tx = write();
+  auto rows = tx->query("SELECT id, status FROM accounts WHERE code = ?" + std::string(tx->lockRowsClause()), {code});
+  if (rows.empty()) return false;
+  changeRole(*tx, toInt(rows[0][0]), rows[0][1].value_or(""), role, "admin");
+  tx.commit();
+  return true;
+}
+
+void BackendStore::changeRole(Database& db, int64_t accountId, const std::string& from, const std::string& to,
+                              const std::string& source) {
+  if (from == to) return;
+  int64_t now = clock_();
+  db.query("UPDATE accounts SET status = ?, updated_at = ? WHERE id = ?", {to, now, accountId});
+  Ledger::recordChange(db, accountId, {"role", 0, 0, from, to, now, source, false, ""});
 }
 
 bool BackendStore::setVerified(const std::string& code, bool verified) {
@@ -403,10 +507,20 @@ std::vector<std::string> BackendStore::addRewardCodes(const std::vector<std::str
   return added;
 }
 
-std::optional<int> BackendStore::redeem(const std::string& rewardCode, const std::string& name) {
+std::optional<int> BackendStore::redeem(const std::string& rewardCode, const std::string& name,
+                                       const std::optional<std::string>& accountCode) {
   auto tx = write();
-  auto holder = tx->query("SELECT id FROM accounts WHERE name = ? AND suspended = 0 ORDER BY id LIMIT 1", {name});
+  // With the caller's account code the redemption is that account's, and a nickname that is
+  // not its own is refused; older clients send only the nickname.
+  auto holder = accountCode
+                    ? tx->query("SELECT id, name_key, status FROM accounts WHERE code = ? AND suspended = 0",
+                                {*accountCode})
+                    : tx->query("SELECT id, name_key, status FROM accounts WHERE name = ? AND suspended = 0"
+                                " ORDER BY id LIMIT 1",
+                                {name});
   if (holder.empty()) return std::nullopt;
+  if (accountCode && holder[0][1].value_or("") != foldCase(name)) return std::nullopt;
+  int64_t accountId = toInt(holder[0][0]);
   // The guarded decrement claims one use atomically, also when two players race for the last one.
   auto claimed = tx->query(
       "UPDATE reward_codes SET uses_left = uses_left - 1 WHERE code = ? AND uses_left > 0 RETURNING prize",
@@ -415,10 +529,15 @@ std::optional<int> BackendStore::redeem(const std::string& rewardCode, const std
   auto first = tx->query(
       "INSERT INTO account_redemptions (code, account_id, redeemed_at) VALUES (?, ?, ?)"
       " ON CONFLICT (code, account_id) DO NOTHING RETURNING code",
-      {rewardCode, toInt(holder[0][0]), clock_()});
+      {rewardCode, accountId, clock_()});
   if (first.empty()) return std::nullopt;  // already redeemed by this account: the claim rolls back
+  int prize = toInt32(claimed[0][0]);
+  // Roles are the backend's: the prizes that make a player VIP do so here (never demoting staff).
+  const std::string role = holder[0][2].value_or("");
+  if (grantsVip(prize) && (role.empty() || role == "betavip"))
+    changeRole(*tx, accountId, role, "vip", "reward code");
   tx.commit();
-  return toInt32(claimed[0][0]);
+  return prize;
 }
 
 std::vector<SharedNickname> BackendStore::sharedNicknames() {

@@ -15,6 +15,7 @@
 #include "server/backend/BackendRecords.h"
 #include "server/backend/DatabasePool.h"
 #include "server/backend/Ledger.h"
+#include "server/backend/UploadRules.h"
 
 namespace tarrow::backend {
 
@@ -42,7 +43,19 @@ class BackendStore {
   /// Refuses a code already taken and a nickname another account uses (without ASCII case);
   /// nothing is written then.
   CreateResult createAccount(const std::string& code, const std::string& name);
-  UploadResult uploadProfile(const std::string& code, const ProfileUpload& upload);
+  /// Stores the upload unless the rules refuse it (then only its ledger rows, marked refused)
+  /// or it is older than the stored save. Without rules (tools that set an account up) no
+  /// balance is judged.
+  UploadResult uploadProfile(const std::string& code, const ProfileUpload& upload,
+                             const std::optional<UploadRules>& rules = std::nullopt);
+  /// An operator's correction of balances, each with a ledger row naming the reason.
+  SetBalancesResult setBalances(const std::string& code, const BalanceCorrection& correction);
+  /// Ledger rows older than this are dropped now and along with the planner's statistics;
+  /// 0 keeps every row. Called once before serving.
+  void keepLedgerFor(int64_t seconds);
+  /// The account's free spins and link gift, after taking the one asked for if it is due;
+  /// empty for an unknown or suspended account.
+  std::optional<FreeRewards> takeFreeReward(const std::string& code, FreeReward take, const FreeSpinRules& rules);
   /// The account's ledger rows, newest first; empty for an unknown code.
   std::optional<std::vector<LedgerEntry>> ledger(const std::string& code, int limit);
   /// Accounts that gained more than a limit in [from, to) (unix seconds).
@@ -76,10 +89,15 @@ class BackendStore {
   /// Stores new codes worth `prize`, each redeemable `uses` times in all; returns the codes
   /// that were new (a code that already exists is skipped).
   std::vector<std::string> addRewardCodes(const std::vector<std::string>& codes, int prize, int uses);
-  /// Redeems the code for the active account with that nickname (the oldest, where an old
-  /// database still holds several): the prize, or empty when the code is unknown or used up,
-  /// no active account has the nickname, or that account already redeemed the code.
-  std::optional<int> redeem(const std::string& rewardCode, const std::string& name);
+  /// Redeems the code for the caller's active account (by its code; the nickname must be its
+  /// own) or, from a client that sends only the nickname, for the active account with that
+  /// nickname (the oldest, where an old database still holds several): the prize, or empty when
+  /// the code is unknown or used up, no such account exists, or it already redeemed the code.
+  /// Prizes 1 and 2 make the account VIP.
+  std::optional<int> redeem(const std::string& rewardCode, const std::string& name,
+                            const std::optional<std::string>& accountCode = std::nullopt);
+  /// The reward-code prizes whose grant includes the VIP role.
+  static bool grantsVip(int prize) { return prize == 1 || prize == 2; }
   /// Nicknames held by more than one account, for operators to sort out.
   std::vector<SharedNickname> sharedNicknames();
 
@@ -101,12 +119,17 @@ class BackendStore {
   /// or changed a lot keeps walking its indexes.
   static constexpr uint64_t kWritesBetweenStatistics = 10000;
   void committed(Database& db);
+  /// Sets the role (inside a write) and leaves a ledger row when it changes.
+  void changeRole(Database& db, int64_t accountId, const std::string& from, const std::string& to,
+                  const std::string& source);
+  void pruneLedger();
   /// Sets one operator-managed column of an account; `column` is always a fixed name of ours.
   bool setAccountColumn(const std::string& code, std::string_view column, SqlValue value);
 
   DatabasePool pool_;
   UnixClock clock_;
   std::atomic<uint64_t> writes_{0};
+  std::atomic<int64_t> ledgerKeepSeconds_{0};
 };
 
 }  // namespace tarrow::backend

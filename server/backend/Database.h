@@ -45,6 +45,9 @@ class Database {
   virtual void analyze() = 0;
   /// The column type of an auto-numbered primary key.
   virtual std::string_view idColumn() const = 0;
+  /// Schema upkeep for tables made by an older backend: adds the column (name and type, with
+  /// any default) unless the table already has one of that name.
+  virtual void addColumn(std::string_view table, std::string_view column, std::string_view type) = 0;
   /// Inside a write transaction: holds off other writers of the accounts table until commit,
   /// for a check-then-claim of a value that may not be unique by index (nicknames).
   virtual void lockAccounts() = 0;

@@ -63,6 +63,8 @@ std::optional<std::string> cleanNickname(std::string_view name) {
   auto length = codePoints(name);
   if (!length || *length < FieldLimits::kNicknameMin || *length > FieldLimits::kNicknameMax) return std::nullopt;
   if (hasControl(name, false)) return std::nullopt;
+  // Rosters and panels draw nicknames as rich text: a "<" or ">" would be read as markup.
+  if (name.find_first_of("<>") != std::string_view::npos) return std::nullopt;
   return std::string(name);
 }
 

@@ -20,7 +20,7 @@ struct FieldLimits {
 bool isAccountCode(std::string_view code);
 /// A decimal 32-bit integer with an optional minus sign.
 std::optional<int32_t> parseInt32(std::string_view text);
-/// Trimmed, valid UTF-8, 3 to 16 code points, no control characters.
+/// Trimmed, valid UTF-8, 3 to 16 code points, no control characters and no "<" or ">".
 std::optional<std::string> cleanNickname(std::string_view name);
 /// Trimmed address of the form local@domain.tld, without spaces or control characters.
 std::optional<std::string> cleanEmail(std::string_view email);

@@ -101,6 +101,11 @@ void PostgresDatabase::script(std::string_view sql) {
     throw StoreError("script: " + firstLine(PQresultErrorMessage(result.r)));
 }
 
+void PostgresDatabase::addColumn(std::string_view table, std::string_view column, std::string_view type) {
+  script("ALTER TABLE " + std::string(table) + " ADD COLUMN IF NOT EXISTS " + std::string(column) + " " +
+         std::string(type));
+}
+
 void PostgresDatabase::lockAccounts() { script("LOCK TABLE accounts IN SHARE ROW EXCLUSIVE MODE"); }
 
 }  // namespace tarrow::backend

@@ -385,6 +385,13 @@ SqlRows SqliteDatabase::query(std::string_view sql, const std::vector<SqlValue>&
   return rows;
 }
 
+void SqliteDatabase::addColumn(std::string_view table, std::string_view column, std::string_view type) {
+  // SQLite has no ADD COLUMN IF NOT EXISTS: the table's own description says.
+  if (!query("SELECT 1 FROM pragma_table_info(?) WHERE name = ?", {std::string(table), std::string(column)}).empty())
+    return;
+  script("ALTER TABLE " + std::string(table) + " ADD COLUMN " + std::string(column) + " " + std::string(type));
+}
+
 void SqliteDatabase::script(std::string_view sql) {
   if (writing_) return writer_->connection().script(sql);
   std::string text(sql);

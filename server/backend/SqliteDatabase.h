@@ -38,6 +38,7 @@ class SqliteDatabase : public Database {
   void transact(const std::function<bool(Database&)>& body) override;
   void analyze() override;
   std::string_view idColumn() const override { return "INTEGER PRIMARY KEY AUTOINCREMENT"; }
+  void addColumn(std::string_view table, std::string_view column, std::string_view type) override;
   void lockAccounts() override {}  // BEGIN IMMEDIATE already holds the only write lock
   std::string_view lockRowsClause() const override { return ""; }  // the same
   bool healthy() const override { return true; }

@@ -117,11 +117,11 @@ void RoomServer::receive(ConnectionId connection, Channel channel, std::span<con
 void RoomServer::handle(Session& s, const up::Hello& m, int64_t now) {
   if (m.protocol != kProtocolVersion)
     return drop(s, ByeReason::ProtocolMismatch, fmt::format("protocol {} (server speaks {})", m.protocol, kProtocolVersion), now);
-  if (!valid_.name(m.nickname, true) || !valid_.name(m.userId, true) || !valid_.name(m.appVersion, true))
+  if (!valid_.nickname(m.nickname, true) || !valid_.nickname(m.userId, true) || !valid_.name(m.appVersion, true))
     return drop(s, ByeReason::ProtocolError, "invalid nickname, user ID or version", now);
   if (trustsTickets()) {
     TicketCheck ticket = checkTicket(m.ticket, limits_.ticketSecret, unixClock_());
-    if (ticket.fault == TicketFault::None && !valid_.name(ticket.claims.nickname))
+    if (ticket.fault == TicketFault::None && !valid_.nickname(ticket.claims.nickname))
       ticket.fault = TicketFault::Malformed;
     if (ticket.fault != TicketFault::None) {
       ++counters_.helloRefused;
@@ -375,9 +375,15 @@ void RoomServer::handle(Session& s, const up::SetRoomProperties& m, int64_t) {
     return refuse(s, Operation::SetProperties, FailureCode::InvalidRequest, why);
   // Checked and set in this one step: of two members claiming a first-writer key, the one
   // the server hears first holds it and the other is refused as a whole write.
-  for (const std::string& key : limits_.firstWriterRoomKeys)
-    if (m.changes.count(key) && room.settings().customProperties.count(key))
+  for (const std::string& key : limits_.firstWriterRoomKeys) {
+    auto claim = m.changes.find(key);
+    if (claim == m.changes.end()) continue;
+    if (room.settings().customProperties.count(key))
       return refuse(s, Operation::SetProperties, FailureCode::InvalidRequest, "\"" + key + "\" is already set");
+    // A claim speaks for its writer only: one member cannot hand the first place to another.
+    if (!(claim->second == Value(int32_t(s.actor))))
+      return refuse(s, Operation::SetProperties, FailureCode::NotAllowed, "\"" + key + "\" names only its writer's own actor number");
+  }
   mergeProperties(room.settings().customProperties, m.changes);
   broadcast(room, pack(down::RoomPropertiesChanged{s.actor, m.changes}));
   const auto& listed = room.settings().propertiesListedInLobby;

@@ -14,6 +14,10 @@ bool Validation::name(std::string_view s, bool allowEmpty) const {
   return true;
 }
 
+bool Validation::nickname(std::string_view s, bool allowEmpty) const {
+  return name(s, allowEmpty) && s.find_first_of("<>") == std::string_view::npos;
+}
+
 std::string Validation::changes(const net::PropertyMap& changes) const {
   for (const auto& [key, value] : changes) {
     if (!name(key)) return fmt::format("property key '{:.64}' is not a valid name", key);

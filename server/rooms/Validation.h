@@ -15,6 +15,8 @@ class Validation {
 
   /// Not longer than the limit, no control characters; empty only when allowed.
   bool name(std::string_view s, bool allowEmpty = false) const;
+  /// A name, and no "<" or ">": rosters draw nicknames as rich text.
+  bool nickname(std::string_view s, bool allowEmpty = false) const;
   /// Keys and values of a change set; empty text when fine, else the reason.
   std::string changes(const net::PropertyMap& changes) const;
   /// What the stored set would be after merging: empty when fine, else the reason.

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "app/ExitCodes.h"
+#include "app/GameSound.h"
 #include "app/LocalServers.h"
 #include "app/Party.h"
 #include "platform/net/NetAddress.h"
@@ -37,6 +38,7 @@ struct PlayOptions {
   double after = 3.0;
   int bots = kRankedRoomPlayers - 1;
   std::string course;
+  SoundChoice sound;
 };
 
 // A bot of the local party plays for as long as the window is open, and may wait in its room
@@ -121,6 +123,8 @@ int runPlay(int argc, char** argv) {
       ->check(CLI::Range(0, 64))
       ->excludes(backend);
   cli.add_option("--course", o.course, "the local party's ranked rooms play this course scene only")->excludes(backend);
+  auto* audioOut = cli.add_option("--audio-out", o.sound.wavFile, "write the sound to FILE.wav (16-bit PCM) instead of the sound device");
+  cli.add_flag("--mute", o.sound.mute, "play no sound")->excludes(audioOut);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -162,7 +166,8 @@ int runPlay(int argc, char** argv) {
   auto app = makeClientDevice(device);
   if (!o.course.empty()) rankOnlyCourse(*app, o.course);
   std::string failure;
-  {
+  std::unique_ptr<audio::Mixer> sound = startGameSound(*app, o.sound, failure);
+  if (failure.empty()) {
     render::DesktopShell shell(*app);
     failure = shell.open({.width = o.width, .height = o.height, .fullscreen = o.fullscreen});
     if (failure.empty()) {
@@ -178,6 +183,7 @@ int runPlay(int argc, char** argv) {
                            }});
     }
   }
+  sound.reset();
   shutDownDevice(*app);
   app.reset();
   local.stop();

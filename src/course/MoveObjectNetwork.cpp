@@ -39,7 +39,9 @@ void MoveObjectNetwork::moveDefaultPosition() {
     app().log().warningf("course object {} has no match manager to return to", id);
     return;
   }
-  view->call(escada ? "LadderEnable" : "SpawnObjEnable", net::CallTarget::All, id, false, transform().position());
+  // Every device parks it; the master's call hands it back to the pool for everyone.
+  if (view->isMine())
+    view->call(escada ? "LadderEnable" : "SpawnObjEnable", net::CallTarget::All, id, false, transform().position());
 }
 
 }  // namespace tarrow

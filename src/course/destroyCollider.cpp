@@ -12,7 +12,7 @@ namespace tarrow {
 void destroyCollider::Awake() {
   if (!pv) pv = getComponent<net::NetworkView>();
   if (!mesh) mesh = getComponent<Renderer>();
-  if (auto* view = pv.get()) view->onCall("Impact", this, &destroyCollider::Impact);
+  if (auto* view = pv.get()) view->onCall("Impact", net::CallSender::Owner, this, &destroyCollider::Impact);
 }
 
 void destroyCollider::OnEnable() {
@@ -25,7 +25,8 @@ void destroyCollider::OnTriggerStay(Collider& other) {
   auto* player = other.gameObject().getComponent<Player_NetConfig>();
   Renderer* m = mesh.get();
   if (!player || !player->net.Dash || !m || !m->enabled()) return;
-  if (auto* view = pv.get()) view->call("Impact", net::CallTarget::All);
+  // The block's owner (the master) judges the dash it sees and breaks it for everyone.
+  if (auto* view = pv.get(); view && view->isMine()) view->call("Impact", net::CallTarget::All);
 }
 
 void destroyCollider::Impact() {

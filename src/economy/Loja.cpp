@@ -21,7 +21,7 @@ namespace tarrow {
 
 namespace {
 
-constexpr int kNinjaEffect = 3;
+constexpr int kNinjaEffect = itemlist::kNinjaAnimationEffect;
 constexpr float kErrorSeconds = 5, kRoomCardsSeconds = 3, kBoughtSeconds = 5, kAnimationSeconds = 3;
 constexpr const char* kRoomCardItem = "0";
 
@@ -227,17 +227,17 @@ void Loja::BuyAnimNinja(int valor) {
   if (!priceOf(app(), std::to_string(valor))) return;
   afterReload(*this, teste.get(), "no ninja animation bought", [valor](Loja& me) {
     if (me.payGems(valor)) {
-      // Saved now: the record a second later reloads the profile, which would bring the gems back.
+      // Recorded in the same upload as the payment: nothing later can lose what was paid for.
+      itemlist::append(me.app().shared<InfoPlayerNetwork>().efeitos, kNinjaEffect);
       if (auto* pl = me.player.get()) pl->atualizarBD();
       me.notice("Parabéns", "Você comprou animacão de Ninja", Color::green(), kBoughtSeconds);
-      me.invoke("updNinja", kNinjaRecordDelaySeconds, [&me] { me.updNinja(); });
     }
     me.refreshHeader();
   });
 }
 
 void Loja::updNinja() {
-  afterReload(*this, teste.get(), "the ninja animation waits for the next purchase", [](Loja& me) {
+  afterReload(*this, teste.get(), "the ninja animation is not recorded again", [](Loja& me) {
     itemlist::append(me.app().shared<InfoPlayerNetwork>().efeitos, kNinjaEffect);
     if (auto* pl = me.player.get()) pl->atualizarBD();
   });

@@ -29,7 +29,6 @@ class Loja : public Component {
   static constexpr int kLegendaryChestGems = 1000;
   static constexpr int kRoomCardCoins = 1000;  ///< per card
   static constexpr int kMostRoomCards = 99;    ///< per purchase
-  static constexpr double kNinjaRecordDelaySeconds = 1.0;
 
   // The catalogue pages and the skin chests' pools.
   std::vector<Ref<ativarItemLoja>> skins, acessorios, avatars, emojis, efeitos;

@@ -1,5 +1,7 @@
 #include "economy/Network_BasePlayer.h"
 
+#include "economy/MatchPrizes.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -136,24 +138,25 @@ void Network_BasePlayer::settleMatch() {
       if (mode == "rankead") applyQuitPenalty();
       // A quit from any room is settled here, so a later ranked match is not penalised for it.
       settings.deleteKey(keys::quit);
+    } else if (auto prize = app().shared<MatchPrizes>().prize(mode, result); !prize) {
+      log.warningf("no prize for '{}' in the match table; nothing credited", stored);
     } else if (mode == "rankead") {
-      p.money = credited(p.money, 250);
-      addTrofeus(win ? 5 : 1);
-      UpdateExp(win ? 3 : 2);
+      p.money = credited(p.money, prize->coins);
+      addTrofeus(prize->trophies);
+      UpdateExp(prize->exp);
     } else if (win) {
-      if (settings.hasKey(keys::x1)) {
-        p.cash = credited(p.cash, 200);
-        settings.deleteKey(keys::x1);
-      }
+      if (settings.hasKey(keys::x1)) p.cash = credited(p.cash, 200);
       // Credited before the experience, whose upload carries it to the backend.
-      p.money = credited(p.money, 100);
-      UpdateExp(2);
+      p.money = credited(p.money, prize->coins);
+      UpdateExp(prize->exp);
     } else {
-      p.money = credited(p.money, 50);
+      p.money = credited(p.money, prize->coins);
       atualizarBD();  // nothing else uploads a loss outside ranked rooms
     }
   }
   settings.deleteKey(keys::finishGameMod);
+  // The duel key pays one duel's win at most: any settled result (a loss, a quit) uses it up.
+  settings.deleteKey(keys::x1);
 }
 
 void Network_BasePlayer::settleQualification() {
@@ -211,16 +214,23 @@ void Network_BasePlayer::addTrofeus(int delta) {
 
 void Network_BasePlayer::UpdateExp(int valor) {
   auto& p = app().shared<InfoPlayerNetwork>();
-  p.exp += valor;
-  if (p.exp >= 100) {
-    p.exp -= 100;
-    if (p.level <= kMaxLevel - 1) {
-      p.level += 1;
-      updateLevel();
-    }
-  }
-  atualizarBD();
+  long long sum = static_cast<long long>(p.exp) + valor;
+  p.exp = static_cast<int>(std::clamp<long long>(sum, 0, INT_MAX));
+  atualizarBD();  // levels up first, so one upload carries every level reached
   atualizarINFO();
+}
+
+void Network_BasePlayer::settleLevels() {
+  auto& p = app().shared<InfoPlayerNetwork>();
+  // A loop, not a call per level: a large stored experience passes many levels (each with its
+  // gift) in one go, and at the top level the rest only wraps.
+  while (p.exp >= 100 && p.level <= kMaxLevel - 1) {
+    p.exp -= 100;
+    p.level += 1;
+    updateLevel();
+  }
+  if (p.exp >= 100) p.exp %= 100;
+  if (p.exp < 0) p.exp = 0;
 }
 
 void Network_BasePlayer::updateLevel() {
@@ -266,6 +276,7 @@ void Network_BasePlayer::saveWithCooldown() {
 }
 
 void Network_BasePlayer::atualizarBD() {
+  settleLevels();
   app().log().info("verficiar urgente isso");
   if (auto* t = teste.get()) t->UpdateDateUser();
 }
@@ -273,7 +284,7 @@ void Network_BasePlayer::atualizarBD() {
 void Network_BasePlayer::atualizarINFO() {
   auto& p = app().shared<InfoPlayerNetwork>();
   auto& settings = app().settings();
-  if (p.exp >= 100) UpdateExp(0);
+  if (p.exp >= 100) UpdateExp(0);  // a grant added experience without saving it
   if (auto* t = TXT_Coins.get()) t->setText(std::to_string(p.money));
   if (auto* t = TXT_Exp.get()) t->setText(std::to_string(p.exp) + "/100");
   if (auto* t = TXT_Level.get()) t->setText(std::to_string(p.level));
@@ -303,11 +314,26 @@ void Network_BasePlayer::atualizarINFO() {
 // ---- room cards and trophies
 
 void Network_BasePlayer::EventPainel_upd_room(int) {
-  afterReload(*this, teste.get(), "no room card spent", [](Network_BasePlayer& me) {
-    auto& p = me.app().shared<InfoPlayerNetwork>();
-    p.cardRoom -= 1;
-    me.atualizarBD();
-    if (auto* text = me.TXT_CardRoom.get()) text->setText(std::to_string(p.cardRoom));
+  // The lobby checks the mirror before each room: it drops at once, so a second room cannot
+  // be made on a card whose reload is still under way.
+  if (auto* hub = eventPainel.get()) hub->count = std::max(0, hub->count - 1);
+  auto* backend = teste.get();
+  if (!backend) return;
+  Ref<Network_BasePlayer> self(this);
+  backend->getDateUserReturn([self](bool ok) {
+    auto* me = self.get();
+    if (!me) return;
+    auto& p = me->app().shared<InfoPlayerNetwork>();
+    if (!ok) {
+      me->app().log().warning("profile reload failed; no room card spent");
+    } else if (p.cardRoom <= 0) {
+      me->app().log().warningf("no room card left to spend ({})", p.cardRoom);
+    } else {
+      p.cardRoom -= 1;
+      me->atualizarBD();
+    }
+    if (auto* hub = me->eventPainel.get()) hub->count = std::max(0, p.cardRoom);
+    if (auto* text = me->TXT_CardRoom.get()) text->setText(std::to_string(p.cardRoom));
   });
 }
 
@@ -317,11 +343,27 @@ void Network_BasePlayer::RemoveTrofeus() { app().shared<InfoPlayerNetwork>().Rem
 // ---- one-time gifts and small menu actions
 
 void Network_BasePlayer::OpenUrlReceiveCoin() {
+  if (app().settings().hasKey(keys::receivecoinurl3)) return;
+  if (auto* backend = teste.get()) {
+    startRoutine(takeLinkGift(backend->Brinde("link")));
+    return;
+  }
+  linkGiftTaken(true);
+}
+
+Routine Network_BasePlayer::takeLinkGift(Completion<std::optional<brindeInfo>> asked) {
+  // The gift is the account's: the backend pays it once, whichever device asks first.
+  auto answer = co_await asked;
+  if (!answer) co_return;  // asked again next time
+  if (!answer->granted()) app().log().info("the link gift was paid to this account before");
+  linkGiftTaken(answer->granted());
+}
+
+void Network_BasePlayer::linkGiftTaken(bool pay) {
   auto& settings = app().settings();
-  if (settings.hasKey(keys::receivecoinurl3)) return;
   settings.setInt(keys::soco, 1);
   settings.setInt(keys::receivecoinurl3, kLinkGiftCoins);
-  UpdateCoinsOnline(kLinkGiftCoins);
+  if (pay) UpdateCoinsOnline(kLinkGiftCoins);
 }
 
 void Network_BasePlayer::darSKin() {

@@ -3,10 +3,12 @@
 // gems and experience (levelling up with a gift), spends room cards, refreshes the menu
 // header from the profile, saves the profile to the backend and runs the small menu actions
 // that grant or spend (one-time gifts, emoji preview, wheel spin, nickname change).
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "profile/brindeInfo.h"
 
 namespace tarrow {
 
@@ -70,12 +72,14 @@ class Network_BasePlayer : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
+  /// Adds experience, passes every level it reaches (each with its gift) and saves once.
   void UpdateExp(int valor);
   /// Credits the gift of the level just reached and shows the level-up panel.
   void updateLevel();
   /// Credits coins from an outside grant; an implausible amount zeroes the coins.
   void UpdateCoinsOnline(int valor);
   void UpdateGemasOnline(int valor);
+  /// Saves the profile, after passing any level its experience has reached.
   void atualizarBD();
   void refesh() { atualizarBD(); }
   void Eventconfig_attbd() { atualizarBD(); }
@@ -113,6 +117,11 @@ class Network_BasePlayer : public Component {
   /// Adds to the trophy text, or logs and leaves it when it is not a decimal number.
   void addTrofeus(int delta);
   void saveWithCooldown();
+  Routine takeLinkGift(Completion<std::optional<brindeInfo>> asked);
+  /// Marks the link gift taken on this device (its attack button shows) and pays it if due.
+  void linkGiftTaken(bool pay);
+  /// Turns experience of 100 or more into levels (and their gifts); at the top level it wraps.
+  void settleLevels();
   void Eventconfig_updateCoins(int valor);
   void Eventconfig_updateGemas(int valor);
   void Eventconfig_updateExp(int valor);

@@ -7,6 +7,7 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/App.h"
 #include "platform/ui/Text.h"
+#include "profile/teste.h"
 
 namespace tarrow {
 
@@ -19,17 +20,42 @@ void RewardedAd::Start() {
   countroleta = settings.hasKey(keys::roleta) ? settings.getInt(keys::roleta) : kFreeSpins;
   timeColdown = settings.getFloat(kCooldownKey);
   showCount();
+  if (backend()) {
+    zerado = true;  // the account's allowance comes from the backend, not from the device
+    startRoutine(askAllowance());
+  }
+}
+
+tarrow::teste* RewardedAd::backend() const {
+  auto* wheel = Roletareward.get();
+  return wheel ? wheel->teste.get() : nullptr;
+}
+
+Routine RewardedAd::askAllowance() {
+  auto answer = co_await backend()->Brinde("");
+  if (answer) mirror(*answer);
+}
+
+void RewardedAd::mirror(const brindeInfo& answer) {
+  countroleta = answer.roleta;
+  timeColdown = static_cast<float>(answer.espera);
+  zerado = true;
+  app().settings().setInt(keys::roleta, countroleta);
+  showCount();
 }
 
 void RewardedAd::Update() {
   if (timeColdown > 0) {
     timeColdown -= static_cast<float>(app().deltaTime());
   } else if (!zerado) {
-    // No cool-down pending: the allowance is full again.
+    zerado = true;
+    if (backend()) {
+      startRoutine(askAllowance());  // the cool-down is over: the account's spins are full again
+      return;
+    }
     countroleta = kFreeSpins;
     app().settings().setInt(keys::roleta, countroleta);
     showCount();
-    zerado = true;
   }
 }
 
@@ -105,13 +131,30 @@ void RewardedAd::pay() {
 }
 
 void RewardedAd::freeSpin() {
+  if (backend()) {
+    startRoutine(takeSpin());
+    return;
+  }
+  spinTheWheel();
+  countroleta -= 1;
+  app().settings().setInt(keys::roleta, countroleta);
+  showCount();
+}
+
+Routine RewardedAd::takeSpin() {
+  // The spin turns only once the account has given it up, so no device can spend it twice.
+  auto answer = co_await backend()->Brinde("roleta");
+  if (!answer) co_return;
+  mirror(*answer);
+  if (answer->granted()) spinTheWheel();
+  else app().log().info("the account has no free spin left");
+}
+
+void RewardedAd::spinTheWheel() {
   if (auto* wheel = Roletareward.get()) {
     if (auto* screen = wheel->Canvasspin.get()) screen->setActive(true);
     wheel->Spin();
   }
-  countroleta -= 1;
-  app().settings().setInt(keys::roleta, countroleta);
-  showCount();
 }
 
 void RewardedAd::startCooldown() {

@@ -1,12 +1,14 @@
 #pragma once
 // The rewarded advert of the menu: watched to the end it opens a chest or gives a free wheel
-// spin. Free spins come four at a time; showing the advert for the last one starts a
-// 30-minute cool-down (counted only while the menu is open), after which there are four
-// again. Paying and staff roles get the prize without the advert.
+// spin. Free spins come four at a time and are the account's: the backend takes each one and
+// starts the 30-minute cool-down when the last is taken, so a restart or another device does
+// not fill them again; the count shown here mirrors its answers. Paying and staff roles get
+// the prize without the advert.
 #include <string>
 
 #include "economy/Ad.h"
 #include "platform/ads/AdOutcome.h"
+#include "profile/brindeInfo.h"
 
 namespace tarrow {
 
@@ -14,6 +16,7 @@ class Animator;
 class Roleta;
 class Text;
 class reward_coldown;
+class teste;
 
 class RewardedAd : public Ad {
  public:
@@ -47,6 +50,13 @@ class RewardedAd : public Ad {
   void freeSpin();
   void startCooldown();
   void showCount();
+  /// The backend client the wheel reloads through; null without one (then the allowance is
+  /// only counted on the device).
+  tarrow::teste* backend() const;
+  Routine askAllowance();
+  Routine takeSpin();
+  void mirror(const brindeInfo& answer);
+  void spinTheWheel();
 };
 
 }  // namespace tarrow

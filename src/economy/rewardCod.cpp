@@ -12,6 +12,8 @@
 #include "profile/BackendAnswers.h"
 #include "profile/Conexao.h"
 #include "profile/InfoPlayerNetwork.h"
+#include "profile/ItemList.h"
+#include "profile/StoredKeys.h"
 #include "profile/teste.h"
 
 namespace tarrow {
@@ -45,7 +47,10 @@ void rewardCod::returnInteractButton() {
 
 Routine rewardCod::redeem(std::string code) {
   const std::string base = app().config().get("backend.url");
-  FormFields form{{"cod", code}, {"name", app().shared<InfoPlayerNetwork>().name}};
+  // "conta": the redemption is this account's; the backend refuses a nickname not its own.
+  FormFields form{{"cod", code},
+                  {"name", app().shared<InfoPlayerNetwork>().name},
+                  {"conta", app().settings().getString(keys::cod)}};
   WebResponse r = co_await app().shared<WebClient>().postMultipart(base + "getCod.php", form);
   auto& log = app().log();
   if (!r.ok) {
@@ -115,7 +120,9 @@ void rewardCod::grant(int prize) {
       notice("Voçe adquiriu um (5)card de sala Personalizada", kLongNoticeSeconds);
       break;
     case 7:
+      // Kept as the effect the shop sells, which the profile carries to the backend and back.
       p.anim = "1";
+      itemlist::append(p.efeitos, itemlist::kNinjaAnimationEffect);
       save();
       notice("Você comprou animacão de Ninja", kNoticeSeconds);
       break;

@@ -1,5 +1,7 @@
 // The lobby screen's friend panel: the stored list, adding and removing friends, the lookup
 // of who is online and in which room, and whether others may add this player.
+#include <algorithm>
+
 #include "lobby/LobbyKeys.h"
 #include "lobby/LobbyMainPanel.h"
 #include "lobby/ListFriendUI.h"
@@ -21,11 +23,15 @@ constexpr size_t kDefaultIdLength = 64;
 }  // namespace
 
 std::vector<std::string> LobbyMainPanel::friendIds(const std::string& stored, bool hasList) {
-  if (!hasList) return {kNoFriends};
+  // Every name ends with "&": the empty piece after the last one (or of a lone "&") is no
+  // friend, and looking it up would show a blank "Offline" row.
   std::vector<std::string> ids;
   size_t from = 0;
-  for (size_t at; (at = stored.find('&', from)) != std::string::npos; from = at + 1) ids.push_back(stored.substr(from, at - from));
-  ids.push_back(stored.substr(from));  // the trailing "&" gives a last, empty ID
+  for (size_t at; from <= stored.size(); from = at + 1) {
+    at = std::min(stored.find('&', from), stored.size());
+    if (at > from) ids.push_back(stored.substr(from, at - from));
+  }
+  if (!hasList || ids.empty()) return {kNoFriends};
   return ids;
 }
 

@@ -98,10 +98,26 @@ void LobbyMainPanel::OnLoginButtonClicked(const std::string& sv) {
 void LobbyMainPanel::connectTo(const std::string& region) {
   net::RoomClient& rooms = room();
   rooms.setFixedRegion(region);
-  if (rooms.state() != net::ClientState::Disconnected) app().log().info("already connected to the room service");
-  else if (!rooms.connectUsingSettings())
+  if (rooms.state() != net::ClientState::Disconnected) {
+    app().log().info("already connected to the room service");
+  } else if (!rooms.connectUsingSettings()) {
     app().log().errorf("cannot connect to region '{}' (setting rooms.region.{})", region, region);
+    scheduleReconnect();  // a start that failed at once is tried again, as a lost connection is
+  }
   app().log().infof("Region: {}", region);
+  refreshStatus();
+}
+
+void LobbyMainPanel::scheduleReconnect() { invoke("reconnect", kReconnectSeconds, [this] { reconnect(); }); }
+
+void LobbyMainPanel::reconnect() {
+  net::RoomClient& rooms = room();
+  if (rooms.state() != net::ClientState::Disconnected) return;  // a region button was quicker
+  // The previous address first; a client that never got one asks the settings again.
+  if (!rooms.reconnect() && !rooms.connectUsingSettings()) {
+    app().log().error("reconnection to the room server could not start; trying again later");
+    scheduleReconnect();
+  }
   refreshStatus();
 }
 
@@ -132,7 +148,8 @@ void LobbyMainPanel::updateStatusConnection(const std::string& state) {
   if (state == "ConnectingToMasterServer") text = "Conectando..";
   else if (state == "ConnectedToMasterServer" || state == "Joined" || state == "JoinedLobby")
     text = "Conectado('" + room().fixedRegion() + "')";
-  else if (state == "DisconnectingFromGameServer") text = "Desconectado";
+  else if (state == "DisconnectingFromGameServer" || state == "Disconnected" || state == "Disconnecting")
+    text = "Desconectado";
   if (auto* t = infoStatus.get()) t->setText("Status:" + text);
 }
 
@@ -150,6 +167,8 @@ void LobbyMainPanel::FixedUpdate() { capacityGate(); }
 void LobbyMainPanel::capacityGate() {
   net::RoomClient& rooms = room();
   if (!rooms.isConnected() || conectado || rooms.inRoom()) return;
+  // No capacity known yet (a fresh install before the version answer): no gate.
+  if (!app().settings().hasKey(keys::maxconneciton)) return;
   int max = app().settings().getInt(keys::maxconneciton);
   int n = rooms.countOfPlayers();
   if (n < max) {
@@ -181,7 +200,8 @@ void LobbyMainPanel::onConnectedToMaster() {
 void LobbyMainPanel::onDisconnected(net::DisconnectCause cause) {
   cancelInvoke();  // the ranked and training starts, the code release, the button release
   LoadMap = false;  // the ranked start it marked was just dropped
-  setRegionButtons(false);
+  mapas.Rankead = false;
+  setRegionButtons(true);  // while the chosen server is away the player may pick another
   app().log().infof("causa: {}", app().settings().getString(keys::lastroom));
   app().log().infof("causa:: {}", net::causeName(cause));
   conectado = false;
@@ -199,10 +219,7 @@ void LobbyMainPanel::onDisconnected(net::DisconnectCause cause) {
     connectTo(region);
     return;
   }
-  invoke("reconnect", kReconnectSeconds, [this] {
-    if (!room().reconnect()) app().log().error("reconnection to the room server could not start");
-    refreshStatus();
-  });
+  scheduleReconnect();
 }
 
 void LobbyMainPanel::clearRoomList() {

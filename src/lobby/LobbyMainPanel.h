@@ -137,6 +137,8 @@ class LobbyMainPanel : public net::RoomBehaviour {
   // connection
   bool applyIdentity(bool withAddfriend);
   void connectTo(const std::string& region);
+  void scheduleReconnect();
+  void reconnect();  ///< the 30-second attempt; a start that fails schedules the next
   void refreshStatus();
   void clearRoomList();
   void setRegionButtons(bool interactable);
@@ -158,8 +160,8 @@ class LobbyMainPanel : public net::RoomBehaviour {
   const ModGame* entryFor(const std::string& mod, int mapa) const;
   void publishProperties(bool withAddfriend);
 
-  std::optional<std::string> switchingTo_;
-  bool welcomed_ = false;  ///< the service accepted this connection's hello  ///< a region login waits for the old connection to close
+  std::optional<std::string> switchingTo_;  ///< a region login waits for the old connection to close
+  bool welcomed_ = false;  ///< the service accepted this connection's hello
 };
 
 }  // namespace tarrow

@@ -347,6 +347,8 @@ void LobbyMainPanel::clearRoster() {
 }
 
 void LobbyMainPanel::onLeftRoom() {
+  // The duel bonus belongs to the duel of the room just left: no later result may pay it.
+  app().settings().deleteKey(keys::x1);
   mapas.Rankead = false;
   LoadMap = false;  // a start that never loaded its course must not block the next ranked room
   show(mapas.CreateOrJoinRoom, false);

@@ -8,6 +8,7 @@
 #include "lobby/RoomKinds.h"
 #include "match/MatchKeys.h"
 #include "platform/engine/App.h"
+#include "platform/engine/AudioSource.h"
 #include "platform/net/CountdownTimer.h"
 #include "platform/net/NetworkView.h"
 #include "platform/net/RoomClient.h"
@@ -34,8 +35,8 @@ void AsteroidsGameManager::Awake() {
   if (!pv) pv = getComponent<net::NetworkView>();
   if (!countdown) countdown = getComponent<net::CountdownTimer>();
   if (auto* view = pv.get()) {
-    view->onCall("LadderEnable", this, &AsteroidsGameManager::LadderEnable);
-    view->onCall("SpawnObjEnable", this, &AsteroidsGameManager::SpawnObjEnable);
+    view->onCall("LadderEnable", net::CallSender::Master, this, &AsteroidsGameManager::LadderEnable);
+    view->onCall("SpawnObjEnable", net::CallSender::Master, this, &AsteroidsGameManager::SpawnObjEnable);
   }
   auto& settings = app().settings();
   if (settings.hasKey(keys::sensibilidade))
@@ -80,6 +81,7 @@ void AsteroidsGameManager::onPlayerPropertiesChanged(const net::Player&, const n
 }
 
 void AsteroidsGameManager::countdownExpired() {
+  interfaceSounds(app()).playOneShot(goClip);
   if (auto* o = Canvas_NextTimerStart.get()) o->setActive(true);
   if (auto* o = Canvas_Start.get()) o->setActive(false);
   StartGame();
@@ -120,7 +122,12 @@ void AsteroidsGameManager::StartGame() {
 // ---- the match clock ------------------------------------------------------------------
 
 void AsteroidsGameManager::Update() {
-  if (auto* c = countdown.get(); c && countdownText) countdownText->setText(c->text());
+  if (auto* c = countdown.get()) {
+    std::string shown = c->text();
+    if (countdownText) countdownText->setText(shown);
+    if (shown != shownCountdown_ && !shown.empty() && shown != "0") interfaceSounds(app()).playOneShot(beepClip);
+    shownCountdown_ = std::move(shown);
+  }
   if (!startGame) return;
   net::RoomClient& client = room();
   if (client.isMasterClient() && modgame) {

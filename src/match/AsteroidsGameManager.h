@@ -50,6 +50,8 @@ class AsteroidsGameManager : public net::RoomBehaviour, public net::NetworkObser
   Ref<Text> infoTimerView;
   bool swhitc = false;                       ///< became master mid-match: the clock runs on frame time
   Ref<net::CountdownTimer> countdown;
+  std::string beepClip = "countdown_beep";  ///< each whole second the start countdown shows
+  std::string goClip = "countdown_go";      ///< the countdown running out
 
   /// The manager of the App's current scene.
   static AsteroidsGameManager* Instance(App& app);
@@ -92,6 +94,7 @@ class AsteroidsGameManager : public net::RoomBehaviour, public net::NetworkObser
   bool startTimeWritten_ = false;
   int spawnLoops_ = 0;
   RoutineHandle loop_;
+  std::string shownCountdown_;  // the countdown text of the last frame
 };
 
 }  // namespace tarrow

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/engine/Log.h"
 #include "platform/net/RoomClient.h"
 
 namespace tarrow {
@@ -24,6 +25,17 @@ void FirstFinisherClaim::claim(std::function<void(bool first)> verdict) {
 }
 
 void FirstFinisherClaim::onRoomPropertiesChanged(const net::PropertyMap& changes) { decide(changes); }
+
+void FirstFinisherClaim::onSetPropertiesFailed(const net::PropertyMap& changes, bool roomProperties, net::FailureCode,
+                                               const std::string& message) {
+  if (!roomProperties || !changes.count(kRoomKey) || !verdict_) return;
+  const net::CurrentRoom* room = room_.room();
+  if (room && decide(room->customProperties)) return;  // the holder's change came first
+  log_.warningf("first-place claim refused ({}): counted as not first", message);
+  stopListening();
+  auto v = std::exchange(verdict_, nullptr);
+  v(false);
+}
 
 bool FirstFinisherClaim::decide(const net::PropertyMap& properties) {
   auto it = properties.find(kRoomKey);

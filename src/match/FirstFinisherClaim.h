@@ -3,12 +3,15 @@
 // members who cross within one network delay of each other would each count no earlier
 // finisher; so every crosser claims the room property "PrimeiroChegou" with its actor number,
 // which the server lets only its first writer set, and waits for the answer: the change
-// every member hears names the one winner.
+// every member hears names the one winner. A claim the server refuses without naming anyone
+// (a full room, a bound) is answered too: not first, for a win is only what the server confirms.
 #include <functional>
 
 #include "platform/net/RoomCallbacks.h"
 
 namespace tarrow {
+
+class Log;
 
 namespace net {
 class RoomClient;
@@ -18,23 +21,26 @@ class FirstFinisherClaim : public net::RoomCallbacks {
  public:
   static constexpr const char* kRoomKey = "PrimeiroChegou";
 
-  explicit FirstFinisherClaim(net::RoomClient& room) : room_(room) {}
+  FirstFinisherClaim(net::RoomClient& room, Log& log) : room_(room), log_(log) {}
   ~FirstFinisherClaim() override;
   FirstFinisherClaim(const FirstFinisherClaim&) = delete;
   FirstFinisherClaim& operator=(const FirstFinisherClaim&) = delete;
 
   /// Claims the first place; `verdict(true)` once the server names this member, `verdict(false)`
-  /// once it names another, at once when the room already names one. Outside a room nobody
+  /// once it names another or refuses the claim, at once when the room already names one. Outside a room nobody
   /// can dispute it: the verdict is true at once.
   void claim(std::function<void(bool first)> verdict);
 
   void onRoomPropertiesChanged(const net::PropertyMap& changes) override;
+  void onSetPropertiesFailed(const net::PropertyMap& changes, bool roomProperties, net::FailureCode code,
+                             const std::string& message) override;
 
  private:
   bool decide(const net::PropertyMap& properties);
   void stopListening();
 
   net::RoomClient& room_;
+  Log& log_;
   std::function<void(bool)> verdict_;
   bool listening_ = false;
 };

@@ -26,7 +26,7 @@ void MoveNetwork::Awake() {
   m_NetworkPosition = transform().position();
   m_NetworkRotation = transform().rotation();
   // The view lives on the same object and outlives nothing here: a raw pointer is safe.
-  if (auto* view = pv.get()) view->onCall("SetActiveRPC", this, &MoveNetwork::SetActiveRPC);
+  if (auto* view = pv.get()) view->onCall("SetActiveRPC", net::CallSender::Owner, this, &MoveNetwork::SetActiveRPC);
 }
 
 void MoveNetwork::OnEnable() { m_InitialSync = true; }

@@ -6,6 +6,8 @@
 #include "economy/EconomyKeys.h"
 #include "economy/Skins.h"
 #include "economy/emojis_Network.h"
+#include "lobby/ModGame.h"
+#include "match/AsteroidsGameManager.h"
 #include "match/MatchDevice.h"
 #include "match/MatchKeys.h"
 #include "match/NetworkCompression.h"
@@ -13,6 +15,7 @@
 #include "match/StreamMeasure.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/App.h"
+#include "match/ResultJingle.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Renderer.h"
@@ -25,7 +28,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/ui/Button.h"
+#include "platform/kit/TouchButton.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "profile/StoredKeys.h"
@@ -41,8 +44,8 @@ void setShown(const Ref<GameObject>& o, bool shown) {
 
 bool shown(const Ref<GameObject>& o) { return o && o->activeSelf(); }
 
-/// A scene button usable and catching touches, or neither.
-void setButtonUsable(Button* button, bool usable) {
+/// A touch control usable and catching touches, or neither.
+void setButtonUsable(Selectable* button, bool usable) {
   if (!button) return;
   button->setInteractable(usable);
   if (auto* group = button->getComponent<CanvasGroup>()) {
@@ -123,12 +126,13 @@ void NetworkConfig::startOwner() {
   if (auto* body = rb.get()) body->setKinematic(false);
   setShown(cam, false);
   setShown(state, false);
-  nickname = settings.getString(keys::name);
   if (settings.hasKey(keys::guilda)) guildname = "Guilda:" + settings.getString(keys::guilda);
-  const std::string status = settings.hasKey(keys::status) ? settings.getString(keys::status) : std::string();
-  vip = status == "vip";
+  if (!identityFromRoom()) {  // no room: nobody to show it to but this device
+    nickname = settings.getString(keys::name);
+    vip = settings.getString(keys::status) == "vip";
+    setShown(verificado, settings.getString(keys::verificado) == "sim");
+  }
   nameColour();
-  setShown(verificado, settings.getString(keys::verificado) == "sim");
 
   if (a.shared<MatchDevice>().bot)
     if (GameObject* controller = a.findWithTag("GameController"))
@@ -151,6 +155,19 @@ void NetworkConfig::nameColour() {
   setShown(asaVIP, vip);
   setShown(txtVIP, vip);
   if (auto* t = nameTxt.get()) t->setColor(vip ? kVipYellow : Color{1.0f, 1.0f, 1.0f, 1.0f});
+}
+
+bool NetworkConfig::identityFromRoom() {
+  const net::Player* owner = pv ? pv->owner() : nullptr;
+  if (!owner) return false;
+  auto property = [&](const char* key) {
+    auto it = owner->customProperties.find(key);
+    return it == owner->customProperties.end() ? std::string() : net::valueAs<std::string>(it->second).value_or("");
+  };
+  nickname = owner->nickname;
+  vip = property(keys::status) == "vip";
+  setShown(verificado, property(keys::verificado) == "sim");
+  return true;
 }
 
 void NetworkConfig::applyAnimationSet() {
@@ -329,13 +346,26 @@ void NetworkConfig::bothCopies() {
 
 void NetworkConfig::FixedUpdate() {
   if (!started_ || !owner_) return;
+  raceEnds();
+  dustTrail();
+}
+
+void NetworkConfig::raceEnds() {
+  if (finishBool) return;
+  AsteroidsGameManager* manager = AsteroidsGameManager::Instance(app());
+  const ModGame* clock = manager ? manager->modgame : nullptr;
+  if (clock && clock->Start && clock->Timer <= 0.0) {  // nobody may still qualify
+    FINISHELIMINATORIA(false);
+    return;
+  }
+  // Every other member is out, through the line or eliminated: the one left standing is
+  // first unless someone crossed, and the server's claim settles which.
   sceneconfigNetwork* scene = scenecfg.get();
   const net::CurrentRoom* room = app().shared<net::RoomClient>().room();
-  // The last member standing wins when the device is set up for it.
-  if (scene && room && !finishBool && app().settings().hasKey(keys::modo) &&
-      scene->currentPlayersQualifyNecessary >= room->playerCount() - 1)
-    FINISHELIMINATORIA(true);
-  dustTrail();
+  if (scene && room && room->playerCount() >= 2 && scene->currentPlayersQualifyNecessary >= room->playerCount() - 1) {
+    finishBool = true;
+    claimFirstPlace();
+  }
 }
 
 // ---- volumes, pushes ------------------------------------------------------------------
@@ -373,9 +403,17 @@ void NetworkConfig::eliminado(int) { activeice = true; }
 
 void NetworkConfig::FINISH() {
   if (finishBool) return;  // a second crossing decides nothing more
-  sceneconfigNetwork* scene = scenecfg.get();
-  finishSequence(!scene || scene->currentPlayersQualifyNecessary <= 0);
+  finishBool = true;       // judged once, whatever happens while the claim is on its way
+  claimFirstPlace();
+}
+
+void NetworkConfig::claimFirstPlace() {
+  // Crossers a network delay apart each count nobody before them; eliminations are no
+  // crossing at all. The room server hears the claims in one order and names one first.
+  // The others count this member out either way.
   if (pv) pv->call("FinishCheckpoint", net::CallTarget::All);
+  if (!firstFinisher_) firstFinisher_ = std::make_unique<FirstFinisherClaim>(app().shared<net::RoomClient>(), app().log());
+  firstFinisher_->claim([this](bool first) { finishSequence(first); });
 }
 
 void NetworkConfig::FINISHELIMINATORIA(bool status) {
@@ -406,6 +444,7 @@ void NetworkConfig::finishSequence(bool win) {
   Dance = true;
   if (auto* b = character.get()) b->setEnabled(false);
 
+  playResultJingle(a, win);
   const bool ranked = settings.getString(keys::rankead) == "true";
   if (win) {
     if (scene) setShown(scene->Finish_img, true);
@@ -451,17 +490,17 @@ Routine NetworkConfig::celebrate() {
 void NetworkConfig::registerCalls() {
   net::NetworkView* view = pv.get();
   if (!view) return;
-  view->onCall("fallSmoke", [this] {
+  view->onCall("fallSmoke", net::CallSender::Owner, [this] {
     if (!spawnEffect(smokeFall, transform().position() + Vec3(0.0f, 0.1f, 0.0f), transform().rotation()))
       app().log().error("error");
   });
-  view->onCall("FinishCheckpoint", [this] { countMember(); });
-  view->onCall("eliminados", [this] {
+  view->onCall("FinishCheckpoint", net::CallSender::Owner, [this] { countMember(); });
+  view->onCall("eliminados", net::CallSender::Owner, [this] {
     countMember();
     if (!owner_ && !remoteDissolve && meshPrincipal && meshPrincipal->activeSelf()) remoteDissolve = true;
   });
-  view->onCall("countmortrpc", this, &NetworkConfig::countmortrpc);
-  view->onCall("SendEmoji", [this](int32_t id, Vec3 pos) {
+  view->onCall("countmortrpc", net::CallSender::Owner, this, &NetworkConfig::countmortrpc);
+  view->onCall("SendEmoji", net::CallSender::Owner, [this](int32_t id, Vec3 pos) {
     if (auto* picker = emojis_net.get()) picker->emojiNetwork(id, pos);
     else app().log().warningf("emoji {} for a character without an emote picker", id);
   });
@@ -561,6 +600,8 @@ void NetworkConfig::onDeserialize(net::StreamReader& stream, const net::StreamIn
       !stream.read(currentAcessorioHand) || !stream.read(currentAcessorioSchould) || !stream.read(Dance) ||
       !stream.read(vip) || !stream.read(vivo))
     return;
+  // The stream's identity is the owner's word; the room's record of it is the service's.
+  if (identityFromRoom()) nameColour();
   if (auto* t = nameTxt.get()) t->setText(nickname);
   if (auto* t = GuildnameTxt.get()) t->setText(guildname);
   m_Distance = glm::length(transform().position() - m_NetworkPosition);

@@ -7,9 +7,11 @@
 // glides its copy after the stream and counts each member once as it finishes or is
 // eliminated (the scene's currentPlayersQualifyNecessary).
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "match/FirstFinisherClaim.h"
 #include "match/sceneconfigNetwork.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
@@ -146,9 +148,17 @@ class NetworkConfig : public SecondPlayerController, public net::NetworkObserver
   void bothCopies();
   void dissolveStep();
   void finishSequence(bool win);
+  /// Ends this member's race as decided by the room server's first-finisher claim.
+  void claimFirstPlace();
+  /// The race's own ends, owner's copy: the clock at 0, or every other member out.
+  void raceEnds();
   void applyAnimationSet();
   void refreshOutfit();
   void nameColour();
+  /// Nickname, VIP and badge of this object's owner as the room service vouches for them (its
+  /// nickname and its "status" and "verificado" player properties, which a ticket-checking
+  /// server takes from the account); false when the owner is not in the room.
+  bool identityFromRoom();
   void dustTrail();
   void countMember();
   void countmortrpc(std::string id);
@@ -158,6 +168,7 @@ class NetworkConfig : public SecondPlayerController, public net::NetworkObserver
 
   bool owner_ = false;
   bool started_ = false;
+  std::unique_ptr<FirstFinisherClaim> firstFinisher_;
 };
 
 }  // namespace tarrow

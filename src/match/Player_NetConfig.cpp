@@ -136,11 +136,12 @@ void Player_NetConfig::startOwner() {
   if (room)
     if (auto it = room->customProperties.find("mod"); it != room->customProperties.end())
       mod = net::valueAs<std::string>(it->second).value_or("");
-  if (modgame)
-    if (auto m = modFromRoomProperty(mod)) {
-      modgame->mod = *m;
-      if (*m == ModGame::Mod::Rakead) settings.setString(keys::finishGameMod, "loser@rankead");
-    }
+  if (modgame) {
+    // The mode record outlives the match: a room of another kind (a duel) must not inherit
+    // the last room's mode, or its result is stored and paid as that one.
+    modgame->mod = modFromRoomProperty(mod).value_or(ModGame::Mod::Empty);
+    if (modgame->mod == ModGame::Mod::Rakead) settings.setString(keys::finishGameMod, "loser@rankead");
+  }
   if (mod == "x1" && !settings.hasKey(keys::x1)) {
     Finish();  // not entitled to the duel: this member watches
     return;
@@ -406,7 +407,7 @@ void Player_NetConfig::Status(const std::string& status, const std::string& veri
 void Player_NetConfig::registerCalls() {
   net::NetworkView* view = pv.get();
   if (!view) return;
-  view->onCall("infoplayerNet", this, &Player_NetConfig::Status);
+  view->onCall("infoplayerNet", net::CallSender::Owner, this, &Player_NetConfig::Status);
   registerCombatCalls();
   registerFinishCalls();
 }

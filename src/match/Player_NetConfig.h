@@ -56,6 +56,7 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
   Ref<Text> Guilda_txt, Name_txt, PING;
   Ref<AudioSource> footStep, playerAudio;
   std::string JumpClip = "jump", DashClip = "dash";
+  std::string finishClip = "finish";  ///< crossing the finish line
   Ref<GameObject> personagem_Model, slash_fx;
   std::array<std::string, 2> Anim_Emoji_SPRITE{"emote_bandeira", "emote_tchau"};
   Serealize_NetConfig net;
@@ -164,6 +165,9 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
   void disableMovement();
   void raceResult(bool first);
   void endOfMatch();
+  /// Elimination: this player is out and judged, a member left during the match, and nobody
+  /// on this device is racing any more.
+  bool lastRacerLeft();
   void highPing();
   void spectatorStart();
   void hideNameplateAndFist();
@@ -186,6 +190,7 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
   bool owner_ = false;
   bool started_ = false;
   bool crossedFinishLine_ = false;  ///< this player's race ended on the "Finish" line
+  bool outJudged_ = false;          ///< this player's own result was decided (0.1 s after its race ended)
   std::unique_ptr<FirstFinisherClaim> firstFinisher_;
 };
 

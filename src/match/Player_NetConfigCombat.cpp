@@ -14,7 +14,7 @@
 #include "platform/net/NetworkView.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace tarrow {
@@ -28,7 +28,7 @@ void setShown(const Ref<GameObject>& o, bool shown) {
 void setPunchButton(Scene_NetConfig* scene, bool usable) {
   GameObject* button = scene ? scene->btn_attack.get() : nullptr;
   if (!button) return;
-  if (auto* b = button->getComponent<Button>()) b->setInteractable(usable);
+  if (auto* b = button->getComponent<Selectable>()) b->setInteractable(usable);
   if (auto* group = button->getComponent<CanvasGroup>()) {
     group->setInteractable(usable);
     group->setBlocksRaycasts(usable);
@@ -119,33 +119,33 @@ GameObject* Player_NetConfig::spawnEffect(const std::string& prefab, const Vec3&
 
 void Player_NetConfig::registerCombatCalls() {
   net::NetworkView* view = pv.get();
-  view->onCall("sendAttack", [this] {
+  view->onCall("sendAttack", net::CallSender::Owner, [this] {
     if (auto* anim = net.anim.get()) anim->setTrigger("Attack");
     invoke("AtiveAttack", kPunchEffectDelay, [this] {
       if (auto* audio = playerAudio.get()) audio->playOneShot(DashClip);
       setShown(slash_fx, true);
     });
   });
-  view->onCall("receiveHit", [this] {
+  view->onCall("receiveHit", net::CallSender::Owner, [this] {
     if (auto* audio = playerAudio.get()) audio->playOneShot(net.hitclip);
     spawnEffect(net.particle_hit, transform().position(), maths::identity());
     if (auto* anim = net.anim.get()) anim->setTrigger("hit");
   });
-  view->onCall("fallSmoke", [this] {
+  view->onCall("fallSmoke", net::CallSender::Owner, [this] {
     if (!spawnEffect(smokeEffect, transform().position() + Vec3(0.0f, 0.1f, 0.0f), transform().rotation()))
       app().log().error("error");
   });
-  view->onCall("bandeirao", [this] {
+  view->onCall("bandeirao", net::CallSender::Owner, [this] {
     invoke("bandeirao_coldown", kFlagEffectDelay, [this] {
       Vec3 anchor = net.pos_bandeirao ? net.pos_bandeirao->transform().position() : transform().position();
       spawnEffect(net.flagEffect, anchor + Vec3(0.0f, 1.0f, 0.0f), maths::identity());
     });
     if (auto* anim = net.anim.get()) anim->setTrigger("bandeirao");
   });
-  view->onCall("bye", [this] {
+  view->onCall("bye", net::CallSender::Owner, [this] {
     if (auto* anim = net.anim.get()) anim->setTrigger("bye");
   });
-  view->onCall("SendEmoji", [this](int32_t id, Vec3 pos) {
+  view->onCall("SendEmoji", net::CallSender::Owner, [this](int32_t id, Vec3 pos) {
     if (auto* picker = emojis_net.get()) picker->emojiNetwork(id, pos);
     else app().log().warningf("emoji {} for a character without an emote picker", id);
   });

@@ -11,11 +11,13 @@
 #include "lobby/LobbyKeys.h"
 #include "lobby/ModGame.h"
 #include "match/FinishInformative.h"
+#include "economy/MatchPrizes.h"
 #include "match/FirstFinisherClaim.h"
 #include "match/Player_NetConfig.h"
 #include "match/Scene_NetConfig.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/App.h"
+#include "match/ResultJingle.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Renderer.h"
 #include "platform/kit/BotInput.h"
@@ -34,6 +36,13 @@
 #include "profile/InfoPlayerNetwork.h"
 
 namespace tarrow {
+
+namespace {
+/// Whether a member's copy went away while the match was on (it left, racing or not).
+struct Departures {
+  bool racerLeft = false;
+};
+}  // namespace
 
 namespace {
 constexpr const char* kNobodyWon = "Ninguem Ganhou";
@@ -88,7 +97,10 @@ void Player_NetConfig::finishVolumes(Collider& volume) {
   if (v.tag() == "Checkpoint") checkPoint = v.transform().child(0);
   if (v.tag() == "Finish") {
     if (Scene_NetConfig* scene = sceneOnDemand(); scene && scene->SpawnChegada) triggerFinish = scene->SpawnChegada;
-    if (!net.finishGame) crossedFinishLine_ = true;  // a race already over stays lost
+    if (!net.finishGame) {
+      crossedFinishLine_ = true;  // a race already over stays lost
+      if (auto* audio = playerAudio.get()) audio->playOneShot(finishClip);
+    }
     Finish();
     app().log().info("finsih");
   }
@@ -175,7 +187,9 @@ void Player_NetConfig::returnFinish1() {
     for (GameObject* o : app().findAllWithTag("Player"))
       if (auto* p = o->getComponent<Player_NetConfig>(); p && p->net.alive) ++alive;
     app().log().infof("players: {}", alive);
-    if (alive <= 0) {
+    // A spectator is out from its start: it may find nobody else here yet, but it never
+    // wins nor ends the match.
+    if (alive <= 0 && !spectator) {
       if (scene) setShown(scene->Canvas_Win, true);
       if (!spectator) startRoutine(SpawnParticle(transform().position(), celebrationEffect));
       endGameInfo(false);
@@ -191,7 +205,7 @@ void Player_NetConfig::returnFinish1() {
     // count also holds members who fell out, left or only watch, and may miss a crosser
     // whose news is still on the way. Any other end of the race is a loss.
     if (crossedFinishLine_) {
-      if (!firstFinisher_) firstFinisher_ = std::make_unique<FirstFinisherClaim>(app().shared<net::RoomClient>());
+      if (!firstFinisher_) firstFinisher_ = std::make_unique<FirstFinisherClaim>(app().shared<net::RoomClient>(), app().log());
       firstFinisher_->claim([this](bool first) { raceResult(first); });
     } else {
       raceResult(false);
@@ -202,6 +216,7 @@ void Player_NetConfig::returnFinish1() {
     transform().setPosition(finishPoint());
     if (!spectator) startRoutine(SpawnParticle(transform().position(), celebrationEffect));
   }
+  outJudged_ = true;
   invoke("returFinish2", kControlsHideDelay, [this] { returFinish2(); });
 }
 
@@ -249,6 +264,7 @@ Routine Player_NetConfig::SpawnParticle(Vec3 position, std::string effect) {
 
 void Player_NetConfig::attCanvasFinish(bool win) {
   if (!modgame) return;
+  playResultJingle(app(), win);
   bool ranked = modgame->mod == ModGame::Mod::Rakead;
   app().settings().setString(keys::finishGameMod, std::string(win ? "win" : "loser") + (ranked ? "@rankead" : "@custom"));
   Scene_NetConfig* scene = scene_config.get();
@@ -257,14 +273,13 @@ void Player_NetConfig::attCanvasFinish(bool win) {
   panel->setActive(true);
   auto* info = panel->getComponent<FinishInformative>();
   if (!info) return;
-  static constexpr struct {
-    const char *exp, *gold, *rank;
-  } kRanked[2] = {{"+2", "+125", "+1"}, {"+3", "+250", "+3"}}, kOther[2] = {{"+1", "+50", ""}, {"+2", "+100", ""}};
-  const auto& row = (ranked ? kRanked : kOther)[win ? 1 : 0];
-  setChildText(info->exp, row.exp);
-  setChildText(info->gold, row.gold);
+  // The figures the menu's settlement will credit for this result, from the same table.
+  MatchPrize prize = app().shared<MatchPrizes>().prize(ranked ? "rankead" : "custom", win ? "win" : "loser").value_or(MatchPrize{});
+  auto plus = [](int n) { return (n < 0 ? "" : "+") + std::to_string(n); };
+  setChildText(info->exp, plus(prize.exp));
+  setChildText(info->gold, plus(prize.coins));
   setShown(info->rank, ranked);
-  if (ranked) setChildText(info->rank, row.rank);
+  if (ranked) setChildText(info->rank, plus(prize.trophies));
   if (auto* nick = info->nickName.get(); nick && InfoPlayer) nick->setText(InfoPlayer->namePlayer);
 }
 
@@ -284,15 +299,29 @@ void Player_NetConfig::LateUpdate() {
   if (started_ && owner_) endOfMatch();
 }
 
+bool Player_NetConfig::lastRacerLeft() {
+  if (!outJudged_ || !app().sceneShared<Departures>().racerLeft) return false;
+  for (GameObject* o : app().findAllWithTag("Player"))
+    if (auto* p = o->getComponent<Player_NetConfig>(); p && p->isActiveAndEnabled() && p->net.alive) return false;
+  return true;
+}
+
 void Player_NetConfig::endOfMatch() {
   ModGame* mode = modgame;
   Scene_NetConfig* scene = scene_config.get();
   if (!mode || !scene) return;
   bool run = mode->category == ModGame::Category::Run;
   if (mode->Start && !mode->Finish && run && mode->Timer <= 0.0) mode->Finish = true;  // the race clock ran out
-  if (!mode->Start || !mode->Finish || shown(scene->canvas_playerWin)) return;
+  if (!mode->Start || shown(scene->canvas_playerWin)) return;
+  if (!mode->Finish && !(mode->category == ModGame::Category::Elimination && lastRacerLeft())) return;
   Text* winner = scene->playerWin.get();
   std::string named = winner ? winner->text() : std::string();
+  if (named.empty() && !run && lastRacerLeft()) {
+    // Nobody is left to be out last: the match ends here with nobody named.
+    mode->Finish = true;
+    if (winner) winner->setText(kNobodyWon);
+    named = kNobodyWon;
+  }
   if (named.empty()) {
     if (!run || mode->Timer > 0.0 || resultHandled) return;
     attCanvasFinish(false);
@@ -409,7 +438,7 @@ void Player_NetConfig::sair() {
 
 void Player_NetConfig::desactiveCanvas_Finish() {
   Scene_NetConfig* scene = scene_config.get();
-  if (!scene || !shown(scene->Canvas_Win)) return;
+  if (!scene || !(shown(scene->Canvas_Win) || shown(scene->Canvas_Loser))) return;
   setShown(scene->Canvas_Win, false);
   setShown(scene->Canvas_Loser, false);
   sair();
@@ -419,6 +448,7 @@ void Player_NetConfig::OnApplicationFocus(bool focused) {
   if (focused || !started_ || !owner_ || !modgame || modgame->mod != ModGame::Mod::Rakead) return;
   const net::CurrentRoom* room = app().shared<net::RoomClient>().room();
   if (!room || room->playerCount() <= 1) return;
+  if (net.finishGame) return;  // the race is over and its result stored: going away quits nothing
   if (net.alive) Finish();
   app().settings().setString(keys::quit, "1");
   sair();
@@ -434,6 +464,8 @@ void Player_NetConfig::highPing() {
 
 void Player_NetConfig::OnDisable() {
   app().settings().deleteKey(keys::Espectador);
+  if (started_ && !owner_)
+    if (ModGame* mode = modGameOnDemand(); mode && mode->Start && !mode->Finish) app().sceneShared<Departures>().racerLeft = true;
   if (!started_ || !owner_) return;
   zerarInfoModGame();
   if (net.alive) attCanvasFinish(false);  // an unfinished player has lost
@@ -443,7 +475,7 @@ void Player_NetConfig::OnDisable() {
 
 void Player_NetConfig::registerFinishCalls() {
   net::NetworkView* view = pv.get();
-  view->onCall("PlayerFinish", [this] {
+  view->onCall("PlayerFinish", net::CallSender::Owner, [this] {
     net.alive = false;
     ModGame* mode = modGameOnDemand();
     hideNameplateAndFist();
@@ -453,15 +485,15 @@ void Player_NetConfig::registerFinishCalls() {
     }
     if (Scene_NetConfig* scene = sceneOnDemand()) scene->attPlayerInRoom();
   });
-  view->onCall("PlayerWin", [this](std::string nick) {
+  view->onCall("PlayerWin", net::CallSender::Owner, [this](std::string nick) {
     if (Scene_NetConfig* scene = sceneOnDemand())
       if (auto* text = scene->playerWin.get()) text->setText(nick);
   });
-  view->onCall("FINISHGame", [this] {
+  view->onCall("FINISHGame", net::CallSender::Owner, [this] {
     if (ModGame* mode = modGameOnDemand()) mode->Finish = true;
   });
-  view->onCall("PlayerDeadEffect", [this] { remoteDeadEffect(); });
-  view->onCall("Espec", [this] { setShown(personagem_Model, false); });
+  view->onCall("PlayerDeadEffect", net::CallSender::Owner, [this] { remoteDeadEffect(); });
+  view->onCall("Espec", net::CallSender::Owner, [this] { setShown(personagem_Model, false); });
 }
 
 }  // namespace tarrow

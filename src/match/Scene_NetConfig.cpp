@@ -6,6 +6,7 @@
 #include "lobby/Catalogue.h"
 #include "lobby/LobbyKeys.h"
 #include "match/MatchKeys.h"
+#include "match/MusicVolume.h"
 #include "match/Player_NetConfig.h"
 #include "platform/engine/App.h"
 #include "platform/engine/AudioSource.h"
@@ -26,8 +27,7 @@ void Scene_NetConfig::Awake() {
     modgame->Players_alive = 0;
   }
   auto& settings = app().settings();
-  if (settings.hasKey(keys::volumeAudio))
-    if (auto* audio = getComponent<AudioSource>()) audio->setVolume(settings.getFloat(keys::volumeAudio));
+  applyStoredMusicVolume(app(), getComponent<AudioSource>());
   if (auto* b = btn_attack.get()) b->setActive(settings.hasKey(keys::soco));
 }
 

@@ -2,6 +2,7 @@
 
 #include "lobby/ModGame.h"
 #include "match/MatchKeys.h"
+#include "match/MusicVolume.h"
 #include "platform/engine/App.h"
 #include "platform/net/RoomClient.h"
 
@@ -17,6 +18,7 @@ void sceneconfigNetwork::Awake() {
       ranked = modFromRoomProperty(net::valueAs<std::string>(it->second).value_or("")) == ModGame::Mod::Rakead;
   if (ranked) settings.setString(keys::rankead, "true");
   else settings.deleteKey(keys::rankead);
+  applyStoredMusicVolume(app(), getComponent<AudioSource>());
 }
 
 }  // namespace tarrow

@@ -8,7 +8,7 @@
 
 namespace tarrow {
 
-class Button;
+class TouchButton;
 class CanvasGroup;
 
 /// What the scene asks of the second player controller; NetworkConfig implements it.
@@ -26,7 +26,7 @@ class sceneconfigNetwork : public Component {
   int currentPlayersQualifyNecessary = 0;
   Ref<GameObject> playerCamera, camScene;
   Ref<CanvasGroup> mobileController;
-  Ref<Button> btn_pulo, btn_dash;             ///< jump and dash buttons
+  Ref<TouchButton> btn_pulo, btn_dash;        ///< jump and dash buttons
   Ref<GameObject> rankeadInfo, rankeadInfoLoser;  ///< ranked result panels
   bool blockDashStart = false;
   bool mapaFire = false;

@@ -1,5 +1,6 @@
 #include "profile/Conexao.h"
 
+#include <algorithm>
 #include <array>
 
 #include "economy/Network_BasePlayer.h"
@@ -17,6 +18,7 @@
 #include "profile/AccountChecks.h"
 #include "profile/BackendAnswers.h"
 #include "profile/InfoPlayerNetwork.h"
+#include "profile/ItemList.h"
 #include "profile/ListRankUI.h"
 #include "profile/PlayerInfo.h"
 #include "profile/StoredKeys.h"
@@ -81,8 +83,11 @@ void Conexao::setUser(const PlayerInfo& loaded, const std::string& cod, int sele
   p.emoji = loaded.emots;
   p.selected_Avatar = selectAvatar;
   p.efeitos = loaded.efeito;
+  // The ninja animation travels as its effect id; `anim` is how the screens ask for it.
+  p.anim = itemlist::owns(p.efeitos, itemlist::kNinjaAnimationEffect) ? "1" : "";
   p.cardRoom = loaded.cardroom;
   p.trofeus = loaded.trofeus;
+  p.saveCount = std::max(p.saveCount, loaded.saveCount);  // uploads still on their way count
 
   if (loaded.ativo == "banido") {
     settings.setString(keys::status, "banido");

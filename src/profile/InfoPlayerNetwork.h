@@ -30,6 +30,9 @@ struct InfoPlayerNetwork {
   int trofeus = 0;            ///< trophies as an integer
   std::string efeitos;
   std::string anim;           ///< "1" once the special animation is unlocked
+  /// Goes up with every upload, so the backend can drop an older snapshot that arrives after a
+  /// newer one; a load never moves it back.
+  int saveCount = 0;
 
   void UpdateTrofeus() { trofeus += 3; }
   void RemoveTrofeus() { trofeus -= 3; }

@@ -9,6 +9,9 @@
 
 namespace tarrow::itemlist {
 
+/// The effect id (in `efeitos`) that records the ninja animation, bought or won.
+inline constexpr int kNinjaAnimationEffect = 3;
+
 /// The ids of the list in order, each once; malformed pieces are skipped.
 std::vector<int> ids(std::string_view list);
 /// True when a piece of the list is the decimal text of the id.

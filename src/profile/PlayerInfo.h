@@ -21,6 +21,7 @@ struct PlayerInfo {
   std::string guilda;
   std::string emots;
   int cardroom = 0;
+  int saveCount = 0;  ///< the save counter of the newest upload the backend holds (absent: 0)
 
   template <class V>
   void fields(V& v) {
@@ -40,6 +41,7 @@ struct PlayerInfo {
     v("guilda", guilda);
     v("emots", emots);
     v("cardroom", cardroom);
+    v("saveCount", saveCount);
   }
 };
 

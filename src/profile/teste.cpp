@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <climits>
 #include <optional>
 
 #include "platform/engine/App.h"
@@ -56,6 +57,24 @@ void teste::UpdateDateUser() { startRoutine(upload()); }
 void teste::RecoveryDataUser(const std::string& email, const std::string& cod) { startRoutine(recovery(email, cod)); }
 void teste::getDateRank() { startRoutine(ranking()); }
 
+Completion<std::optional<brindeInfo>> teste::Brinde(const std::string& tipo) {
+  Completion<std::optional<brindeInfo>> done;
+  startRoutine(brinde(tipo, done));
+  return done;
+}
+
+Routine teste::brinde(std::string tipo, Completion<std::optional<brindeInfo>> done) {
+  FormFields form{{"cod", app().settings().getString(keys::cod)}, {"tipo", tipo}};
+  WebResponse r = co_await app().shared<WebClient>().postMultipart(url("brinde.php"), form);
+  brindeInfo answer;
+  if (!r.ok || !fromJson(r.body, answer)) {
+    app().log().errorf("free rewards request failed: {}", r.ok ? r.body : r.error);
+    done.complete(std::nullopt);
+    co_return;
+  }
+  done.complete(answer);
+}
+
 Completion<bool> teste::CorreioDataUser() {
   Completion<bool> done;
   startRoutine(mailbox(done));
@@ -90,7 +109,8 @@ FormFields teste::uploadFields() const {
           {"emots", p.emoji},
           {"cardroom", std::to_string(p.cardRoom)},
           {"status", p.status},
-          {"efeito", p.efeitos}};
+          {"efeito", p.efeitos},
+          {"saveCount", std::to_string(p.saveCount)}};
 }
 
 void teste::showConnectionError() {
@@ -221,6 +241,8 @@ Routine teste::registration(std::string cod, std::string name) {
 
 Routine teste::upload() {
   verificarString();
+  auto& p = app().shared<InfoPlayerNetwork>();
+  if (p.saveCount < INT_MAX) ++p.saveCount;
   co_await sendUpload(uploadFields(), true);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/web/FormFields.h"
 #include "platform/web/WebResponse.h"
 #include "profile/PlayerInfo.h"
+#include "profile/brindeInfo.h"
 #include "profile/rankInfo.h"
 #include "profile/versionInfo.h"
 
@@ -53,6 +54,9 @@ class teste : public Component {
   /// Completes with true once the mailbox lists were replaced by the answer.
   Completion<bool> CorreioDataUser();
   void getDateRank();
+  /// The account's free spins and link gift; with `tipo` "roleta" or "link" it takes one.
+  /// Completes empty when the transfer fails or the answer cannot be read.
+  Completion<std::optional<brindeInfo>> Brinde(const std::string& tipo);
 
   void acceptsTerms();
   void fechar();
@@ -78,6 +82,7 @@ class teste : public Component {
   Routine recovery(std::string email, std::string cod);
   Routine mailbox(Completion<bool> done);
   Routine ranking();
+  Routine brinde(std::string tipo, Completion<std::optional<brindeInfo>> done);
   void applyVersionGate(const versionInfo& answer);
   void showConnectionError();
   std::string url(const std::string& script) const { return local + script; }

@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Slider.h"
+#include "scenes/TouchControls.h"
 
 namespace tarrow {
 namespace {
@@ -33,6 +34,9 @@ T* controller(const std::vector<GameObject*>& roots) {
     if (T* c = root->getComponentInChildren<T>(true)) return c;
   return nullptr;
 }
+
+/// Where a course keeps its on-screen touch controls.
+constexpr const char* kTouchControlsPath = "Canvas/Mobile_controller";
 
 struct Binding {
   const char* path;
@@ -70,6 +74,8 @@ std::vector<std::string> wireCourseButtons(App&, const std::vector<GameObject*>&
   }
 
   std::vector<std::string> missing;
+  for (const std::string& name : layOutTouchControls(at(roots, kTouchControlsPath)))
+    missing.push_back(std::string(kTouchControlsPath) + "/" + name);
   for (auto& b : bindings) {
     GameObject* o = at(roots, b.path);
     Button* button = o ? o->getComponent<Button>() : nullptr;

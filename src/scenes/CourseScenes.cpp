@@ -11,7 +11,10 @@
 #include "match/FinishInformative.h"
 #include "match/Scene_NetConfig.h"
 #include "match/sceneconfigNetwork.h"
+#include "platform/kit/TouchButton.h"
+#include "platform/kit/TouchJoystick.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/ui/CanvasGroup.h"
@@ -21,6 +24,10 @@
 #include "scenes/CourseButtons.h"
 #include "scenes/MatchPrefabs.h"
 #include "ui/CnCCEvents.h"
+#include "ui/DragTransform.h"
+#include "platform/net/CountdownTimer.h"
+#include "ui/StartBanner.h"
+#include "ui/language.h"
 
 namespace tarrow {
 
@@ -41,6 +48,18 @@ void registerCourseComponentTypes(App& app) {
   ComponentTypes& types = app.shared<ComponentTypes>();
   if (types.find("CourseRoute")) return;
   types.add<CnCCEvents>("CnCCEvents");
+  types.add<TouchButton>("TouchButton", [](FieldReader& r, TouchButton& c) { r("button", c.buttonName); });
+  types.add<TouchJoystick>("TouchJoystick");
+  types.add<DragTransform>("DragTransform");
+  types.add<language>("language");
+  types.add<StartBanner>("StartBanner", [](FieldReader& r, StartBanner& c) {
+    r("countdown", c.countdown);
+    r("title", c.title);
+    r("goal", c.goal);
+    r("go", c.go);
+    r("goGoal", c.goGoal);
+    r("goSeconds", c.goSeconds);
+  });
   types.add<BotMark>("BotMark", [](FieldReader& r, BotMark& c) {
     r("jump", c.jump);
     r("dash", c.dash);
@@ -130,6 +149,10 @@ void registerCourseScenes(App& app) {
     app.scenes().add(name, [file](App& a) {
       SceneFileResult built = loadSceneFile(a, file);
       if (!built) return;
+      // The course's screen is laid out on the same 1920×1080 reference as the menu's.
+      for (GameObject* root : built.objects)
+        if (root->name() == "Canvas" && !root->getComponent<Canvas>())
+          root->addComponent<Canvas>()->setReferenceResolution({1920.0f, 1080.0f});
       for (const std::string& path : wireCourseButtons(a, built.objects))
         a.log().errorf("{}: button '{}' is missing; nothing to press there", file.string(), path);
     });

@@ -36,7 +36,9 @@ void addHeaderPanel(LobyScene& s) {
   player->verificado = kit::widget<Image>(app, header + "verificado");
   player->Slider_exp = kit::widget<Slider>(app, header + "Slider_exp");
 
-  GameObject* trade = kit::openedPanel(app, "Canvas/Menu/TradeNick", "Canvas/Menu/btn_abrirTradeNick");
+  // Opened by buying the nickname card (the shop panels wire the pencil by the nickname).
+  GameObject* trade = kit::object(app, "Canvas/Menu/TradeNick");
+  kit::shows(kit::widget<Button>(app, "Canvas/Menu/TradeNick/btn_fechar"), trade, false);
   s.conexao->canvas_tradeNick = trade->addComponent<CanvasGroup>();
   player->InputNewNick = kit::widget<InputField>(app, "Canvas/Menu/TradeNick/InputNewNick");
   player->InputNewNick->setCharacterLimit(app.config().getInt("menu.nickname.maxLength", 12));

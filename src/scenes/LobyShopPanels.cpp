@@ -157,6 +157,10 @@ void addShopPanels(LobyScene& s) {
   const int ninja = config.getInt("economy.shop.animNinja", -1), tradeNick = config.getInt("economy.shop.tradeNick", -1);
   priced(app, "btn_buyNinja", loja, &Loja::BuyAnimNinja, ninja, std::to_string(ninja));
   priced(app, "btn_buyTradeNick", loja, &Loja::BuyTradeNick, tradeNick, std::to_string(tradeNick));
+  // The menu's pencil by the nickname buys the nickname card too: only a paid card opens the panel.
+  kit::widget<Button>(app, "Canvas/Menu/btn_abrirTradeNick")->onClick.addListener([ref = Ref<Loja>(loja), tradeNick] {
+    if (auto* l = ref.get()) l->BuyTradeNick(tradeNick);
+  });
   priced(app, "btn_animNormal", loja, &Loja::useAnime, 0, "");
   loja->animeNinja = kit::widget<Button>(app, std::string(kShop) + "animeNinja");
   loja->animeNinja->onClick.addListener([ref = Ref<Loja>(loja)] {

@@ -141,7 +141,6 @@ GameObject* buildPlayer(App& app) {
   player->VIP_TXT = kit::panel(app, "VIP_TXT", plate, false);
   player->VIP_ASAOBJ = kit::panel(app, "VIP_ASAOBJ", plate, false);
   player->Verificado = kit::panel(app, "Verificado", plate, false);
-  player->PING = kit::text(app, "PING", plate);
 
   // The model's mesh is the body the window draws, in the colour of the skin worn.
   addOutfit(app, root, model, player->net.items_head.get(), player->net.items_accessories.get(),
@@ -149,6 +148,8 @@ GameObject* buildPlayer(App& app) {
   addEmotePanel(app, root, view);
   player->emojis_net = root->getComponent<emojis_Network>();
 
+  // The own round trip is read on the match's HUD, not over the head; only the owner writes it.
+  if (GameObject* ping = app.find(kHudPingPath)) player->PING = ping->getComponent<Text>();
   // The emote button lives on the scene's controls; the controller finds it there.
   if (GameObject* controls = app.find("Canvas/Mobile_controller"))  // the button itself starts hidden
     player->net.btn_bandeirao = controls->find("btn_bandeirao");

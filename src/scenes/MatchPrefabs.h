@@ -7,6 +7,8 @@ class App;
 
 inline constexpr const char* kPlayerPrefab = "Player";
 inline constexpr const char* kQualifyPlayerPrefab = "PlayerQualify";
+/// The HUD text that shows the own player's round trip ("Ping:N").
+inline constexpr const char* kHudPingPath = "Canvas/Canvas_NextTimerStart/Ping";
 
 void registerMatchPrefabs(App& app);
 

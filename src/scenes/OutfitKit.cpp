@@ -3,16 +3,43 @@
 #include "economy/RewardTables.h"
 #include "economy/Skins.h"
 #include "platform/engine/Renderer.h"
+#include "platform/engine/SceneFile.h"
 
 namespace tarrow {
+
+namespace {
+
+/// The accessories' shapes (assets/characters/accessories.json), read once per device: each
+/// accessory id is a prefab "Accessory/<name>" of parts that follow the character's head, hand
+/// or body as it moves.
+struct AccessoryLooks {
+  explicit AccessoryLooks(App& app) {
+    std::filesystem::path file = app.assetsDir() / "characters" / "accessories.json";
+    if (!loadSceneFile(app, file)) app.log().errorf("{}: accessories are worn without a shape", file.string());
+  }
+};
+
+/// Puts the shape of an accessory under its object, at its authored place on the character.
+void dressAccessory(App& app, GameObject* accessory, const std::string& name) {
+  const PrefabFactory* make = app.prefabs().find("Accessory/" + name);
+  if (!make) {
+    app.log().warningf("accessory '{}' has no shape in assets/characters/accessories.json", name);
+    return;
+  }
+  GameObject* look = (*make)(app);
+  if (!look) return;
+  look->transform().setParent(accessory, false);  // the parts' places are authored on the character
+}
+
+}  // namespace
 
 Skins* addOutfit(App& app, GameObject* character, GameObject* model, GameObject* head, GameObject* hand,
                  GameObject* schould) {
   const auto& tables = app.shared<RewardTables>();
   auto* skins = character->addComponent<Skins>();
   skins->personagem = model;
-  // The stand-in body: the window draws the "character" mesh standing on the model, in the
-  // skin's colour. Only the model's own renderer counts: the match model also holds the hidden
+  // The body: the window draws the "character" mesh as the figure standing on the model, in
+  // the skin's colour. Only the model's own renderer counts: the match model also holds the hidden
   // dissolve copies, which must not take the skin.
   skins->materias = tables.skinMaterials;
   if (!model->getComponent<Renderer>()) {
@@ -20,6 +47,7 @@ Skins* addOutfit(App& app, GameObject* character, GameObject* model, GameObject*
     body->setMesh("character");
     if (!skins->materias.empty()) body->material() = skins->materias[0];  // the default skin until one is chosen
   }
+  app.shared<AccessoryLooks>();
   for (const auto& item : tables.shop.acessorios) {
     const bool isHead = item.category == "head", isHand = item.category == "hand";
     if (!isHead && !isHand && item.category != "schould") {
@@ -30,6 +58,7 @@ Skins* addOutfit(App& app, GameObject* character, GameObject* model, GameObject*
     if (item.index < 0) continue;
     if (list.size() <= static_cast<size_t>(item.index)) list.resize(item.index + 1);
     GameObject* object = app.createObject(item.name, isHead ? head : isHand ? hand : schould);
+    dressAccessory(app, object, item.name);
     object->setActive(false);
     list[item.index] = {item.name, object};
   }

@@ -36,7 +36,7 @@ TEST(EditorWindow, DraggingAControlWithTheMouseMovesItAndStoresTheLayout) {
     app->scenes().load(kEditarHudSceneName);
     for (int i = 0; i < 5; ++i) shell.frame();
 
-    GameObject* jump = app->find("Canvas/Jump");
+    GameObject* jump = app->find("Canvas/btn_jump");
     ASSERT_NE(jump, nullptr);
     auto* button = jump->getComponent<TouchButton>();
     auto before = shell.painter().drawnRect(button);
@@ -61,8 +61,8 @@ TEST(EditorWindow, DraggingAControlWithTheMouseMovesItAndStoresTheLayout) {
     shell.frame();
 
     // Pixels at the canvas's scale of one half (960 of 1920) are two canvas units; y is up.
-    EXPECT_FLOAT_EQ(app->settings().getFloat("x_Jump"), -220.0f - 400.0f);
-    EXPECT_FLOAT_EQ(app->settings().getFloat("y_Jump"), 200.0f + 300.0f);
+    EXPECT_FLOAT_EQ(app->settings().getFloat("x_btn_jump"), -220.0f - 400.0f);
+    EXPECT_FLOAT_EQ(app->settings().getFloat("y_btn_jump"), 200.0f + 300.0f);
     auto after = shell.painter().drawnRect(button);
     ASSERT_TRUE(after);
     EXPECT_NEAR(after->centre().x, before->centre().x - 200.0f, 1.0f) << "drawn where it was left";

@@ -43,7 +43,7 @@ class LobbyWindow : public ::testing::Test {
                             .roomsAddress = servers.roomsAddress(), .time = TimeMode::Virtual, .echoLog = false});
     test::storeReturningPlayer(app->settings(), "A1B2C3", "Bia");
     shell = std::make_unique<render::DesktopShell>(*app);
-    // Tall enough that the menu's panel (no layout yet) needs no scrolling to reach its buttons.
+    // Tall enough that the menu's card (no layout yet) needs no scrolling to reach its buttons.
     ASSERT_EQ(shell->open({.width = 1024, .height = 1100}), "");
     app->scenes().load(kLobySceneName);
   }

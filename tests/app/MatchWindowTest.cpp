@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "fixtures/VirtualDisplay.h"
 #include "fixtures/WindowFixture.h"
@@ -52,17 +53,18 @@ TEST_F(MatchWindow, TheBusiestCourseWithEightPlayersIsDrawnAndKeysMoveTheLocalPl
   }();
   EXPECT_GT(test::colourCount(picture), 300u);
   auto items = render::collectDrawItems(me.world());
-  EXPECT_EQ(shell.stats().sceneDrawCalls, static_cast<int>(items.size()));
-  int playersDrawn = 0;
-  for (const auto& item : items) playersDrawn += item.object->getComponentInParent<Player_NetConfig>() != nullptr;
-  EXPECT_EQ(playersDrawn, 8) << "every player's body, the remote copies included";
+  EXPECT_EQ(shell.stats().sceneShapes, static_cast<int>(items.size()));
+  std::set<const Player_NetConfig*> playersDrawn;
+  for (const auto& item : items)
+    if (auto* p = item.object->getComponentInParent<Player_NetConfig>()) playersDrawn.insert(p);
+  EXPECT_EQ(playersDrawn.size(), 8u) << "every player's body, the remote copies included";
   render::Mat4 vp = render::viewProjection(render::findCamera(me, items), static_cast<float>(kWidth) / kHeight);
   auto body = render::projectToWindow(vp, mine->transform().position() + Vec3(0, 0.9f, 0), Vec2(kWidth, kHeight));
   ASSERT_TRUE(body);
   ASSERT_TRUE(body->x > 4 && body->x < kWidth - 4 && body->y > 4 && body->y < kHeight - 4) << "the camera follows the player";
   for (int dy = -2; dy <= 2; dy += 2)
     for (int dx = -2; dx <= 2; dx += 2)
-      EXPECT_FALSE(test::isClearColour(test::pixel(picture, static_cast<int>(body->x) + dx, static_cast<int>(body->y) + dy)))
+      EXPECT_FALSE(test::isSkyColour(test::pixel(picture, static_cast<int>(body->x) + dx, static_cast<int>(body->y) + dy)))
           << "sky where the player stands";
   // Beside the middle, clear of the emote panel's buttons drawn over the body.
   for (int dx : {-16, 16}) {

@@ -14,6 +14,7 @@
 #include "fixtures/TempFolder.h"
 #include "fixtures/TemporaryDatabase.h"
 #include "fixtures/VirtualDisplay.h"
+#include "platform/audio/SoundClip.h"
 #include "platform/engine/Log.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/store/SettingsStore.h"
@@ -95,6 +96,7 @@ TEST(PlayCommand, UsageMistakesExitWithTwoAndHelpWithZero) {
       {{"play", "--after", "2"}, 2},  // --after without --screenshot
       {{"play", "--course", "NoSuchCourse"}, 2},
       {{"play", "--bots", "-1"}, 2},
+      {{"play", "--mute", "--audio-out", "sound.wav"}, 2},  // nothing to write when muted
       {{"play", "--backend", "http://127.0.0.1:8080/seg/cod/", "--rooms", "127.0.0.1:5055", "--bots", "2"}, 2},
       {{"play", "--help"}, 0},
       {{"--help"}, 0},
@@ -181,10 +183,20 @@ TEST_F(PlayWindow, TheMenuAfterLoginIsPhotographedAndTheProfileIsSavedOnClose) {
 
 TEST_F(PlayWindow, WithoutADeploymentItRunsALocalPartyUnderTheStateFolder) {
   fs::path shot = state.path / "first-run.png";
+  fs::path sound = state.path / "first-run.wav";
   // Long enough for the bots to take the first-run screens and register.
-  EXPECT_EQ(runClient({"play", "--state", state.path.string(), "--screenshot", shot.string(), "--after", "8"}), 0);
+  EXPECT_EQ(runClient({"play", "--state", state.path.string(), "--screenshot", shot.string(), "--after", "8",
+                       "--audio-out", sound.string()}),
+            0);
   EXPECT_TRUE(fs::exists(state.path / "backend.db"));
   EXPECT_GT(loadPng(shot).colours(), 20u);
+  // The menu's music, for as long as the game ran.
+  audio::ClipReadResult heard = audio::readWavFile(sound);
+  ASSERT_TRUE(heard.clip) << heard.error;
+  EXPECT_GE(heard.clip->seconds(), 8.0);
+  float top = 0.0f;
+  for (float s : heard.clip->samples) top = std::max(top, std::abs(s));
+  EXPECT_GT(top, 0.02f) << "not silence";
   // The bots of the party registered on the local backend and kept their accounts.
   std::set<std::string> codes;
   for (const char* bot : {"bot1", "bot2"}) {

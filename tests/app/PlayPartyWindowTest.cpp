@@ -2,19 +2,25 @@
 // against the local servers, with the party's bots beside it on the same loop and the same
 // real-time clock. The script acts only through the window's callbacks (clicks where the
 // buttons are drawn, keys through the key callback GLFW calls) and plays a ranked match
-// against the bots to its result panel.
+// against the bots to its result panel, recording what the person hears into a WAV file.
 #include <gtest/gtest.h>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 
 #include "app/LocalServers.h"
 #include "app/PlayCommand.h"
+#include "match/Player_NetConfig.h"
+#include "match/ResultJingle.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/WavFileOutput.h"
 #include "economy/EconomyKeys.h"
 #include "fixtures/FindObject.h"
 #include "fixtures/ReturningPlayer.h"
@@ -48,6 +54,10 @@ class PlayPartyWindow : public ::testing::Test {
                          .roomsAddress = servers.roomsAddress(), .time = TimeMode::Real, .echoLog = false};
     app = makeClientDevice(device);
     rankOnlyCourse(*app, kCourse);
+    std::string error;
+    auto wav = audio::WavFileOutput::open(soundFile(), error);
+    ASSERT_TRUE(wav) << error;
+    sound = std::make_unique<audio::Mixer>(*app, std::move(wav));
     test::storeReturningPlayer(app->settings(), "A1B2C3", "Bia");
     shell = std::make_unique<render::DesktopShell>(*app);
     // Tall enough that the menu's panel needs no scrolling to reach its buttons.
@@ -58,6 +68,7 @@ class PlayPartyWindow : public ::testing::Test {
   void TearDown() override {
     shell.reset();
     bots.reset();
+    sound.reset();
     if (app) shutDownDevice(*app);
     app.reset();
     servers.stop();
@@ -92,12 +103,19 @@ class PlayPartyWindow : public ::testing::Test {
     return controller ? controller->getComponent<Scene_NetConfig>() : nullptr;
   }
 
+  fs::path soundFile() const { return folder.path / "heard.wav"; }
+
   test::TempFolder folder{"play-party"};
   LocalServers servers;
   std::unique_ptr<App> app;
   std::unique_ptr<render::DesktopShell> shell;
   std::unique_ptr<PlayBots> bots;
+  std::unique_ptr<audio::Mixer> sound;
 };
+
+size_t count(const std::vector<std::string>& list, const std::string& item) {
+  return static_cast<size_t>(std::count(list.begin(), list.end(), item));
+}
 
 TEST_F(PlayPartyWindow, ARankedMatchAgainstTheBotsIsPlayedOnKeysToItsResultPanel) {
   net::RoomClient& rooms = app->shared<net::RoomClient>();
@@ -146,6 +164,25 @@ TEST_F(PlayPartyWindow, ARankedMatchAgainstTheBotsIsPlayedOnKeysToItsResultPanel
   std::string result = app->settings().getString(keys::finishGameMod);
   EXPECT_TRUE(result == "win@rankead" || result == "loser@rankead") << result;
   keepForReadme("result.png");
+
+  // What the person heard: music under the clicks, the countdown, the jumps and the jingle.
+  const auto& ui = interfaceSounds(*app).oneShots();
+  EXPECT_GE(count(ui, "click"), 2u) << "the lobby and the ranked buttons";
+  EXPECT_GE(count(ui, "countdown_beep"), 3u);
+  EXPECT_EQ(count(ui, "countdown_go"), 1u);
+  EXPECT_EQ(count(ui, kWinJingle) + count(ui, kLoseJingle), 1u);
+  ASSERT_TRUE(course()->player.get());
+  EXPECT_GE(count(course()->player->playerAudio->oneShots(), "jump"), 1u);
+  EXPECT_EQ(app->log().count("plays silent"), 0u) << "every clip played is a shipped sound";
+  sound.reset();
+  audio::ClipReadResult heard = audio::readWavFile(soundFile());
+  ASSERT_TRUE(heard.clip) << heard.error;
+  EXPECT_GE(heard.clip->seconds(), 20.0);
+  double energy = 0.0;
+  for (float s : heard.clip->samples) energy += s * s;
+  EXPECT_GT(std::sqrt(energy / heard.clip->samples.size()), 0.01) << "not silence";
+  if (const char* keep = std::getenv("TARROW_KEEP_SOUND"); keep && *keep)
+    fs::copy_file(soundFile(), keep, fs::copy_options::overwrite_existing);
 }
 
 }  // namespace

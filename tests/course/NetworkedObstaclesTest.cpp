@@ -73,7 +73,7 @@ TEST_P(TravellingObjectTest, WallSendsItSinkingAndBackToTheManager) {
     double at;
   };
   std::vector<HandBack> handBacks;
-  manager->pv->onCall("SpawnObjEnable", [&](int32_t id, bool state, Vec3 pos) {
+  manager->pv->onCall("SpawnObjEnable", net::CallSender::Master, [&](int32_t id, bool state, Vec3 pos) {
     handBacks.push_back({id, state, pos, app.time()});
     manager->SpawnObjEnable(id, state, pos);
   });
@@ -106,10 +106,10 @@ TEST_F(InRoom, LadderReturnsThroughTheLadderCall) {
           {"name": "Ladder0", "position": [3, 2, 1], "components": [{"type": "MoveObjectNetwork", "escada": true, "id": 0}]})");
   auto* manager = AsteroidsGameManager::Instance(app);
   std::vector<std::string> calls;
-  manager->pv->onCall("LadderEnable", [&](int32_t id, bool state, Vec3 pos) {
+  manager->pv->onCall("LadderEnable", net::CallSender::Master, [&](int32_t id, bool state, Vec3 pos) {
     calls.push_back(std::to_string(id) + (state ? " shown at " : " hidden at ") + std::to_string(int(pos.x)));
   });
-  manager->pv->onCall("SpawnObjEnable", [&](int32_t, bool, Vec3) { calls.push_back("object call"); });
+  manager->pv->onCall("SpawnObjEnable", net::CallSender::Master, [&](int32_t, bool, Vec3) { calls.push_back("object call"); });
   sim.runFor(1.0);
   app.find("Ladder0")->getComponent<MoveObjectNetwork>()->moveDefaultPosition();
   EXPECT_EQ(calls, std::vector<std::string>{"0 hidden at 3"});
@@ -137,7 +137,7 @@ TEST_P(BreakableBlockTest, OnlyADashingPlayerBreaksIt) {
        (c.destroy ? "true" : "false") + (c.withBox ? R"(, "CurrentBox": "Block")" : "") + "}]}");
   Ref<GameObject> block(app.find("Block"));
   std::vector<std::string> impacts;
-  block->getComponent<net::NetworkView>()->onCall("Impact", [&, b = block.get()] {
+  block->getComponent<net::NetworkView>()->onCall("Impact", net::CallSender::Owner, [&, b = block.get()] {
     impacts.push_back("Impact");
     b->getComponent<destroyCollider>()->Impact();
   });

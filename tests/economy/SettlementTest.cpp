@@ -80,6 +80,8 @@ TEST(Settlement, EveryStoredResult) {
       {"ranked quit with 10 trophies", "loser@rankead", true, false, "10", 5, 10, 1000, 40, 5, 10, "7", 1},
       {"quit from a custom room", "loser@custom", true, false, "10", 5, 10, 1000, 40, 5, 10, "10", 0},
       {"duel win", "win@custom", false, true, "10", 5, 10, 1100, 240, 5, 12, "10", 1},
+      {"duel loss", "loser@custom", false, true, "10", 5, 10, 1050, 40, 5, 10, "10", 1},
+      {"duel quit", "loser@custom", true, true, "10", 5, 10, 1000, 40, 5, 10, "10", 0},
       {"custom win", "win@custom", false, false, "10", 5, 10, 1100, 40, 5, 12, "10", 1},
       {"custom loss", "loser@custom", false, false, "10", 5, 10, 1050, 40, 5, 10, "10", 1},
       // 98 + 3 passes level 5 to 6: the gift is 250 x 6 coins and 3 x 6 gems.
@@ -109,7 +111,8 @@ TEST(Settlement, EveryStoredResult) {
     EXPECT_EQ(t.profile.irqFtbYPFF4QE, c.trophies) << c.label;
     EXPECT_EQ(t.saves(), c.saves) << c.label;
     EXPECT_FALSE(s.hasKey(keys::finishGameMod)) << c.label;
-    EXPECT_FALSE(s.hasKey(keys::x1) && c.duel) << c.label << ": the duel bonus is paid once";
+    EXPECT_FALSE(s.hasKey(keys::x1) && c.duel && c.result && !c.result->empty())
+        << c.label << ": the duel key pays one duel's win at most";
     if (c.quit && c.result && !c.result->empty()) { EXPECT_FALSE(s.hasKey(keys::quit)) << c.label; }
   }
 }
@@ -144,6 +147,36 @@ TEST(Settlement, QualificationRaceResults) {
     EXPECT_EQ(t.profile.irqFtbYPFF4QE, c.trophies) << c.label;
     EXPECT_EQ(t.profile.money, c.coins) << c.label;
     for (const char* key : {keys::finish, keys::newexp, keys::newtrofeu}) EXPECT_FALSE(s.hasKey(key)) << c.label << " " << key;
+  }
+}
+
+TEST(Settlement, StoredExperiencePassesItsLevelsInOneUpload) {
+  struct Case {
+    int levelBefore, expBefore;
+    int level, exp;
+    long long giftCoins;
+  };
+  auto gifts = [](int from, int to) {
+    long long coins = 0;
+    for (int l = from; l <= to; ++l) coins += Network_BasePlayer::levelGift(l).coins;
+    return coins;
+  };
+  const Case cases[] = {
+      {1, 5000, 51, 0, gifts(2, 51)},
+      {1, 1000000, 99, 0, gifts(2, 99)},
+      {1, 2000000000, 99, 0, gifts(2, 99)},
+      {97, 345, 99, 45, gifts(98, 99)},  // the rest past the top level wraps
+  };
+  for (const Case& c : cases) {
+    MenuDevice t;
+    t.open();
+    t.profile.level = c.levelBefore;
+    t.profile.exp = c.expBefore;
+    t.player->atualizarINFO();  // what a login runs with the loaded profile
+    EXPECT_EQ(t.profile.level, c.level) << c.expBefore;
+    EXPECT_EQ(t.profile.exp, c.exp) << c.expBefore;
+    EXPECT_EQ(t.profile.money, 1000 + c.giftCoins) << c.expBefore;
+    EXPECT_EQ(t.saves(), 1u) << c.expBefore << ": one upload, not one per level";
   }
 }
 

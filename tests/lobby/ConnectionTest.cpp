@@ -4,6 +4,7 @@
 
 #include "LobbyWorld.h"
 #include "economy/Network_BasePlayer.h"
+#include "platform/net/LoopbackTransport.h"
 
 namespace tarrow::test {
 namespace {
@@ -88,7 +89,8 @@ TEST(StatusLine, MapsTheClientStatesToItsTexts) {
       {"JoinedLobby", "Status:Conectado('sa')"},
       {"DisconnectingFromGameServer", "Status:Desconectado"},
       {"Joining", "Status:"},
-      {"Disconnected", "Status:"},
+      {"Disconnected", "Status:Desconectado"},
+      {"Disconnecting", "Status:Desconectado"},
   };
   for (auto [state, text] : table) {
     d.lobby()->updateStatusConnection(state);
@@ -133,10 +135,55 @@ TEST_P(CapacityGate, SettlesOncePerConnection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lobby, CapacityGate,
-                         ::testing::Values(GateCase{"AbsentCapacity", "", 1, true},
+                         ::testing::Values(GateCase{"AbsentCapacityMeansNoGate", "", 3, false},
                                            GateCase{"TwoPlayersUndecided", "100", 2, false},
                                            GateCase{"FullService", "3", 3, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A connection that cannot even start (no host can be made, the name lookup fails offline):
+// at the first start, or after the connection was lost.
+TEST(Reconnection, AStartThatFailsIsTriedAgainUntilItWorks) {
+  for (bool downAtFirstStart : {true, false}) {
+    SCOPED_TRACE(downAtFirstStart ? "down at the first start" : "lost while connected");
+    LobbyWorld world;
+    bool reachable = !downAtFirstStart;
+    Device& d = world.add("rui");
+    d.rooms().setTransportFactory([&]() -> std::unique_ptr<net::ClientTransport> {
+      if (!reachable) return nullptr;
+      return std::make_unique<net::LoopbackTransport>(world.sim.host());
+    });
+    if (!downAtFirstStart) {
+      ASSERT_TRUE(world.runUntil([&] { return d.rooms().inLobby(); }));
+      reachable = false;
+      world.sim.host().stop();
+      world.sim.host().start();
+    }
+    world.runFor(1.0);
+    EXPECT_EQ(d.rooms().state(), net::ClientState::Disconnected);
+    EXPECT_EQ(d.text("Canvas/Lobby/infoStatus"), "Status:Desconectado");
+    world.runFor(61.0);  // the attempts of 30 s and 60 s cannot start either
+    EXPECT_EQ(d.rooms().state(), net::ClientState::Disconnected);
+    EXPECT_EQ(d.text("Canvas/Lobby/infoStatus"), "Status:Desconectado");
+    reachable = true;
+    EXPECT_TRUE(world.runUntil([&] { return d.rooms().inLobby(); }, 31.0)) << "the attempts go on";
+    EXPECT_EQ(d.text("Canvas/Lobby/infoStatus"), "Status:Conectado('sa')");
+  }
+}
+
+TEST(Reconnection, TheRegionButtonsStayUsableWhileDisconnected) {
+  LobbyWorld world;
+  AppOptions options;
+  options.config.set("rooms.region.eu", "127.0.0.1:5056");
+  Device& d = world.add("rita", playerSettings("rita"), options);
+  ASSERT_TRUE(world.runUntil([&] { return d.rooms().inLobby(); }));
+  world.sim.host().stop();  // the chosen region's server goes away…
+  ASSERT_TRUE(world.runUntil([&] { return d.rooms().state() == net::ClientState::Disconnected; }));
+  world.sim.host().start();  // …and the player picks another at once instead of waiting
+  d.click("Canvas/Lobby/btn_trocarServidor");
+  d.click("Canvas/Lobby/server/btn_eu");
+  EXPECT_TRUE(world.runUntil([&] { return d.rooms().inLobby(); }, 2.0));
+  EXPECT_EQ(d.rooms().fixedRegion(), "eu");
+}
 
 TEST(CapacityGateCount, ThreePlayersBelowCapacitySettleTheGate) {
   LobbyWorld world;

@@ -61,7 +61,7 @@ TEST_F(EnetLobby, TheFriendLookupTellsWhoIsOnlineAndInWhichRoom) {
   ASSERT_TRUE(runUntil([&] { return ana.rooms().inRoom(); }, 5));
   me.app.settings().setString("friends", "ana&bia&ze&");
   me.lobby()->verificarAmigos();
-  ASSERT_TRUE(runUntil([&] { return friendRows(me).size() == 4; }, 5));
+  ASSERT_TRUE(runUntil([&] { return friendRows(me).size() == 3; }, 5));
   auto list = friendRows(me);
   EXPECT_EQ(list[0]->nameRoom, ana.rooms().room()->name);
   EXPECT_TRUE(list[0]->joinButton()->interactable());

@@ -11,12 +11,13 @@
 namespace tarrow::test {
 namespace {
 
-TEST(FriendIds, StoredListsSplitAtEveryAmpersand) {
+TEST(FriendIds, StoredListsSplitAtEveryAmpersandWithoutEmptyIds) {
   using V = std::vector<std::string>;
   EXPECT_EQ(LobbyMainPanel::friendIds("", false), V{"&null"});
-  EXPECT_EQ(LobbyMainPanel::friendIds("ana&bia&", true), (V{"ana", "bia", ""}));
-  EXPECT_EQ(LobbyMainPanel::friendIds("", true), V{""});
-  EXPECT_EQ(LobbyMainPanel::friendIds("ana&&bia", true), (V{"ana", "", "bia"})) << "a list missing its last '&'";
+  EXPECT_EQ(LobbyMainPanel::friendIds("ana&bia&", true), (V{"ana", "bia"})) << "the trailing '&' ends the last name";
+  EXPECT_EQ(LobbyMainPanel::friendIds("", true), V{"&null"});
+  EXPECT_EQ(LobbyMainPanel::friendIds("&", true), V{"&null"}) << "an empty name typed once";
+  EXPECT_EQ(LobbyMainPanel::friendIds("ana&&bia", true), (V{"ana", "bia"})) << "a list missing its last '&'";
 }
 
 struct Friends : ::testing::Test {
@@ -52,10 +53,10 @@ TEST_F(Friends, RowsShowWhoIsOnlineAndJoinAFriendsRoom) {
   std::string room = inRoom->rooms().room()->name;
   me->app.settings().setString("friends", "ana&bia&ze&");
   me->click("Canvas/Lobby/btn_amigos");
-  ASSERT_TRUE(world.runUntil([&] { return friendRows(*me).size() == 4; }));
+  ASSERT_TRUE(world.runUntil([&] { return friendRows(*me).size() == 3; }));
   world.runFor(0.1);
   auto list = friendRows(*me);
-  ASSERT_EQ(list.size(), 4u) << "three friends and the trailing empty ID";
+  ASSERT_EQ(list.size(), 3u) << "three friends, no blank row for the trailing '&'";
   EXPECT_EQ(list[0]->nome->text(), "ana");
   EXPECT_EQ(list[0]->online->text(), "<color=cyan>Online</color>");
   EXPECT_EQ(list[0]->nameRoom, room);
@@ -76,7 +77,7 @@ TEST_F(Friends, RowsShowWhoIsOnlineAndJoinAFriendsRoom) {
   me->lobby()->OnLeaveGameButtonClicked();
   ASSERT_TRUE(world.runUntil([&] { return me->rooms().inLobby(); }));
   me->lobby()->verificarAmigos();
-  ASSERT_TRUE(world.runUntil([&] { return friendRows(*me).size() == 4 && !friendRows(*me)[0]->nameRoom.empty(); }));
+  ASSERT_TRUE(world.runUntil([&] { return friendRows(*me).size() == 3 && !friendRows(*me)[0]->nameRoom.empty(); }));
   friendRows(*me)[0]->conectarSala();
   world.runFor(61.0);
   friendRows(*me)[0]->conectarSala();

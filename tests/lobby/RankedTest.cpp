@@ -137,5 +137,21 @@ TEST(Duel, ARankedPressJoinsAWaitingDuelRoomWithoutOpeningTheInsideRoomCard) {
   EXPECT_EQ(host.scene(), course);
 }
 
+TEST(Duel, LeavingADuelRoomTakesTheDuelBonusKeyAlong) {
+  LobbyWorld world;
+  Device& host = world.join("hugo");
+  Device& guest = world.join("gabi");
+  host.lobby()->X1Doscria();
+  ASSERT_TRUE(world.runUntil([&] { return host.rooms().inRoom(); }));
+  guest.lobby()->OnJoinRandomRoomButtonClicked();
+  ASSERT_TRUE(world.runUntil([&] { return guest.rooms().inRoom(); }));
+  for (Device* d : {&guest, &host}) {
+    EXPECT_EQ(d->app.settings().getString("x1"), "true");
+    d->lobby()->OnLeaveGameButtonClicked();
+    ASSERT_TRUE(world.runUntil([&] { return d->rooms().room() == nullptr; }));
+    EXPECT_FALSE(d->app.settings().hasKey("x1")) << "a later training or custom win would pay the duel bonus again";
+  }
+}
+
 }  // namespace
 }  // namespace tarrow::test

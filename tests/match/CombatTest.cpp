@@ -8,7 +8,7 @@
 #include "platform/engine/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/ui/Button.h"
+#include "platform/kit/TouchButton.h"
 
 namespace tarrow::testing {
 namespace {
@@ -31,7 +31,7 @@ TEST_F(CombatTest, PunchLocksItselfAndTheButtonForFiveSeconds) {
   ASSERT_TRUE(startMatch(roomkinds::custom, kCourse));
   Player_NetConfig* p = own(ana);
   Player_NetConfig* copy = copyOf(bia, ana);
-  auto* button = sceneOf(ana)->btn_attack->getComponent<Button>();
+  auto* button = sceneOf(ana)->btn_attack->getComponent<TouchButton>();
   ASSERT_TRUE(shown(sceneOf(ana)->btn_attack));
 
   press(ana, "attack");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "MatchGame.h"
+#include "economy/Network_BasePlayer.h"
 #include "economy/emojis_Network.h"
 #include "match/FinishInformative.h"
 #include "match/FirstFinisherClaim.h"
@@ -14,6 +15,7 @@
 #include "platform/kit/FollowCamera.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/ui/CanvasGroup.h"
+#include "server/rooms/ServerLimits.h"
 
 namespace tarrow::testing {
 namespace {
@@ -300,43 +302,60 @@ TEST_F(FinishTest, SpectatorJoinsFinishedAndUnseen) {
   EXPECT_FALSE(bia.settings().hasKey("Espectador"));
 }
 
-/// What a result panel announces and what is stored for the lobby.
+/// A result, its panel and what the menu then credits.
 struct PanelRow {
   const RoomKind* kind;
   bool win;
   const char* stored;
-  const char *exp, *gold, *rank;  ///< rank empty: hidden
 };
 
 class ResultPanelTest : public FinishTest, public ::testing::WithParamInterface<PanelRow> {
  protected:
-  static std::string valueOf(const Ref<GameObject>& line) {
-    return line->getComponentInChildren<Text>(true)->text();
-  }
+  static int valueOf(const Ref<GameObject>& line) { return std::stoi(line->getComponentInChildren<Text>(true)->text()); }
 };
 
-TEST_P(ResultPanelTest, PanelAnnouncesThePrizeAndTheResultIsStored) {
+TEST_P(ResultPanelTest, PanelAnnouncesWhatTheMenuCreditsForThatResult) {
   const PanelRow& row = GetParam();
   App& ana = addPlayer("Ana");
+  // The menu this match returns to settles the stored result.
+  ana.scenes().add("__Loby", [](App& a) { a.createObject("LobyRoot")->addComponent<Network_BasePlayer>(); });
+  auto& profile = ana.shared<InfoPlayerNetwork>();
+  profile.name = "ana";  // a loaded account
+  profile.exp = 10;
+  profile.money = 1000;
+  profile.irqFtbYPFF4QE = "100";
+  App& bia = addPlayer("Bia");
   ASSERT_TRUE(startMatch(*row.kind, kRun));
-  own(ana)->attCanvasFinish(row.win);
+  if (!row.win) {  // Bia is through first
+    putInto(bia, "Finish");
+    ASSERT_TRUE(sim.runUntil([&] { return shown(sceneOf(bia)->Canvas_Win); }, 2.0));
+  }
+  putInto(ana, "Finish");
+  ASSERT_TRUE(sim.runUntil([&] { return shown(sceneOf(ana)->Canvas_Win) || shown(sceneOf(ana)->Canvas_Loser); }, 2.0));
   GameObject* panel = (row.win ? sceneOf(ana)->Canvas_Win : sceneOf(ana)->Canvas_Loser).get();
   auto* info = panel->getComponent<FinishInformative>();
   ASSERT_NE(info, nullptr) << "the shipped course carries the panel's texts";
   EXPECT_TRUE(panel->activeSelf());
   EXPECT_EQ(result(ana), row.stored);
-  EXPECT_EQ(valueOf(info->exp), row.exp);
-  EXPECT_EQ(valueOf(info->gold), row.gold);
-  EXPECT_EQ(info->rank->activeSelf(), *row.rank != '\0');
-  if (*row.rank) { EXPECT_EQ(valueOf(info->rank), row.rank); }
   EXPECT_EQ(info->nickName->text(), "Ana");
+  const bool ranked = row.kind == &roomkinds::rankead;
+  EXPECT_EQ(info->rank->activeSelf(), ranked);
+  const int exp = valueOf(info->exp), gold = valueOf(info->gold), rank = ranked ? valueOf(info->rank) : 0;
+
+  // The loss panel leaves by its own "Continuar" as the win panel does.
+  own(ana)->desactiveCanvas_Finish();
+  ASSERT_TRUE(sim.runUntil([&] { return ana.scenes().activeName() == "__Loby"; }, 10.0));
+  sim.runFor(0.2);
+  EXPECT_EQ(profile.money - 1000, gold);
+  EXPECT_EQ(std::stoi(profile.irqFtbYPFF4QE) - 100, rank);
+  EXPECT_EQ(profile.exp - 10, exp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, ResultPanelTest,
-                         ::testing::Values(PanelRow{&roomkinds::rankead, true, "win@rankead", "+3", "+250", "+3"},
-                                           PanelRow{&roomkinds::rankead, false, "loser@rankead", "+2", "+125", "+1"},
-                                           PanelRow{&roomkinds::custom, true, "win@custom", "+2", "+100", ""},
-                                           PanelRow{&roomkinds::custom, false, "loser@custom", "+1", "+50", ""}),
+                         ::testing::Values(PanelRow{&roomkinds::rankead, true, "win@rankead"},
+                                           PanelRow{&roomkinds::rankead, false, "loser@rankead"},
+                                           PanelRow{&roomkinds::custom, true, "win@custom"},
+                                           PanelRow{&roomkinds::custom, false, "loser@custom"}),
                          [](const auto& info) { return std::string(info.param.stored).replace(info.param.win ? 3 : 5, 1, "_"); });
 
 /// The round trip a member's link reports, and whether the member stays in the race.
@@ -481,6 +500,97 @@ TEST_F(FirstFinisherTest, TwoFinishersWithinOneNetworkDelayGetOneWin) {
   EXPECT_GE(own(bia)->colocation, 2);
   for (App* d : devices) EXPECT_EQ(winnerText(*d), "Ana") << d->device();
   EXPECT_FALSE(own(caio)->net.finishGame);
+}
+
+TEST_F(FinishTest, AFirstPlaceClaimTheServerRefusesIsAnsweredWithALoss) {
+  App& ana = addPlayer("Ana");
+  addPlayer("Bia");
+  ASSERT_TRUE(startMatch(roomkinds::rankead, kRun));
+  // The master fills the room's properties to the server's bound: the claim's key is one too many.
+  net::RoomClient& master = room(ana).isMasterClient() ? room(ana) : room(*devices[1]);
+  net::PropertyMap filler;
+  for (size_t i = master.room()->customProperties.size(); i < size_t(rooms::ServerLimits{}.maxPropertyKeys); ++i)
+    filler["filler" + std::to_string(i)] = int32_t(i);
+  master.setRoomProperties(filler);
+  sim.runFor(0.5);
+
+  putInto(ana, "Finish");
+  sim.runFor(1.0);
+  EXPECT_TRUE(shown(sceneOf(ana)->Canvas_Loser)) << "a verdict and its panel";
+  EXPECT_FALSE(shown(sceneOf(ana)->Canvas_Win));
+  EXPECT_EQ(result(ana), "loser@rankead");
+  EXPECT_TRUE(ana.log().contains("first-place claim refused"));
+}
+
+/// Where a player falls out on the elimination course.
+Vec3 deathVolume(App& app) { return app.findWithTag("Dead")->transform().position(); }
+
+TEST_F(FinishTest, TheLastSurvivorLeavingEndsTheEliminationForTheOthers) {
+  App& ana = addPlayer("Ana");
+  App& bia = addPlayer("Bia");
+  App& caio = addPlayer("Caio");
+  ASSERT_TRUE(startMatch(roomkinds::rankead, kElimination));
+  for (App* d : {&ana, &bia}) own(*d)->characterActor->teleport(deathVolume(*d));
+  sim.runFor(1.0);
+  sceneOf(caio)->VoltarAoLoby();  // leaves still standing, instead of falling
+  devices = {&ana, &bia};
+  std::map<App*, double> panels = endPanels(6.0);
+  ASSERT_EQ(panels.size(), 2u) << "the end-of-match panel";
+  for (App* d : devices) {
+    EXPECT_TRUE(mode(*d).Finish) << d->device();
+    EXPECT_EQ(winnerText(*d), "Ninguem Ganhou") << d->device();
+    EXPECT_EQ(result(*d), "loser@rankead") << d->device();
+  }
+}
+
+TEST_F(FinishTest, AWinnerWhoseAppGoesToTheBackgroundIsNoQuitter) {
+  App& ana = addPlayer("Ana");
+  addPlayer("Bia");
+  ASSERT_TRUE(startMatch(roomkinds::rankead, kRun));
+  putInto(ana, "Finish");
+  ASSERT_TRUE(sim.runUntil([&] { return shown(sceneOf(ana)->Canvas_Win); }, 2.0));
+  ana.setFocus(false);
+  sim.runFor(0.5);
+  EXPECT_FALSE(ana.settings().hasKey("quit"));
+  EXPECT_EQ(result(ana), "win@rankead");
+  EXPECT_TRUE(room(ana).inRoom());
+}
+
+TEST_F(FinishTest, ADuelAfterARankedMatchIsStoredAsTheDuelsOwn) {
+  App& ana = addPlayer("Ana");
+  addPlayer("Bia");
+  for (App* d : devices) d->settings().setInt("x1", 1);  // both entitled to race the duel
+  // The mode record lives for the whole run: the last match was ranked.
+  ana.shared<Catalogue>().byScene(kRun)->mod = ModGame::Mod::Rakead;
+  ASSERT_TRUE(startMatch(roomkinds::x1, kRun));
+  EXPECT_NE(mode(ana).mod, ModGame::Mod::Rakead);
+  putInto(ana, "Finish");
+  ASSERT_TRUE(sim.runUntil([&] { return shown(sceneOf(ana)->Canvas_Win); }, 2.0));
+  EXPECT_EQ(result(ana), "win@custom");
+  EXPECT_FALSE(sceneOf(ana)->Canvas_Win->getComponent<FinishInformative>()->rank->activeSelf()) << "no trophies";
+}
+
+/// A spectator a slow round trip away: the others' players reach its device after it starts.
+class SlowSpectatorTest : public FinishTest {
+ protected:
+  SlowSpectatorTest() : FinishTest(0.09) {}
+};
+
+TEST_F(SlowSpectatorTest, ASpectatorNeverWinsNorEndsAnElimination) {
+  addPlayer("Ana");
+  addPlayer("Bia");
+  App& caio = addPlayer("Caio");
+  caio.settings().setInt("Espectador", 1);
+  ASSERT_TRUE(startMatch(roomkinds::rankead, kElimination));
+  sim.runFor(2.0);
+  EXPECT_TRUE(own(caio)->net.finishGame);
+  for (App* d : devices) {
+    SCOPED_TRACE(d->device());
+    EXPECT_FALSE(mode(*d).Finish) << "the match goes on";
+    EXPECT_EQ(winnerText(*d), "");
+    EXPECT_FALSE(shown(sceneOf(*d)->canvas_playerWin));
+  }
+  EXPECT_NE(result(caio), "win@rankead");
 }
 
 }  // namespace

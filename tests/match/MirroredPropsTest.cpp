@@ -42,18 +42,24 @@ TEST_F(MirroredPropsTest, WhatTheMastersPhysicsMovesEveryDeviceSees) {
       << "a ball nobody touched stays put everywhere, within the stream's 16-bit steps";
 }
 
-TEST_F(MirroredPropsTest, AnyMemberShowsOrHidesAMirroredObjectEverywhere) {
+TEST_F(MirroredPropsTest, TheOwnerShowsOrHidesAMirroredObjectEverywhereAnotherMemberCannot) {
   App& ana = addDevice("Ana");
   App& bia = addDevice("Bia");
   ASSERT_TRUE(playCustom(2));
+  ASSERT_TRUE(room(ana).isMasterClient()) << "the master owns the course's props";
   GameObject* anas = ana.find("Props/PropBall1");
   GameObject* bias = bia.find("Props/PropBall1");
   for (bool shown : {false, true}) {
-    bias->getComponent<net::NetworkView>()->call("SetActiveRPC", net::CallTarget::All, shown);
+    anas->getComponent<net::NetworkView>()->call("SetActiveRPC", net::CallTarget::All, shown);
     sim.runFor(0.3);
     EXPECT_EQ(anas->activeSelf(), shown) << "a hidden object still hears the call";
     EXPECT_EQ(bias->activeSelf(), shown);
   }
+  bias->getComponent<net::NetworkView>()->call("SetActiveRPC", net::CallTarget::All, false);
+  sim.runFor(0.3);
+  EXPECT_TRUE(anas->activeSelf());
+  EXPECT_TRUE(bias->activeSelf()) << "not even on the sender's own device";
+  EXPECT_TRUE(bia.log().contains("only the owner makes it"));
 }
 
 TEST_F(MirroredPropsTest, AShuttleRunsOnTheMasterAndGlidesEverywhereElse) {

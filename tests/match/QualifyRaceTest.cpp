@@ -20,6 +20,7 @@ constexpr const char* kCourse = "QualifyJungle";
 
 class QualifyRaceTest : public ::testing::Test, public MatchTable {
  protected:
+  explicit QualifyRaceTest(double oneWayLatency = 0.05) : MatchTable(oneWayLatency) {}
   App& device(const std::string& nickname, bool bot) {
     App& app = addDevice(nickname, bot);
     // The menu this test returns to: the menu player that settles the result.
@@ -54,13 +55,19 @@ TEST_F(QualifyRaceTest, FirstThroughQualifiesLaterOnesLoseAFallEliminatesAndTheM
   App& caio = device("Caio", false);
   for (auto [key, value] : {std::pair{"guilda", "Onças"}, {"status", "vip"}, {"verificado", "sim"}})
     ana.settings().setString(key, value);
+  // The lobby publishes the account's status and badge with every join (a ticket-checking
+  // server writes them itself); Bia's device only claims them in its stored settings.
+  room(ana).localPlayerProperties() = {{"status", std::string("vip")}, {"verificado", std::string("sim")}};
+  for (auto [key, value] : {std::pair{"name", "Rainha"}, {"status", "vip"}, {"verificado", "sim"}})
+    bia.settings().setString(key, value);
   ana.settings().setInt("skinsave", 15);
   ASSERT_TRUE(meetInRoom(roomkinds::rankead, rankedIndex(ana, kCourse)));
   ASSERT_TRUE(loadCourse(kCourse));
   for (App* d : devices) EXPECT_EQ(d->settings().getString("rankead"), "true") << "a ranked room";
   ASSERT_TRUE(sim.runUntil([&] { return everyoneSeesEveryone(); }, 8.0));
 
-  // Identity and outfit come from each owner's stored settings and reach the other copies.
+  // Nickname, badge and VIP come from the room's record of each member, the guild and the
+  // outfit from the owner's stored settings; all reach the other copies.
   for (App* d : devices) EXPECT_EQ(scene(*d)->player.get(), own(*d));
   sim.runFor(0.5);
   NetworkConfig* anaOnBia = copyOf(bia, room(ana).localActor());
@@ -68,8 +75,13 @@ TEST_F(QualifyRaceTest, FirstThroughQualifiesLaterOnesLoseAFallEliminatesAndTheM
   EXPECT_EQ(anaOnBia->guildname, "Guilda:Onças");
   EXPECT_TRUE(anaOnBia->verificado->activeSelf());
   EXPECT_TRUE(own(ana)->asaVIP->activeSelf());
-  EXPECT_FALSE(own(bia)->vip);
-  EXPECT_EQ(copyOf(caio, room(bia).localActor())->nameTxt->text(), "Bia");
+  for (App* d : devices) {
+    NetworkConfig* biaThere = copyOf(*d, room(bia).localActor());
+    EXPECT_FALSE(biaThere->vip) << d->device() << ": her settings are no account";
+    EXPECT_FALSE(biaThere->asaVIP->activeSelf()) << d->device();
+    EXPECT_FALSE(biaThere->verificado->activeSelf()) << d->device();
+    EXPECT_EQ(biaThere->nameTxt->text(), "Bia") << d->device();
+  }
   own(caio)->pv->call("SendEmoji", net::CallTarget::All, int32_t(3), own(caio)->transform().position());
   sim.runFor(0.3);
   for (App* d : devices) EXPECT_NE(d->find("Emote_3"), nullptr) << d->device() << ": the emote relay";
@@ -93,38 +105,8 @@ TEST_F(QualifyRaceTest, FirstThroughQualifiesLaterOnesLoseAFallEliminatesAndTheM
   sim.runFor(0.5);
   EXPECT_FALSE(copyOf(bia, room(ana).localActor())->vivo) << "the others no longer count her as alive";
 
-  ASSERT_TRUE(sim.runUntil([&] { return own(ana)->finishBool; }, timeGame));
-  EXPECT_TRUE(scene(ana)->Finish_img->activeSelf());
-  EXPECT_TRUE(scene(ana)->rankeadInfo->activeSelf());
-  EXPECT_EQ(ana.settings().getString("finish"), "win");
-  EXPECT_EQ(ana.settings().getFloat("newexp"), 50.0f);
-  EXPECT_EQ(ana.settings().getFloat("newtrofeu"), 50.0f);
-  EXPECT_TRUE(own(ana)->Dance);
-  EXPECT_FALSE(own(ana)->character->enabled()) << "a finished player stops";
-  EXPECT_TRUE(ana.log().contains("ativo smoke do fall ")) << "her jumps landed with the smoke";
-  EXPECT_FALSE(own(ana)->characterActor->noAr) << "the airborne flag is cleared on landing";
-
-  ASSERT_TRUE(sim.runUntil([&] { return own(bia)->finishBool; }, timeGame));
-  EXPECT_EQ(scene(bia)->currentPlayersQualifyNecessary, 1) << "Ana was counted before Bia crossed";
-  EXPECT_TRUE(scene(bia)->Finish_Loser->activeSelf());
-  EXPECT_FALSE(scene(bia)->Finish_img->activeSelf());
-  EXPECT_EQ(bia.settings().getString("finish"), "loser");
-  EXPECT_EQ(bia.settings().getFloat("newexp"), 25.0f);
-  EXPECT_EQ(bia.settings().getFloat("newtrofeu"), -50.0f);
-  sim.runFor(1.0);
-  EXPECT_GE(own(ana)->celebrationsShown, 1);
-
-  // Bia watches someone else: the picked member's camera shows, hers stays off from then on.
-  for (int tries = 0; tries < 20 && !own(bia)->camTemp; ++tries) scene(bia)->ProximoJogador();
-  ASSERT_TRUE(own(bia)->camTemp);
-  sim.runFor(0.2);
-  int camerasShown = 0;
-  for (auto* p : bia.findObjectsOfType<NetworkConfig>()) camerasShown += p->cam->activeSelf();
-  EXPECT_EQ(camerasShown, 1);
-  EXPECT_TRUE(own(bia)->camTemp->activeSelf());
-
-  // Caio never crossed a checkpoint: his fall is an elimination, and the dissolve plays on
-  // the other devices' copies of him before they shatter.
+  // Caio never crossed a checkpoint: his fall is an elimination, which is no crossing (Ana can
+  // still win), and the dissolve plays on the other devices' copies of him before they shatter.
   NetworkConfig* fallen = own(caio);
   EXPECT_FALSE(fallen->lastchackpoint);
   fallen->characterActor->teleport(caio.find("DeathVolumes/Dead0")->transform().position());
@@ -141,6 +123,39 @@ TEST_F(QualifyRaceTest, FirstThroughQualifiesLaterOnesLoseAFallEliminatesAndTheM
   EXPECT_EQ(caio.settings().getString("finish"), "loser");
   sim.runFor(0.5);
   EXPECT_FALSE(copyOf(bia, room(caio).localActor())->vivo) << "the stream carries the death";
+  EXPECT_EQ(caio.settings().getFloat("newtrofeu"), -50.0f);
+
+  auto judged = [&](App& d) { return scene(d)->Finish_img->activeSelf() || scene(d)->Finish_Loser->activeSelf(); };
+  ASSERT_TRUE(sim.runUntil([&] { return judged(ana); }, timeGame));
+  EXPECT_TRUE(scene(ana)->Finish_img->activeSelf());
+  EXPECT_TRUE(scene(ana)->rankeadInfo->activeSelf());
+  EXPECT_EQ(ana.settings().getString("finish"), "win");
+  EXPECT_EQ(ana.settings().getFloat("newexp"), 50.0f);
+  EXPECT_EQ(ana.settings().getFloat("newtrofeu"), 50.0f);
+  EXPECT_TRUE(own(ana)->Dance);
+  EXPECT_FALSE(own(ana)->character->enabled()) << "a finished player stops";
+  EXPECT_TRUE(ana.log().contains("ativo smoke do fall ")) << "her jumps landed with the smoke";
+  EXPECT_FALSE(own(ana)->characterActor->noAr) << "the airborne flag is cleared on landing";
+
+  // With Caio out and Ana through, Bia is the last one racing: her race ends, as a loss.
+  ASSERT_TRUE(sim.runUntil([&] { return judged(bia); }, 2.0));
+  EXPECT_EQ(scene(bia)->currentPlayersQualifyNecessary, 2);
+  EXPECT_TRUE(scene(bia)->Finish_Loser->activeSelf());
+  EXPECT_FALSE(scene(bia)->Finish_img->activeSelf());
+  EXPECT_EQ(bia.settings().getString("finish"), "loser");
+  EXPECT_EQ(bia.settings().getFloat("newexp"), 25.0f);
+  EXPECT_EQ(bia.settings().getFloat("newtrofeu"), -50.0f);
+  sim.runFor(1.0);
+  EXPECT_GE(own(ana)->celebrationsShown, 1);
+
+  // Bia watches someone else: the picked member's camera shows, hers stays off from then on.
+  for (int tries = 0; tries < 20 && !own(bia)->camTemp; ++tries) scene(bia)->ProximoJogador();
+  ASSERT_TRUE(own(bia)->camTemp);
+  sim.runFor(0.2);
+  int camerasShown = 0;
+  for (auto* p : bia.findObjectsOfType<NetworkConfig>()) camerasShown += p->cam->activeSelf();
+  EXPECT_EQ(camerasShown, 1);
+  EXPECT_TRUE(own(bia)->camTemp->activeSelf());
 
   // Every device counted each other member once, never itself.
   for (App* d : devices) EXPECT_EQ(scene(*d)->currentPlayersQualifyNecessary, 2) << d->device();
@@ -173,12 +188,69 @@ TEST_F(QualifyRaceTest, ACustomRoomShowsTheResultButStoresNothing) {
   ASSERT_TRUE(meetInRoom(roomkinds::custom, 7, 1));  // custom entry 7: QualifyJungle
   ASSERT_TRUE(loadCourse(kCourse));
   EXPECT_FALSE(ana.settings().hasKey("rankead"));
-  ASSERT_TRUE(sim.runUntil([&] { return own(ana) && own(ana)->finishBool; }, 150.0));
-  EXPECT_TRUE(scene(ana)->Finish_img->activeSelf());
+  ASSERT_TRUE(sim.runUntil([&] { return own(ana) && scene(ana)->Finish_img->activeSelf(); }, 150.0));
   EXPECT_FALSE(scene(ana)->rankeadInfo->activeSelf());
   EXPECT_TRUE(ana.log().contains("não era rankead"));
   EXPECT_FALSE(ana.settings().hasKey("finish"));
   EXPECT_FALSE(ana.settings().hasKey("newexp"));
+}
+
+// The race's own ends, two members standing still on a ranked course.
+enum class QualifyEnd { ClockRunsOut, BiaIsEliminated };
+struct QualifyEndCase {
+  const char* name;
+  QualifyEnd end;
+  const char* anaResult;
+};
+
+class QualifyEndTest : public QualifyRaceTest, public ::testing::WithParamInterface<QualifyEndCase> {};
+
+TEST_P(QualifyEndTest, TheRaceEndsWithTheResultsOfThatEnd) {
+  App& ana = device("Ana", false);
+  App& bia = device("Bia", false);
+  ASSERT_TRUE(meetInRoom(roomkinds::rankead, rankedIndex(ana, kCourse)));
+  ASSERT_TRUE(loadCourse(kCourse));
+  ASSERT_TRUE(sim.runUntil([&] { return everyoneSeesEveryone(); }, 8.0));
+  double timeGame = ana.shared<Catalogue>().byScene(kCourse)->TimeGame;
+  if (GetParam().end == QualifyEnd::BiaIsEliminated)
+    own(bia)->characterActor->teleport(bia.find("DeathVolumes/Dead0")->transform().position());
+  auto judged = [&](App& d) { return scene(d)->Finish_img->activeSelf() || scene(d)->Finish_Loser->activeSelf(); };
+  ASSERT_TRUE(sim.runUntil([&] { return judged(ana) && judged(bia); }, timeGame + 5.0));
+  EXPECT_EQ(ana.settings().getString("finish"), GetParam().anaResult);
+  EXPECT_EQ(scene(ana)->Finish_img->activeSelf(), std::string(GetParam().anaResult) == "win");
+  EXPECT_EQ(bia.settings().getString("finish"), "loser");
+  EXPECT_EQ(bia.settings().getFloat("newtrofeu"), -50.0f);
+  EXPECT_TRUE(scene(bia)->Finish_Loser->activeSelf());
+  for (App* d : devices) EXPECT_TRUE(own(*d)->finishBool) << d->device();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, QualifyEndTest,
+                         ::testing::Values(QualifyEndCase{"ClockRunsOut", QualifyEnd::ClockRunsOut, "loser"},
+                                           QualifyEndCase{"LastMemberStanding", QualifyEnd::BiaIsEliminated, "win"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/// Two members a round trip apart on the wire.
+class QualifyFirstFinisherTest : public QualifyRaceTest {
+ protected:
+  QualifyFirstFinisherTest() : QualifyRaceTest(0.1) {}
+};
+
+TEST_F(QualifyFirstFinisherTest, TwoCrossersWithinOneNetworkDelayGetOneWin) {
+  App& ana = device("Ana", false);
+  App& bia = device("Bia", false);
+  device("Caio", false);
+  ASSERT_TRUE(meetInRoom(roomkinds::rankead, rankedIndex(ana, kCourse)));
+  ASSERT_TRUE(loadCourse(kCourse));
+  ASSERT_TRUE(sim.runUntil([&] { return everyoneSeesEveryone(); }, 10.0));
+  sim.runFor(1.0);
+  own(ana)->characterActor->teleport(ana.find("Finish")->transform().position());
+  sim.runFor(0.02);
+  own(bia)->characterActor->teleport(bia.find("Finish")->transform().position());
+  sim.runFor(1.5);
+  EXPECT_EQ(ana.settings().getString("finish"), "win") << "the server heard Ana first";
+  EXPECT_EQ(bia.settings().getString("finish"), "loser");
+  EXPECT_EQ(ana.settings().getFloat("newtrofeu"), 50.0f);
+  EXPECT_EQ(bia.settings().getFloat("newtrofeu"), -50.0f);
 }
 
 }  // namespace

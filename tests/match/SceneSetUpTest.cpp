@@ -82,6 +82,21 @@ TEST_F(SceneSetUpTest, PunchButtonVolumeAndCountersFollowTheDevice) {
   EXPECT_TRUE(scene->btn_attack->activeSelf());
 }
 
+TEST_F(SceneSetUpTest, EveryCoursesMusicPlaysAtTheStoredMusicVolumeElseAtItsOwn) {
+  registerCourseScenes(app);
+  for (const std::string& course : courseSceneNames(app)) {
+    for (float stored : {-1.0f, 0.25f}) {
+      if (stored >= 0) app.settings().setFloat("volumeAudio", stored);
+      else app.settings().deleteKey("volumeAudio");
+      ASSERT_TRUE(app.scenes().load(course)) << course;
+      AudioSource* music = app.findWithTag("GameController")->getComponent<AudioSource>();
+      ASSERT_NE(music, nullptr) << course;
+      EXPECT_TRUE(music->isPlaying()) << course;
+      EXPECT_FLOAT_EQ(music->volume(), stored >= 0 ? stored : 0.6f) << course << " with stored volume " << stored;
+    }
+  }
+}
+
 TEST_F(SceneSetUpTest, RunCounterCountsFinishersOthersCountLivingPlayers) {
   Scene_NetConfig* scene = open("FallGlass");  // a Run course
   scene->modgame->Count_Finish = 2;

@@ -55,7 +55,7 @@ TEST_F(MenuObject, EmptyListsAndStatusAreUploadedAsUnderscore) {
   FormFields expected = {{"cod", "A1B2C3"}, {"level", "4"},     {"exp", "0"},    {"acessorios", "_"},
                          {"skins", "_3"},   {"avatars", "_"},   {"selected_Avatar", "0"},
                          {"cash", "0"},     {"money", "0"},     {"trofeus", "21"}, {"emots", "_"},
-                         {"cardroom", "1"}, {"status", "_"},    {"efeito", "_"}};
+                         {"cardroom", "1"}, {"status", "_"},    {"efeito", "_"},  {"saveCount", "0"}};
   EXPECT_EQ(backend->uploadFields(), expected);
   EXPECT_EQ(profile.guilda, "") << "only the item lists and status are normalised";
 }

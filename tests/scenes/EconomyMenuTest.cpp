@@ -6,11 +6,13 @@
 
 #include "MenuHarness.h"
 #include "economy/EconomyKeys.h"
+#include "economy/RewardedAd.h"
 #include "economy/Roleta.h"
 #include "economy/rewardCod.h"
 #include "fixtures/TestHttpServer.h"
 #include "platform/ui/SpinWheel.h"
 #include "profile/InfoPlayerNetwork.h"
+#include "profile/ItemList.h"
 #include "profile/StoredKeys.h"
 #include "profile/teste.h"
 #include "scenes/LobyScene.h"
@@ -36,12 +38,13 @@ TEST_F(EconomyMenu, ARankedWinSettledAtMenuStartReachesTheBackendAndTheLedger) {
   EXPECT_EQ(profile().irqFtbYPFF4QE, "25");
   EXPECT_EQ(d.text("Canvas/Menu/UI_Config/TXT_Exp"), "13/100");
 
-  auto ledger = backend.store().ledger(kCode, 2);
+  auto ledger = backend.store().ledger(kCode, 3);
   ASSERT_TRUE(ledger);
-  ASSERT_EQ(ledger->size(), 2u);
+  ASSERT_EQ(ledger->size(), 3u);
   std::set<std::tuple<std::string, int64_t, int64_t>> rows;
   for (const auto& r : *ledger) rows.insert({r.balance, r.oldValue, r.newValue});
-  EXPECT_EQ(rows, (std::set<std::tuple<std::string, int64_t, int64_t>>{{"coins", 1000, 1250}, {"trophies", 20, 25}}));
+  EXPECT_EQ(rows, (std::set<std::tuple<std::string, int64_t, int64_t>>{
+                      {"coins", 1000, 1250}, {"trophies", 20, 25}, {"exp", 10, 13}}));
   EXPECT_EQ(ledger->front().source, "127.0.0.1");
 }
 
@@ -75,6 +78,102 @@ TEST_F(EconomyMenu, ARoomCardIsSpentOnlyAfterASuccessfulReload) {
   d.settle();
   EXPECT_EQ(profile().cardRoom, 2) << "a failed reload spends nothing";
   EXPECT_EQ(stored().cardRoom, 2);
+}
+
+TEST_F(EconomyMenu, TheLastRoomCardMakesOneRoomAndTheCountStopsAtNone) {
+  Device& d = loggedIn({.cardRoom = 1});
+  auto* hub = d.app().findObjectOfType<CnCCEvents>();
+  ASSERT_EQ(hub->count, 1);
+  hub->Update_ROOM(1);
+  EXPECT_EQ(hub->count, 0) << "the lobby sees the card gone before the reload answers";
+  hub->Update_ROOM(1);  // a second room the lobby let through on the old count
+  d.settle();
+  EXPECT_EQ(profile().cardRoom, 0);
+  EXPECT_EQ(stored().cardRoom, 0);
+  EXPECT_EQ(hub->count, 0);
+  EXPECT_EQ(d.text("Canvas/Menu/UI_Config/TXT_CardRoom"), "0");
+  EXPECT_TRUE(d.app().log().contains("no room card left to spend"));
+}
+
+TEST_F(EconomyMenu, EveryUploadCarriesTheNextSaveAndANewDeviceGoesOnFromTheStoredOne) {
+  Device& d = loggedIn({.money = 100, .saveCount = 40});
+  EXPECT_EQ(profile().saveCount, 40) << "the load brings the stored counter";
+  d.app().findObjectOfType<teste>()->UpdateDateUser();
+  d.settle();
+  d.app().findObjectOfType<teste>()->UpdateDateUser();
+  d.settle();
+  EXPECT_EQ(stored().saveCount, 42);
+
+  Device again(backend, "reinstalled");
+  acceptTermsBefore(again.app());
+  again.app().settings().setString(keys::cod, kCode);
+  again.openMenu();
+  auto& p = again.app().shared<InfoPlayerNetwork>();
+  p.money = 150;
+  again.app().findObjectOfType<teste>()->UpdateDateUser();
+  again.settle();
+  EXPECT_EQ(stored().money, 150) << "a second device is not refused as an older save";
+  EXPECT_EQ(stored().saveCount, 43);
+}
+
+/// The same account on a device that starts from nothing (a reinstall or a second phone).
+std::unique_ptr<Device> sameAccountElsewhere(LiveBackend& backend, const std::string& name) {
+  auto d = std::make_unique<Device>(backend, name);
+  acceptTermsBefore(d->app());
+  d->app().settings().setString(keys::cod, LoggedInMenu::kCode);
+  d->openMenu();
+  return d;
+}
+
+TEST_F(EconomyMenu, FreeSpinsAreTheAccountsAndARestartOrAnotherDeviceDoesNotFillThem) {
+  Device& d = loggedIn({});
+  const std::string counter = "Canvas/Menu/btn_roletaGratis/countRoletatxt";
+  // The prize and then the wheel lie over the menu until the player collects and closes them.
+  auto backToMenu = [](Device& device) {
+    device.collectPrize();
+    if (device.shown("Canvas/Canvasspin")) device.click("Canvas/Canvasspin/btn_fechar");
+  };
+  for (const char* left : {"3", "2"}) {
+    d.click("Canvas/Menu/btn_roletaGratis");
+    d.settle();
+    EXPECT_EQ(d.text(counter), left);
+    d.settle(10);  // the spin ends and pays
+    backToMenu(d);
+  }
+  d.openMenu();  // back from a match, or a restart of the menu
+  EXPECT_EQ(d.text(counter), "2") << "a menu start does not fill the allowance";
+  auto phone = sameAccountElsewhere(backend, "phone");
+  EXPECT_EQ(phone->text(counter), "2") << "nor does another device";
+  for (const char* left : {"1", "0"}) {
+    phone->click("Canvas/Menu/btn_roletaGratis");
+    phone->settle();
+    EXPECT_EQ(phone->text(counter), left);
+    phone->settle(10);
+    backToMenu(*phone);
+  }
+  auto* phoneAd = phone->app().findObjectOfType<RewardedAd>();
+  EXPECT_GT(phoneAd->timeColdown, 1780.0f) << "the backend's cool-down";
+  d.app().findObjectOfType<RewardedAd>()->countroleta = 4;  // a device that still shows spins
+  d.click("Canvas/Menu/btn_roletaGratis");
+  d.settle();
+  EXPECT_FALSE(d.shown("Canvas/Canvasspin")) << "the account has none left: the wheel does not open";
+  EXPECT_EQ(d.text(counter), "0");
+}
+
+TEST_F(EconomyMenu, TheLinkGiftPaysOncePerAccount) {
+  Device& d = loggedIn({.money = 100});
+  d.click("Canvas/Menu/btn_moedasLink");
+  d.settle();
+  EXPECT_EQ(stored().money, 5100);
+  EXPECT_EQ(d.app().settings().getInt(keys::soco), 1);
+
+  auto phone = sameAccountElsewhere(backend, "reinstalled");
+  phone->click("Canvas/Menu/btn_moedasLink");
+  phone->settle();
+  EXPECT_EQ(stored().money, 5100) << "a reinstall or second device is not paid again";
+  EXPECT_EQ(phone->app().shared<InfoPlayerNetwork>().money, 5100);
+  EXPECT_EQ(phone->app().settings().getInt(keys::soco), 1) << "the attack button the gift unlocks still shows";
+  EXPECT_TRUE(phone->app().log().contains("the link gift was paid to this account before"));
 }
 
 TEST_F(EconomyMenu, RewardCodes) {
@@ -120,6 +219,25 @@ TEST_F(EconomyMenu, RewardCodes) {
   EXPECT_TRUE(button->interactable());
   d.click("Canvas/Menu/RewardCod/btn_fechar");
   EXPECT_FALSE(d.shown("Canvas/Menu/RewardCod")) << "the code screen closes";
+}
+
+TEST_F(EconomyMenu, TheNinjaAnimationOfAPrizeCodeIsStillOwnedAfterARestart) {
+  Device& d = loggedIn({});
+  auto codes = backend.store().addRewardCodes({backend::SecureCodes::rewardCode()}, 7, 1);
+  ASSERT_EQ(codes.size(), 1u);
+  d.click("Canvas/Menu/btn_abrirCodigo");
+  d.type("Canvas/Menu/RewardCod/InputCod", codes[0]);
+  d.click("Canvas/Menu/RewardCod/btn_resgatar");
+  d.settle();
+  EXPECT_EQ(profile().anim, "1");
+  EXPECT_TRUE(noticed("Parabéns|Você comprou animacão de Ninja"));
+
+  Device again(backend, "reinstalled");
+  acceptTermsBefore(again.app());
+  again.app().settings().setString(keys::cod, kCode);
+  again.openMenu();
+  EXPECT_EQ(again.app().shared<InfoPlayerNetwork>().anim, "1") << "the prize is lost at restart";
+  EXPECT_TRUE(itemlist::owns(stored().effects, itemlist::kNinjaAnimationEffect)) << stored().effects;
 }
 
 TEST_F(EconomyMenu, APaidSpinNeedsTwoHundredGems) {

@@ -166,8 +166,19 @@ TEST_F(Accounts, TakeOverByCodeTakesEffectAtTheNextStart) {
 TEST_F(Accounts, NicknameChange) {
   backend.addAccount("E5F6G7", "Joana");
   backend.addAccount("F6G7H8", "Kaio");
+  const int card = 250;  // the nickname card's price in gems
+  backend.store().uploadProfile("E5F6G7", {.cash = card - 1});
   auto d = loggedIn("phone", "E5F6G7");
   d->click("Canvas/Menu/btn_abrirTradeNick");
+  d->settle();
+  EXPECT_FALSE(d->shown("Canvas/Menu/TradeNick")) << "the rename panel opens only with a paid card";
+  EXPECT_FALSE(d->tryType("Canvas/Menu/TradeNick/InputNewNick", "Kaio"));
+
+  backend.store().uploadProfile("E5F6G7", {.cash = card});
+  d->click("Canvas/Menu/btn_abrirTradeNick");
+  d->settle();
+  ASSERT_TRUE(d->shown("Canvas/Menu/TradeNick"));
+  EXPECT_EQ(backend.store().findAccount("E5F6G7")->cash, 0) << "the card is paid for";
   d->type("Canvas/Menu/TradeNick/InputNewNick", "Kaio");
   d->click("Canvas/Menu/TradeNick/btn_tradeNick");
   d->settle();

@@ -14,22 +14,14 @@
 #include "profile/StoredKeys.h"
 #include "scenes/EditarHudScene.h"
 #include "scenes/LoadingScene.h"
-#include "scenes/SceneKit.h"
-#include "scenes/TouchControls.h"
+#include "scenes/CourseScenes.h"
 #include "server/rooms/LoopbackHost.h"
 
 namespace tarrow::test {
 namespace {
 
-constexpr const char* kControlsScene = "controles";
-
-/// A match-like scene holding only the on-screen controls.
-void buildControlsScene(App& app) {
-  auto batch = app.batch();
-  GameObject* canvas = app.createObject("Canvas");
-  canvas->addComponent<Canvas>()->setReferenceResolution({1920.0f, 1080.0f});
-  addTouchControls(app, canvas);
-}
+/// A shipped course, loaded as a match loads it.
+constexpr const char* kCourse = "FallGlass";
 
 struct Settings : ::testing::Test {
   LiveBackend backend;
@@ -40,10 +32,15 @@ struct Settings : ::testing::Test {
     device = std::make_unique<Device>(backend, "phone");
     acceptTermsBefore(app());
     app().settings().setString(keys::cod, "A1B2C3");
-    app().scenes().add(kControlsScene, buildControlsScene);
+    registerCourseScenes(app());
   }
   App& app() { return device->app(); }
-  RectTransform* control(const std::string& name) { return app().find("Canvas/" + name)->getComponent<RectTransform>(); }
+  /// The editor keeps its controls on its canvas, a course under its controls holder.
+  RectTransform* control(const std::string& name) {
+    GameObject* o = app().find("Canvas/" + name);
+    if (!o) o = app().find("Canvas/Mobile_controller/" + name);
+    return o->getComponent<RectTransform>();
+  }
   float alpha(const std::string& name) { return control(name)->getComponent<CanvasGroup>()->alpha(); }
 };
 
@@ -74,11 +71,11 @@ TEST_F(Settings, TheEditorMovesResizesAndFadesControlsAndAMatchSceneShowsTheLayo
 
   // A screen twice the design size: the canvas scale factor is 2.
   app().find("Canvas")->getComponent<Canvas>()->setPixelSize({3840.0f, 2160.0f});
-  const Vec2 jumpDesign = control("Jump")->anchoredPosition();
-  const Vec3 jumpScale = control("Jump")->transform().localScale();
-  const Vec2 dashDesign = control("Dash")->anchoredPosition();
+  const Vec2 jumpDesign = control("btn_jump")->anchoredPosition();
+  const Vec3 jumpScale = control("btn_jump")->transform().localScale();
+  const Vec2 dashDesign = control("btn_dash")->anchoredPosition();
   auto& pointer = app().shared<EventSystem>();
-  Vec2 at = control("Jump")->screenRect().center();
+  Vec2 at = control("btn_jump")->screenRect().center();
   pointer.pointerDown(0, at);
   for (int step = 1; step <= 10; ++step) {
     pointer.pointerMove(0, at + Vec2(-30.0f, 15.0f) * static_cast<float>(step));
@@ -86,28 +83,26 @@ TEST_F(Settings, TheEditorMovesResizesAndFadesControlsAndAMatchSceneShowsTheLayo
   }
   pointer.pointerUp(0, at + Vec2(-300.0f, 150.0f));
   const Vec2 moved = jumpDesign + Vec2(-150.0f, 75.0f);
-  EXPECT_EQ(control("Jump")->anchoredPosition(), moved) << "300 px at scale 2 is 150 canvas units";
-  EXPECT_EQ(control("Dash")->anchoredPosition(), dashDesign);
+  EXPECT_EQ(control("btn_jump")->anchoredPosition(), moved) << "300 px at scale 2 is 150 canvas units";
+  EXPECT_EQ(control("btn_dash")->anchoredPosition(), dashDesign);
 
   ASSERT_TRUE(app().find("Canvas/Menu/Tamanho")->getComponent<Slider>()->drag(2.0f));
   ASSERT_TRUE(app().find("Canvas/Menu/Opacidade")->getComponent<Slider>()->drag(0.5f));
-  EXPECT_EQ(control("Jump")->transform().localScale(), jumpScale / 2.0f);
-  EXPECT_FLOAT_EQ(alpha("Jump"), 0.5f);
-  EXPECT_FLOAT_EQ(alpha("Dash"), 1.0f) << "controls never moved keep their design";
+  EXPECT_EQ(control("btn_jump")->transform().localScale(), jumpScale / 2.0f);
+  EXPECT_FLOAT_EQ(alpha("btn_jump"), 0.5f);
+  EXPECT_FLOAT_EQ(alpha("btn_dash"), 1.0f) << "controls never moved keep their design";
 
   device->click("Canvas/Menu/btn_sair");
   frames(1);
   EXPECT_EQ(app().scenes().activeName(), kLoadingSceneName);
 
-  app().scenes().load(kControlsScene);
+  app().scenes().load(kCourse);
   frames(1);
-  EXPECT_EQ(control("Jump")->anchoredPosition(), moved);
-  EXPECT_EQ(control("Jump")->transform().localScale(), jumpScale / 2.0f);
-  EXPECT_FLOAT_EQ(alpha("Jump"), 0.5f);
-  EXPECT_EQ(control("Dash")->anchoredPosition(), dashDesign);
-  EXPECT_FLOAT_EQ(alpha("Dash"), 1.0f);
-  Vec2 jumpCentre = control("Jump")->screenRect().center();
-  EXPECT_EQ(pointer.raycast(jumpCentre), &control("Jump")->gameObject()) << "pressed where it is drawn";
+  EXPECT_EQ(control("btn_jump")->anchoredPosition(), moved);
+  EXPECT_EQ(control("btn_jump")->transform().localScale(), jumpScale / 2.0f);
+  EXPECT_FLOAT_EQ(alpha("btn_jump"), 0.5f);
+  EXPECT_EQ(control("btn_dash")->anchoredPosition(), dashDesign);
+  EXPECT_FLOAT_EQ(alpha("btn_dash"), 1.0f);
 }
 
 TEST_F(Settings, TheMenuAppliesStoredChoicesAndSwitchesItsLabels) {

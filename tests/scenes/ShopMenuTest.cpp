@@ -165,11 +165,16 @@ TEST_F(ShopMenu, CoinPackNinjaAnimationAndNicknameCard) {
   EXPECT_EQ(stored().money, 2510);
   EXPECT_EQ(stored().cash, 1050);
 
+  // The backend goes away right after the purchase: what was paid for is recorded anyway.
+  auto* client = d.app().findObjectOfType<teste>();
+  const std::string reachable = client->local;
   buy("btn_buyNinja");
+  client->local = "http://127.0.0.1:1/seg/cod/";  // nothing listens there
   EXPECT_TRUE(noticed("Parabéns|Você comprou animacão de Ninja"));
   d.settle(1.5);
-  EXPECT_EQ(stored().cash, 250) << "the record's reload does not bring the gems back";
-  EXPECT_TRUE(itemlist::owns(stored().effects, 3)) << stored().effects;
+  EXPECT_EQ(stored().cash, 250);
+  EXPECT_TRUE(itemlist::owns(stored().effects, 3)) << "recorded with the payment: " << stored().effects;
+  client->local = reachable;
   loja().updNinja();
   d.settle();
   EXPECT_EQ(stored().effects, "_3") << "recorded once";

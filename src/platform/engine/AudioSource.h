@@ -7,8 +7,17 @@
 
 namespace tarrow {
 
+class App;
+
 class AudioSource : public Playable {
  public:
+  /// Starts the clip whenever the source is enabled (a scene's music).
+  bool playOnAwake = false;
+
+  void OnEnable() override {
+    if (playOnAwake) play();
+  }
+
   const std::string& clip() const { return clip_; }
   void setClip(std::string clip) { clip_ = std::move(clip); }
   bool loop() const { return loop_; }
@@ -35,5 +44,9 @@ class AudioSource : public Playable {
   std::vector<std::string> oneShots_;
   std::vector<float> oneShotVolumes_;
 };
+
+/// The device's interface sounds (button clicks, countdown beeps, result jingles): one source
+/// on an object that lives through scene loads, made on first use.
+AudioSource& interfaceSounds(App& app);
 
 }  // namespace tarrow

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tarrow {
 
@@ -20,6 +21,12 @@ class Prefabs {
   const PrefabFactory* find(const std::string& name) const {
     auto it = factories_.find(name);
     return it == factories_.end() ? nullptr : &it->second;
+  }
+  /// Every registered name, sorted.
+  std::vector<std::string> names() const {
+    std::vector<std::string> all;
+    for (auto& [name, factory] : factories_) all.push_back(name);
+    return all;
   }
 
  private:

@@ -10,7 +10,9 @@
 #include "platform/engine/App.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/ParticleSystem.h"
+#include "platform/engine/MaterialPalette.h"
 #include "platform/engine/Renderer.h"
+#include "platform/engine/Sky.h"
 #include "platform/engine/TextFile.h"
 #include "platform/net/CountdownTimer.h"
 #include "platform/net/NetworkView.h"
@@ -301,8 +303,16 @@ ComponentTypes::ComponentTypes(App&) {
     r.set<std::string>("clip", [&](const std::string& v) { c.setClip(v); });
     r.set<bool>("loop", [&](bool v) { c.setLoop(v); });
     r.set<float>("volume", [&](float v) { c.setVolume(v); });
+    r("playOnAwake", c.playOnAwake);
   });
   add<ParticleSystem>("ParticleSystem", [](FieldReader& r, ParticleSystem& c) { r("playOnAwake", c.playOnAwake); });
+  add<Sky>("Sky", [](FieldReader& r, Sky& c) {
+    r("zenith", c.zenith);
+    r("horizon", c.horizon);
+    r("below", c.below);
+    r("fogStart", c.fogStart);
+    r("fogEnd", c.fogEnd);
+  });
   add<Rigidbody>("Rigidbody", [](FieldReader& r, Rigidbody& c) {
     r.set<float>("mass", [&](float v) { c.setMass(v); });
     r.set<bool>("kinematic", [&](bool v) { c.setKinematic(v); });
@@ -430,8 +440,13 @@ void addRenderer(GameObject& o, const json& entry, SceneFileBuild& build, const 
   FieldReader r(entry, build, where + " renderer");
   auto* renderer = o.addComponent<Renderer>();
   r.set<std::string>("mesh", [&](const std::string& v) { renderer->setMesh(v); });
-  r.set<std::string>("material", [&](const std::string& v) { renderer->material().name = v; });
-  r.set<Color>("color", [&](const Color& v) { renderer->material().color = v; });
+  // A palette material first, so the entry's own fields below change its look.
+  r.set<std::string>("material", [&](const std::string& v) {
+    if (const Material* look = build.app.shared<MaterialPalette>().find(v)) renderer->material() = *look;
+    renderer->material().name = v;
+  });
+  readMaterialFields(r, renderer->material());
+  r.set<std::string>("attachTo", [&](const std::string& v) { renderer->setAttachTo(v); });
   r.finish();
 }
 
@@ -688,6 +703,43 @@ SceneFileResult buildScene(App& app, const json& doc, const std::string& source)
 }
 
 }  // namespace
+
+void readMaterialFields(FieldReader& r, Material& m) {
+  r.set<Color>("color", [&](const Color& v) { m.color = v; });
+  r.set<std::string>("pattern", [&](const std::string& v) {
+    if (auto pattern = patternNamed(v)) m.pattern = *pattern;
+    else r.reject("pattern", "'" + v + "' is not one of " + patternNames());
+  });
+  r.set<Color>("patternColor", [&](const Color& v) { m.patternColor = v; });
+  r.set<float>("patternSize", [&](float v) { m.patternSize = std::max(v, 0.05f); });
+  r.set<float>("emission", [&](float v) { m.emission = std::clamp(v, 0.0f, 1.0f); });
+  r.set<float>("shininess", [&](float v) { m.shininess = std::clamp(v, 0.0f, 1.0f); });
+}
+
+std::map<std::string, Material> loadMaterialPaletteFile(App& app, const std::filesystem::path& file, std::string& error) {
+  std::map<std::string, Material> out;
+  SceneFileBuild build(app, file.string());
+  auto text = readTextFile(file);
+  json doc = text ? json::parse(*text, nullptr, false) : json();
+  if (!text) build.fail("cannot be read");
+  else if (doc.is_discarded() || !doc.is_object()) build.fail("not a JSON object of materials by name");
+  else
+    for (auto& [name, entry] : doc.items()) {
+      if (!entry.is_object()) {
+        build.fail("material '" + name + "': expected an object");
+        break;
+      }
+      Material m;
+      m.name = name;
+      FieldReader r(entry, build, "material '" + name + "'");
+      readMaterialFields(r, m);
+      r.finish();
+      if (!build.error.empty()) break;
+      out.emplace(name, m);
+    }
+  error = build.error;
+  return out;
+}
 
 SceneFileResult loadSceneText(App& app, const std::string& text, const std::string& source) {
   json doc = json::parse(text, nullptr, false);

@@ -115,6 +115,8 @@ class FieldReader {
   }
 
   bool has(const char* key) const;
+  /// Fails the load on a value of the right kind that is not allowed (a pattern name).
+  void reject(const char* key, const std::string& why) { fail(key, why); }
   bool ok() const { return ok_; }
   /// Reports a value of the right kind that the field cannot take.
   void invalid(const std::string& key, const std::string& why) { fail(key, why); }
@@ -176,5 +178,14 @@ struct SceneFileResult {
 SceneFileResult loadSceneFile(App& app, const std::filesystem::path& file);
 /// The same from text already read; `source` names it in messages.
 SceneFileResult loadSceneText(App& app, const std::string& text, const std::string& source);
+
+struct Material;
+
+/// The look fields of a material entry ("color", "pattern", "patternColor", "patternSize",
+/// "emission", "shininess"), as a renderer entry and the material palette write them.
+void readMaterialFields(FieldReader& r, Material& m);
+/// Reads a material palette file: an object of materials by name, each entry read as above;
+/// empty `error` on success.
+std::map<std::string, Material> loadMaterialPaletteFile(App& app, const std::filesystem::path& file, std::string& error);
 
 }  // namespace tarrow

@@ -98,16 +98,30 @@ void NetworkView::sendCall(const std::string& method, CallTarget target, std::ve
   client().sendCall(*this, method, target, std::move(args));
 }
 
+bool NetworkView::permits(CallSender from, const CallInfo& info) const {
+  if (info.sender == 0) return false;
+  switch (from) {
+    case CallSender::Owner: return info.sender == ownerActor();
+    case CallSender::Master: return info.fromMaster;
+  }
+  return false;
+}
+
 void NetworkView::receiveCall(const std::string& method, const std::vector<Value>& args, const CallInfo& info) {
   auto it = handlers_.find(method);
   if (it == handlers_.end()) {
     app().log().warningf("call '{}' has no handler on view {} ('{}')", method, viewId_, gameObject().name());
     return;
   }
+  if (!permits(it->second.from, info)) {
+    app().log().warningf("call '{}' on view {} ('{}') from actor {} dropped: only the {} makes it", method, viewId_,
+                         gameObject().name(), info.sender, it->second.from == CallSender::Master ? "master" : "owner");
+    return;
+  }
   CallInfo previous = current_;
   current_ = info;
   std::string error;
-  CallInvoker invoker = it->second;  // the handler may replace itself
+  CallInvoker invoker = it->second.run;  // the handler may replace itself
   if (!invoker(args, error))
     app().log().errorf("call '{}' on view {} not run: {}", method, viewId_, error);
   current_ = previous;

@@ -4,8 +4,12 @@
 // objects placed in a scene are given a fixed id (1–999) by the scene and belong to the
 // master client.
 //
-//   view->onCall("SendEmoji", [this](int32_t id, Vec3 pos) { showEmoji(id, pos); });
+//   view->onCall("SendEmoji", CallSender::Owner, [this](int32_t id, Vec3 pos) { showEmoji(id, pos); });
 //   view->call("SendEmoji", CallTarget::All, int32_t(3), position);
+//
+// Every handler names who may make its call. The server stamps each call with its sender, so
+// a call from anyone else is dropped here, on every receiving device, before any handler runs:
+// a modified client cannot finish, rename or end a match for another member.
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +24,12 @@
 namespace tarrow::net {
 
 class RoomClient;
+
+/// Who may make a remote call.
+enum class CallSender {
+  Owner,   ///< the actor whose device writes the object's stream (the master for scene objects)
+  Master,  ///< the room's master client as the call is handled
+};
 
 /// Who sent the call being handled, and when.
 struct CallInfo {
@@ -51,23 +61,25 @@ class NetworkView : public Component {
   void call(const std::string& method, CallTarget target, const A&... args) {
     sendCall(method, target, std::vector<Value>{toValue(args)...});
   }
-  /// A handler taking the call's arguments with their exact wire types.
+  /// A handler taking the call's arguments with their exact wire types; it runs only for
+  /// calls made by `from`.
   template <class F>
-  void onCall(const std::string& method, F handler) {
-    handlers_[method] = CallSignature<F>::invoker(std::move(handler));
+  void onCall(const std::string& method, CallSender from, F handler) {
+    handlers_[method] = Handler{from, CallSignature<F>::invoker(std::move(handler))};
   }
   /// A member handler that runs only while its component exists.
   template <class C, class... A>
-  void onCall(const std::string& method, C* component, void (C::*fn)(A...)) {
+  void onCall(const std::string& method, CallSender from, C* component, void (C::*fn)(A...)) {
     Ref<C> ref(component);
-    handlers_[method] = makeInvoker<A...>([ref, fn](A... args) {
-      if (C* c = ref.get()) (c->*fn)(args...);
-    });
+    handlers_[method] = Handler{from, makeInvoker<A...>([ref, fn](A... args) {
+                                  if (C* c = ref.get()) (c->*fn)(args...);
+                                })};
   }
+  /// Whether `info`'s sender may make a call that `from` names.
+  bool permits(CallSender from, const CallInfo& info) const;
   /// Valid inside a call handler.
   const CallInfo& currentCall() const { return current_; }
-  /// Inside a call handler: whether the master client sent it. Calls only the master may
-  /// make check this and ignore anyone else's.
+  /// Inside a call handler: whether the master client sent it.
   bool sentByMaster() const { return current_.fromMaster; }
 
   void Awake() override;
@@ -92,7 +104,11 @@ class NetworkView : public Component {
   bool registered_ = false;
   bool observersChosen_ = false;
   std::vector<std::pair<Ref<Component>, NetworkObserver*>> observers_;
-  std::map<std::string, CallInvoker> handlers_;
+  struct Handler {
+    CallSender from = CallSender::Owner;
+    CallInvoker run;
+  };
+  std::map<std::string, Handler> handlers_;
   CallInfo current_;
 };
 

@@ -34,6 +34,10 @@ class RoomCallbacks {
   virtual void onMasterSwitched(const Player& newMaster) {}
   virtual void onRoomPropertiesChanged(const PropertyMap& changes) {}
   virtual void onPlayerPropertiesChanged(const Player& player, const PropertyMap& changes) {}
+  /// The server refused one of this client's property writes; `changes` is what it asked
+  /// for (room properties when `roomProperties`, else its own player's).
+  virtual void onSetPropertiesFailed(const PropertyMap& changes, bool roomProperties, FailureCode code,
+                                     const std::string& message) {}
   virtual void onFriendList(const std::vector<FriendInfo>& friends) {}
   /// Sent after joining and whenever a player enters or leaves.
   virtual void onPlayerNumbersChanged() {}

@@ -554,9 +554,12 @@ void RoomClient::handle(down::Refused& m) {
   app_.log().warningf("room server refused: {}", m.message);
   bool joining = state_ == ClientState::Joining;
   switch (m.operation) {
-    case Operation::SetProperties:
+    case Operation::SetProperties: {
+      OwnWrite refused = ownWrites_.empty() ? OwnWrite{} : ownWrites_.front();
       answerOwnWrite();
+      notify([&](RoomCallbacks& c) { c.onSetPropertiesFailed(refused.changes, refused.room, m.code, m.message); });
       break;
+    }
     case Operation::CreateRoom:
     case Operation::JoinRoom:
     case Operation::JoinRandomRoom:

@@ -11,6 +11,7 @@
 #include "platform/kit/TouchInput.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/render/CharacterFigure.h"
 #include "platform/render/GlHeaders.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/WidgetPainter.h"
@@ -34,49 +35,32 @@ std::string DesktopShell::open(const WindowOptions& options) {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;  // panel places come from the layout, not from a file
-  RichFonts fonts = loadFonts();
+  painter_ = std::make_unique<WidgetPainter>();
+  // The look (faces, palette, art) is content: a broken style file stops the window opening.
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  if (std::string error = painter_->load(app_.assetsDir(), atlas); !error.empty()) {
+    painter_.reset();
+    ImGui::DestroyContext();
+    return error;
+  }
+  for (const std::string& fault : painter_->artFaults()) app_.log().warningf("art not used: {}", fault);
+  atlas.Build();
+  painter_->atlasBuilt(atlas);
   ImGui::StyleColorsDark();
-  ImGui::GetStyle().WindowRounding = 6.0f;
-  ImGui::GetStyle().FrameRounding = 4.0f;
   // Installed after the window's own callbacks, ImGui calls them on after itself.
   ImGui_ImplGlfw_InitForOpenGL(window_.handle(), true);
   ImGui_ImplOpenGL3_Init("#version 330 core");
   imgui_ = true;
   scene_ = std::make_unique<SceneRenderer>();
-  painter_ = std::make_unique<WidgetPainter>();
-  painter_->setFonts(fonts);
+  poser_ = std::make_unique<CharacterPoser>();
   window_.onFocus = [this](bool focused) { app_.setFocus(focused); };
+  window_.onFunctionKey = [this](int number) {
+    if (number == kInspectorKey) painter_->toggleInspector();
+  };
   renderHook_ = app_.addHook(FramePhase::Render, [this] { render(); });
   app_.log().infof("window open: {}x{}, {}", options.width, options.height,
                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   return {};
-}
-
-RichFonts DesktopShell::loadFonts() {
-  // Faces from the settings ("window.font", "window.boldFont"), each rasterised at a reading
-  // size and a headline size; ImGui's own font stands in for a face that cannot be read.
-  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-  auto load = [&](const std::string& key, float pixels) -> ImFont* {
-    std::string file = app_.config().get(key);
-    if (file.empty()) return nullptr;
-    if (!std::filesystem::exists(file)) {
-      app_.log().warningf("font '{}' ({}) is missing; using the built-in one", file, key);
-      return nullptr;
-    }
-    return atlas.AddFontFromFileTTF(file.c_str(), pixels);
-  };
-  RichFonts fonts;
-  fonts.regular = load("window.font", kReadingPixels);
-  if (!fonts.regular) {
-    atlas.AddFontDefault();
-    return fonts;
-  }
-  fonts.bold = load("window.boldFont", kReadingPixels);
-  fonts.large = load("window.font", kHeadlinePixels);
-  fonts.largeBold = load("window.boldFont", kHeadlinePixels);
-  fonts.largeFrom = (kReadingPixels + kHeadlinePixels) * 0.5f;
-  ImGui::GetIO().FontDefault = fonts.regular;
-  return fonts;
 }
 
 void DesktopShell::frame() {
@@ -111,11 +95,17 @@ void DesktopShell::render() {
   window_.framebufferSize(width, height);
   if (width <= 0 || height <= 0) return;  // minimised
   Vec2 windowSize = window_.windowSize();
-  auto items = collectDrawItems(app_.world());
+  auto items = collectDrawItems(app_.world(), poser_.get(), app_.time());
   CameraPose camera = findCamera(app_, items);
   Mat4 view = viewProjection(camera, static_cast<float>(width) / static_cast<float>(height));
-  stats_.sceneDrawCalls =
-      scene_->draw(items, view, findSun(app_), camera.background.value_or(SceneRenderer::kClearColor), width, height);
+  FrameLook look{.viewProjection = view,
+                 .eye = camera.position,
+                 .sun = findSun(app_),
+                 .sky = findSky(app_, camera.background),
+                 .seconds = static_cast<float>(app_.time())};
+  SceneRenderer::Counts drawn = scene_->draw(items, contactShadows(app_, items), look, width, height);
+  stats_.sceneDrawCalls = drawn.calls;
+  stats_.sceneShapes = drawn.shapes;
 
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplGlfw_NewFrame();

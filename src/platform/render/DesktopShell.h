@@ -4,7 +4,7 @@
 // EventSystem, screen canvases sized to the window) and the widget operations queued by the
 // last frame, then
 // the App's own frame, whose render phase draws the 3-D view, the widget tree and the
-// nameplates; then the swap. run() paces frames on the App's real-time clock at the
+// nameplates (F1 shows the developer's inspector over them); then the swap. run() paces frames on the App's real-time clock at the
 // display's rate until the window closes or the game quits.
 #include <atomic>
 #include <chrono>
@@ -26,9 +26,11 @@ class App;
 namespace tarrow::render {
 
 class SceneRenderer;
+class CharacterPoser;
 
 struct FrameStats {
-  int sceneDrawCalls = 0;      ///< shapes drawn in the 3-D view
+  int sceneDrawCalls = 0;      ///< draw calls of the 3-D view: sky, shapes and shadows
+  int sceneShapes = 0;         ///< shapes drawn in the 3-D view
   int interfaceDrawCalls = 0;  ///< ImGui draw commands (panels, texts, nameplates)
   double cpuMilliseconds = 0;  ///< events, input and the App's frame, drawing submitted
   uint64_t frames = 0;         ///< frames drawn so far
@@ -71,11 +73,11 @@ class DesktopShell {
   KeyboardMouseInput& input() { return input_; }
   const FrameStats& stats() const { return stats_; }
   const WidgetPainter& painter() const { return *painter_; }
+  WidgetPainter& painter() { return *painter_; }
 
  private:
   void render();
-  RichFonts loadFonts();
-  static constexpr float kReadingPixels = 15.0f, kHeadlinePixels = 44.0f;
+  static constexpr int kInspectorKey = 1;  ///< F1 lays the developer's inspector over the screens
   void deliverPointer(const Vec2& windowSize);
 
   static constexpr int kMousePointer = 0;  ///< the EventSystem pointer the left button is
@@ -84,6 +86,7 @@ class DesktopShell {
   KeyboardMouseInput input_;
   Window window_{input_};
   std::unique_ptr<SceneRenderer> scene_;
+  std::unique_ptr<CharacterPoser> poser_;
   std::unique_ptr<WidgetPainter> painter_;
   bool imgui_ = false;
   int renderHook_ = 0;

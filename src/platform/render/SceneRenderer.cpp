@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/render/GlHeaders.h"
@@ -17,26 +18,134 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uViewProjection;
 uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform vec3 uSize;
 out vec3 vNormal;
+out vec3 vWorld;
+out vec3 vLocal;
+out vec3 vLocalNormal;
+out vec3 vUnit;
 void main() {
-  vNormal = mat3(transpose(inverse(uModel))) * aNormal;
-  gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vLocal = aPosition * uSize;
+  vLocalNormal = aNormal;
+  vUnit = aPosition;
+  gl_Position = uViewProjection * world;
 }
 )";
 
+// Patterns are laid on the face's own plane in tiles of uPatternSize world units, with edges
+// softened by the screen-space rate of change so far tiles do not shimmer.
 const char* kFragmentShader = R"(#version 330 core
 in vec3 vNormal;
+in vec3 vWorld;
+in vec3 vLocal;
+in vec3 vLocalNormal;
+in vec3 vUnit;
 uniform vec4 uColor;
+uniform vec4 uPatternColor;
+uniform int uPattern;
+uniform float uPatternSize;
+uniform float uEmission;
+uniform float uShininess;
 uniform vec3 uLight;
 uniform vec3 uLightColor;
+uniform vec3 uEye;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uBelow;
+uniform vec2 uFog;
+uniform float uSeconds;
+uniform int uSoftDisc;
+out vec4 fragColor;
+
+float band(float x, float fill) {
+  float w = fwidth(x) + 1e-4;
+  return clamp((fill * 0.5 - abs(fract(x) - 0.5)) / w + 0.5, 0.0, 1.0);
+}
+
+float patternMask() {
+  vec3 an = abs(vLocalNormal);
+  bool top = an.y >= max(an.x, an.z);
+  vec2 uv = top ? vLocal.xz : (an.x >= an.z ? vLocal.zy : vLocal.xy);
+  uv /= uPatternSize;
+  if (uPattern == 1) {
+    float a = band(uv.x, 0.5), b = band(uv.y, 0.5);
+    return a + b - 2.0 * a * b;
+  }
+  if (uPattern == 2) return band((uv.x + uv.y) * 0.5, 0.5);
+  if (uPattern == 3) {
+    if (!top) return 0.0;
+    return band((vLocal.z + abs(vLocal.x)) / uPatternSize * 0.5, 0.45);
+  }
+  if (uPattern == 4) {
+    vec2 f = fract(uv) - 0.5;
+    float w = length(fwidth(uv)) + 1e-4;
+    return clamp((0.28 - length(f)) / w + 0.5, 0.0, 1.0);
+  }
+  if (uPattern == 5) return max(band(uv.x + 0.5, 0.08), band(uv.y + 0.5, 0.08));
+  return 0.0;
+}
+
+void main() {
+  float marked = patternMask() * uPatternColor.a;
+  vec3 base = mix(uColor.rgb, uPatternColor.rgb, marked);
+  vec3 n = normalize(vNormal);
+  vec3 toLight = -normalize(uLight);
+  vec3 toEye = normalize(uEye - vWorld);
+  float direct = max(dot(n, toLight), 0.0);
+  float hemi = 0.5 + 0.5 * n.y;
+  vec3 ambient = mix(vec3(0.30, 0.27, 0.27) + 0.10 * uBelow, vec3(0.36, 0.38, 0.42) + 0.12 * uZenith, hemi);
+  vec3 lit = base * (ambient + 0.72 * direct * uLightColor);
+  float gloss = mix(10.0, 90.0, uShininess);
+  float spec = pow(max(dot(n, normalize(toLight + toEye)), 0.0), gloss) * uShininess * direct;
+  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * uShininess;
+  lit += uLightColor * spec * 0.9 + uHorizon * rim * 0.35;
+  float pulse = 0.88 + 0.12 * sin(uSeconds * 2.3 + dot(vWorld, vec3(0.45, 0.2, 0.35)));
+  lit = mix(lit, base * 1.2 * pulse, uEmission);
+  // A see-through surface is solid where its pattern is (glass frames, arrows painted on nothing).
+  float alpha = clamp(mix(uColor.a, 1.0, marked) + rim * 0.4, 0.0, 1.0);
+  if (uSoftDisc == 1) {
+    float r = length(vUnit.xz) * 2.0;
+    alpha = uColor.a * (1.0 - smoothstep(0.25, 1.0, r));
+    lit = uColor.rgb;
+  }
+  float d = length(vWorld - uEye);
+  float fog = clamp((d - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
+  fog = fog * fog * (3.0 - 2.0 * fog) * (1.0 - 0.6 * uEmission);
+  fragColor = vec4(mix(lit, uHorizon, fog), alpha);
+}
+)";
+
+// A triangle over the whole screen; each pixel looks up its view direction in the gradient.
+const char* kSkyVertexShader = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 0.999, 1.0);
+}
+)";
+
+const char* kSkyFragmentShader = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInverse;
+uniform vec3 uEye;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uBelow;
+uniform vec3 uLight;
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  // Two-sided: a mirrored object (negative scale) is lit the same.
-  float direct = abs(dot(n, -uLight));
-  float sky = 0.5 + 0.5 * n.y;
-  vec3 lit = uColor.rgb * (vec3(0.30 + 0.15 * sky) + 0.60 * direct * uLightColor);
-  fragColor = vec4(lit, uColor.a);
+  vec4 far = uInverse * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uEye);
+  float up = dir.y;
+  vec3 sky = up >= 0.0 ? mix(uHorizon, uZenith, pow(up, 0.55)) : mix(uHorizon, uBelow, pow(-up, 0.45));
+  float sun = max(dot(dir, -normalize(uLight)), 0.0);
+  sky += vec3(1.0, 0.93, 0.75) * (pow(sun, 600.0) * 0.9 + pow(sun, 12.0) * 0.12) * step(0.0, up + 0.05);
+  fragColor = vec4(sky, 1.0);
 }
 )";
 
@@ -54,21 +163,36 @@ unsigned compile(GLenum kind, const char* source) {
   return shader;
 }
 
+unsigned link(const char* vertex, const char* fragment) {
+  GLuint vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  return program;
+}
+
+void setColour(int location, const Color& c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
+void setRgb(int location, const Color& c) { glUniform3f(location, c.r, c.g, c.b); }
+
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
-  GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader), fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  uViewProjection_ = glGetUniformLocation(program_, "uViewProjection");
-  uModel_ = glGetUniformLocation(program_, "uModel");
-  uColor_ = glGetUniformLocation(program_, "uColor");
-  uLight_ = glGetUniformLocation(program_, "uLight");
-  uLightColor_ = glGetUniformLocation(program_, "uLightColor");
+  program_ = link(kVertexShader, kFragmentShader);
+  auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
+  u_ = {at("uViewProjection"), at("uModel"), at("uNormalMatrix"), at("uSize"), at("uColor"), at("uPatternColor"),
+        at("uPattern"), at("uPatternSize"), at("uEmission"), at("uShininess"), at("uLight"), at("uLightColor"),
+        at("uEye"), at("uZenith"), at("uHorizon"), at("uBelow"), at("uFog"), at("uSeconds"), at("uSoftDisc")};
+  skyProgram_ = link(kSkyVertexShader, kSkyFragmentShader);
+  uSkyInverse_ = glGetUniformLocation(skyProgram_, "uInverse");
+  uSkyEye_ = glGetUniformLocation(skyProgram_, "uEye");
+  uSkyZenith_ = glGetUniformLocation(skyProgram_, "uZenith");
+  uSkyHorizon_ = glGetUniformLocation(skyProgram_, "uHorizon");
+  uSkyBelow_ = glGetUniformLocation(skyProgram_, "uBelow");
+  uSkyLight_ = glGetUniformLocation(skyProgram_, "uLight");
+  glGenVertexArrays(1, &emptyVao_);
   cube_ = upload(cubeMesh());
   sphere_ = upload(sphereMesh());
 }
@@ -82,7 +206,9 @@ SceneRenderer::~SceneRenderer() {
   release(cube_);
   release(sphere_);
   for (auto& [aspect, mesh] : capsules_) release(mesh);
+  glDeleteVertexArrays(1, &emptyVao_);
   glDeleteProgram(program_);
+  glDeleteProgram(skyProgram_);
 }
 
 SceneRenderer::Mesh SceneRenderer::upload(const MeshData& data) {
@@ -120,33 +246,107 @@ const SceneRenderer::Mesh& SceneRenderer::capsule(float aspect) {
   return it->second;
 }
 
-int SceneRenderer::draw(const std::vector<DrawItem>& items, const Mat4& viewProjection, const Sun& sun,
-                        const Color& background, int framebufferWidth, int framebufferHeight) {
+const SceneRenderer::Mesh& SceneRenderer::meshOf(const DrawItem& item) {
+  return item.shape == Shape::Box ? cube_ : item.shape == Shape::Sphere ? sphere_ : capsule(item.capsuleAspect);
+}
+
+void SceneRenderer::drawItem(const DrawItem& item) {
+  const Mesh& mesh = meshOf(item);
+  glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
+  glUniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(item.model));
+  glUniformMatrix3fv(u_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  glUniform3f(u_.size, item.size.x, item.size.y, item.size.z);
+  const Surface& s = item.surface;
+  setColour(u_.color, item.color);
+  setColour(u_.patternColor, s.patternColor);
+  glUniform1i(u_.pattern, static_cast<int>(s.pattern));
+  glUniform1f(u_.patternSize, s.patternSize);
+  glUniform1f(u_.emission, s.emission);
+  glUniform1f(u_.shininess, s.shininess);
+  glBindVertexArray(mesh.vao);
+  glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void SceneRenderer::drawSky(const FrameLook& look) {
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glUseProgram(skyProgram_);
+  Mat4 inverse = glm::inverse(look.viewProjection);
+  glUniformMatrix4fv(uSkyInverse_, 1, GL_FALSE, glm::value_ptr(inverse));
+  glUniform3f(uSkyEye_, look.eye.x, look.eye.y, look.eye.z);
+  setRgb(uSkyZenith_, look.sky.zenith);
+  setRgb(uSkyHorizon_, look.sky.horizon);
+  setRgb(uSkyBelow_, look.sky.below);
+  glUniform3f(uSkyLight_, look.sun.direction.x, look.sun.direction.y, look.sun.direction.z);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+}
+
+SceneRenderer::Counts SceneRenderer::draw(const std::vector<DrawItem>& items, const std::vector<ContactShadow>& shadows,
+                        const FrameLook& look, int framebufferWidth, int framebufferHeight) {
   glViewport(0, 0, framebufferWidth, framebufferHeight);
-  glClearColor(background.r, background.g, background.b, 1.0f);
+  glClearColor(look.sky.horizon.r, look.sky.horizon.g, look.sky.horizon.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  drawSky(look);
+  Counts counts{.calls = 1};
+
+  glEnable(GL_DEPTH_TEST);
   glUseProgram(program_);
-  glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3f(uLight_, sun.direction.x, sun.direction.y, sun.direction.z);
-  glUniform3f(uLightColor_, sun.color.x, sun.color.y, sun.color.z);
-  int calls = 0;
+  glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, glm::value_ptr(look.viewProjection));
+  glUniform3f(u_.light, look.sun.direction.x, look.sun.direction.y, look.sun.direction.z);
+  glUniform3f(u_.lightColor, look.sun.color.x, look.sun.color.y, look.sun.color.z);
+  glUniform3f(u_.eye, look.eye.x, look.eye.y, look.eye.z);
+  setRgb(u_.zenith, look.sky.zenith);
+  setRgb(u_.horizon, look.sky.horizon);
+  setRgb(u_.below, look.sky.below);
+  glUniform2f(u_.fog, look.sky.fogStart, look.sky.fogEnd);
+  glUniform1f(u_.seconds, look.seconds);
+  glUniform1i(u_.softDisc, 0);
+
+  std::vector<const DrawItem*> seeThrough;
   for (const DrawItem& item : items) {
-    if (item.color.a <= 0.0f) continue;
-    const Mesh& mesh = item.shape == Shape::Box ? cube_ : item.shape == Shape::Sphere ? sphere_ : capsule(item.capsuleAspect);
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(item.model));
-    glUniform4f(uColor_, item.color.r, item.color.g, item.color.b, item.color.a);
-    glBindVertexArray(mesh.vao);
-    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-    ++calls;
+    if (!item.visible()) continue;
+    if (item.seeThrough()) {
+      seeThrough.push_back(&item);
+      continue;
+    }
+    drawItem(item);
+    ++counts.shapes;
   }
+
+  // Shadows lie on what is drawn, slightly lifted towards the eye so they never flicker into it.
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-2.0f, -2.0f);
+  glUniform1i(u_.softDisc, 1);
+  for (const ContactShadow& shadow : shadows) {
+    DrawItem disc;
+    disc.model = glm::scale(glm::translate(Mat4(1.0f), shadow.point + Vec3(0.0f, 0.02f, 0.0f)),
+                            Vec3(shadow.radius * 2.0f, 0.01f, shadow.radius * 2.0f));
+    disc.color = {0.05f, 0.05f, 0.10f, shadow.strength};
+    drawItem(disc);
+    ++counts.shadows;
+  }
+  glUniform1i(u_.softDisc, 0);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+
+  // See-through things from far to near, over everything solid.
+  auto distance = [&](const DrawItem* i) { return glm::length(Vec3(i->model[3]) - look.eye); };
+  std::sort(seeThrough.begin(), seeThrough.end(), [&](auto* a, auto* b) { return distance(a) > distance(b); });
+  for (const DrawItem* item : seeThrough) {
+    drawItem(*item);
+    ++counts.shapes;
+  }
+  glDepthMask(GL_TRUE);
   glBindVertexArray(0);
   glUseProgram(0);
   glDisable(GL_DEPTH_TEST);
-  return calls;
+  counts.calls += counts.shapes + counts.shadows;
+  return counts;
 }
 
 }  // namespace tarrow::render

@@ -1,6 +1,8 @@
 #pragma once
-// Draws the draw items of a SceneView with OpenGL: lit, flat-coloured unit shapes under one
-// directional light. Needs a current GL 3.3 context for its whole life.
+// Draws the draw items of a SceneView with OpenGL: a sky gradient behind everything, solid
+// things lit by the sun with their patterns, glow and gloss, soft contact shadows on the
+// ground, then see-through things from far to near, all fading into the horizon with
+// distance. Needs a current GL 3.3 context for its whole life.
 #include <map>
 #include <memory>
 #include <vector>
@@ -11,18 +13,32 @@ namespace tarrow::render {
 
 struct MeshData;
 
+/// Everything about a frame that is not a draw item.
+struct FrameLook {
+  Mat4 viewProjection{1.0f};
+  Vec3 eye{0.0f};
+  Sun sun;
+  SkyLook sky;
+  float seconds = 0;  ///< game time: glowing things pulse by it
+};
+
 class SceneRenderer {
  public:
-  static constexpr Color kClearColor{0.47f, 0.70f, 0.92f, 1.0f};  ///< the sky, when no Camera gives one
+  /// The horizon of the default sky: what the frame shows where nothing is drawn at eye height.
+  static constexpr Color kClearColor{0.78f, 0.88f, 0.97f, 1.0f};
 
   SceneRenderer();
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  /// Clears the frame to the background and draws every item lit by the sun; returns the
-  /// draw calls it made.
-  int draw(const std::vector<DrawItem>& items, const Mat4& viewProjection, const Sun& sun, const Color& background,
+  struct Counts {
+    int shapes = 0;   ///< draw items drawn
+    int shadows = 0;  ///< contact shadows drawn
+    int calls = 0;    ///< every draw call, the sky's included
+  };
+  /// Clears the frame, draws the sky, the items and the shadows.
+  Counts draw(const std::vector<DrawItem>& items, const std::vector<ContactShadow>& shadows, const FrameLook& look,
            int framebufferWidth, int framebufferHeight);
 
  private:
@@ -30,11 +46,20 @@ class SceneRenderer {
     unsigned vao = 0, vbo = 0, ebo = 0;
     int indexCount = 0;
   };
+  struct Uniforms {
+    int viewProjection = -1, model = -1, normalMatrix = -1, size = -1, color = -1, patternColor = -1, pattern = -1,
+        patternSize = -1, emission = -1, shininess = -1, light = -1, lightColor = -1, eye = -1, zenith = -1,
+        horizon = -1, below = -1, fog = -1, seconds = -1, softDisc = -1;
+  };
   Mesh upload(const MeshData& data);
   const Mesh& capsule(float aspect);
+  const Mesh& meshOf(const DrawItem& item);
+  void drawItem(const DrawItem& item);
+  void drawSky(const FrameLook& look);
 
-  unsigned program_ = 0;
-  int uViewProjection_ = -1, uModel_ = -1, uColor_ = -1, uLight_ = -1, uLightColor_ = -1;
+  unsigned program_ = 0, skyProgram_ = 0, emptyVao_ = 0;
+  Uniforms u_;
+  int uSkyInverse_ = -1, uSkyEye_ = -1, uSkyZenith_ = -1, uSkyHorizon_ = -1, uSkyBelow_ = -1, uSkyLight_ = -1;
   Mesh cube_, sphere_;
   std::map<int, Mesh> capsules_;  // by aspect in twentieths
 };

@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/App.h"
+#include "platform/engine/Animator.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Light.h"
 #include "platform/engine/Renderer.h"
+#include "platform/engine/Sky.h"
 #include "platform/kit/FollowCamera.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/CharacterFigure.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 
 namespace tarrow::render {
@@ -28,9 +34,8 @@ Mat4 objectMatrix(const GameObject& o) {
   return glm::translate(Mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
 }
 
-// A stand-in character ("character" mesh) is the movement kit actor's default capsule
-// standing on the object's origin, so a model at a character's feet is drawn around its body.
-constexpr float kCharacterRadius = 0.4f, kCharacterHeight = 1.8f;
+/// A character copy of this material is a dissolve shell (ice or fire), not a figure.
+constexpr const char* kShellMaterial = "dissolve";
 
 void capsuleShape(const Mat4& base, const Vec3& scale, float radius, float height, const Vec3& center, DrawItem& item) {
   float width = 2.0f * radius * std::max(std::abs(scale.x), std::abs(scale.z));
@@ -38,6 +43,7 @@ void capsuleShape(const Mat4& base, const Vec3& scale, float radius, float heigh
   item.shape = Shape::Capsule;
   item.capsuleAspect = width > 0.0f ? std::max(1.0f, tall / width) : 1.0f;
   item.model = glm::scale(glm::translate(base, center * scale), Vec3(width));
+  item.size = Vec3(width);
 }
 
 // The shape of an object: its renderer's mesh when it names one, else its collider, else a
@@ -59,6 +65,7 @@ void shapeObject(const GameObject& o, const Renderer& renderer, DrawItem& item) 
     float s = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
     item.shape = Shape::Sphere;
     item.model = glm::scale(glm::translate(base, center * scale), Vec3(2.0f * radius * s));
+    item.size = Vec3(2.0f * radius * s);
     return;
   }
   if (wantsCapsule) {
@@ -66,31 +73,99 @@ void shapeObject(const GameObject& o, const Renderer& renderer, DrawItem& item) 
                  capsule ? capsule->center() : Vec3(0.0f), item);
     return;
   }
-  if (mesh == "character") {
-    capsuleShape(base, scale, kCharacterRadius, kCharacterHeight, Vec3(0.0f, kCharacterHeight / 2.0f, 0.0f), item);
-    return;
-  }
   bool boxShape = mesh.empty() || mesh == "cube" || mesh == "box";
   Vec3 size = box && boxShape ? box->size() : Vec3(1.0f);
   Vec3 center = box && boxShape ? box->center() : Vec3(0.0f);
   item.shape = Shape::Box;
   item.model = glm::scale(glm::translate(base, center * scale), size * scale);
+  item.size = glm::abs(size * scale);
+}
+
+// A part attached to a character moves with the posed part of the nearest character above it.
+void attach(const GameObject& o, const std::string& part, const std::map<const GameObject*, Pose>& poses, DrawItem& item) {
+  for (const GameObject* up = o.transform().parent(); up; up = up->transform().parent()) {
+    auto it = poses.find(up);
+    if (it == poses.end()) continue;
+    auto moved = attachment(it->second, part);
+    if (!moved) return;
+    Mat4 toWorld = objectMatrix(*up);
+    item.model = toWorld * *moved * glm::inverse(toWorld) * item.model;
+    return;
+  }
 }
 
 }  // namespace
 
-std::vector<DrawItem> collectDrawItems(const World& world) {
+std::vector<DrawItem> collectDrawItems(const World& world, CharacterPoser* poser, double seconds) {
   std::vector<DrawItem> items;
-  for (Renderer* r : world.findObjectsOfType<Renderer>()) {
+  auto renderers = world.findObjectsOfType<Renderer>();
+  // Characters first: their poses move the parts attached to them.
+  std::map<const GameObject*, Pose> poses;
+  for (Renderer* r : renderers) {
     const GameObject& o = r->gameObject();
-    if (o.isDestroyed() || r->isDestroyed()) continue;
+    if (o.isDestroyed() || r->isDestroyed() || lower(r->mesh()) != "character") continue;
+    const Animator* animator = o.getComponent<Animator>();
+    Pose pose = poser ? poseFor(poser->update(o, animator, seconds)) : poseFor(PoseInput{});
+    poses.emplace(&o, pose);
+    Mat4 toWorld = glm::scale(objectMatrix(o), o.transform().lossyScale());
+    if (r->material().name == kShellMaterial)
+      appendShell(pose, toWorld, r->material().color, r->material().getFloat("_Cutoff"), &o, items);
+    else appendFigure(pose, toWorld, r->material().color, &o, items);
+  }
+  if (poser) poser->sweep();
+  for (Renderer* r : renderers) {
+    const GameObject& o = r->gameObject();
+    if (o.isDestroyed() || r->isDestroyed() || poses.count(&o)) continue;
     DrawItem item;
     item.color = r->material().color;
+    item.surface = Surface::of(r->material());
     item.object = &o;
     shapeObject(o, *r, item);
+    if (!r->attachTo().empty()) attach(o, r->attachTo(), poses, item);
     items.push_back(item);
   }
   return items;
+}
+
+std::vector<ContactShadow> contactShadows(App& app, const std::vector<DrawItem>& items) {
+  constexpr float kReach = 30.0f, kFadeHeight = 12.0f, kLift = 0.3f;
+  struct Caster {
+    const Rigidbody* body;
+    float halfWidth;
+  };
+  std::vector<Caster> casters;
+  for (const DrawItem& item : items) {
+    if (!item.object || item.seeThrough()) continue;
+    const Rigidbody* body = item.object->getComponentInParent<Rigidbody>();
+    if (!body) continue;
+    Vec3 x(item.model[0]), z(item.model[2]);
+    float half = 0.5f * std::max(glm::length(x), glm::length(z));
+    auto it = std::find_if(casters.begin(), casters.end(), [&](const Caster& c) { return c.body == body; });
+    if (it == casters.end()) casters.push_back({body, half});
+    else it->halfWidth = std::max(it->halfWidth, half);
+  }
+  std::vector<ContactShadow> shadows;
+  PhysicsWorld& physics = PhysicsWorld::of(app);
+  for (const Caster& c : casters) {
+    Vec3 from = c.body->gameObject().transform().position() + Vec3(0.0f, kLift, 0.0f);
+    QueryFilter filter;
+    filter.ignoreBody = c.body;
+    auto hit = physics.raycast(from, Vec3(0, -1, 0), kReach, filter);
+    if (!hit) continue;
+    float height = std::max(0.0f, hit->distance - kLift);
+    float fade = std::clamp(1.0f - height / kFadeHeight, 0.0f, 1.0f);
+    if (fade <= 0.0f) continue;
+    float radius = std::clamp(c.halfWidth, 0.3f, 4.0f) * (1.05f + 0.06f * height);
+    shadows.push_back({hit->point, radius, 0.5f * fade});
+  }
+  return shadows;
+}
+
+SkyLook findSky(const App& app, const std::optional<Color>& cameraBackground) {
+  if (const Sky* sky = app.findObjectOfType<Sky>()) return {sky->zenith, sky->horizon, sky->below, sky->fogStart, sky->fogEnd};
+  Sky fallback;
+  if (cameraBackground) return {*cameraBackground, *cameraBackground, *cameraBackground, fallback.fogStart, fallback.fogEnd};
+  return {fallback.zenith, fallback.horizon, fallback.below, fallback.fogStart, fallback.fogEnd};
 }
 
 Sun findSun(const App& app) {

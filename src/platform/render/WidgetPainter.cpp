@@ -1,3 +1,4 @@
+#include "platform/kit/FollowCamera.h"
 #include "platform/render/WidgetPainter.h"
 
 #include <imgui.h>
@@ -19,6 +20,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/SpinWheel.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 
@@ -26,13 +28,12 @@ namespace tarrow::render {
 
 namespace {
 
-constexpr float kImageWidth = 160.0f, kImageHeight = 18.0f;  // pixels, for a picture without a rectangle
-constexpr float kPanelGap = 8.0f;
-constexpr float kPanelMinRoom = 240.0f;  // pixels a column must have left to take another panel
+// Faces are rasterised at two sizes; anything between is scaled from the nearer one.
+constexpr float kSmallRaster = 22.0f, kLargeRaster = 56.0f;  // pixels
+constexpr unsigned kChevronDown = 0xf078;                    // the icon font's "open" arrow
+constexpr float kPi = 3.14159265f;
 
-ImU32 toImColor(const Color& c, float alpha = 1.0f) {
-  return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alpha));
-}
+ImVec2 im(const Vec2& v) { return ImVec2(v.x, v.y); }
 
 bool isWidget(const Component* c) {
   return dynamic_cast<const Graphic*>(c) || dynamic_cast<const Selectable*>(c);
@@ -53,107 +54,67 @@ bool isWorldObject(const GameObject& o) {
   return false;
 }
 
-// The text a control shows: its first text below it (marked as used), else its object's name.
-std::string labelOf(GameObject& o, std::unordered_set<const Graphic*>& labels) {
-  if (auto* t = o.getComponentInChildren<Text>()) {
-    labels.insert(t);
-    std::string plain = t->plainText();
-    if (!plain.empty()) return plain;
-  }
-  return o.name();
+template <class T>
+T* shownComponent(GameObject& o) {
+  for (auto* c : o.getComponents<T>())
+    if (c->isActiveAndEnabled()) return c;
+  return nullptr;
 }
-
-
-// A picture without its art: a plain colour (bars, backgrounds) is drawn solid; a sprite is
-// drawn as its name over a wash of its tint, so the layout reads. Both stop at the fill amount.
-void drawImage(ImDrawList* draw, const Image& image, ImVec2 lo, ImVec2 hi, float alpha) {
-  const Color colour = image.color();
-  float filled = lo.x + (hi.x - lo.x) * image.fillAmount();
-  if (image.sprite().empty()) {
-    draw->AddRectFilled(lo, ImVec2(filled, hi.y), toImColor(colour, alpha), 4.0f);
-    return;
-  }
-  draw->AddRectFilled(lo, ImVec2(filled, hi.y), toImColor(colour, alpha * 0.3f), 6.0f);
-  draw->AddRect(lo, hi, toImColor(colour, alpha * 0.8f), 6.0f, 0, 1.5f);
-  const char* name = image.sprite().c_str();
-  ImVec2 extent = ImGui::CalcTextSize(name);
-  ImVec2 at(std::max(lo.x + 2.0f, (lo.x + hi.x - extent.x) * 0.5f), (lo.y + hi.y - extent.y) * 0.5f);
-  draw->PushClipRect(lo, hi, true);
-  draw->AddText(ImVec2(at.x + 1.0f, at.y + 1.0f), IM_COL32(0, 0, 0, static_cast<int>(160 * alpha)), name);
-  draw->AddText(at, IM_COL32(255, 255, 255, static_cast<int>(230 * alpha)), name);
-  draw->PopClipRect();
-}
-
-ImVec2 toIm(const Vec2& v) { return ImVec2(v.x, v.y); }
 
 // A rectangle in screen pixels (origin bottom-left, y up) in window pixels (origin top-left).
 WidgetPainter::ScreenRect fromScreen(const Rect& r, const Vec2& windowSize) {
   return {Vec2(r.min.x, windowSize.y - r.max.y), Vec2(r.max.x, windowSize.y - r.min.y)};
 }
 
+bool pressedAt(const WidgetPainter::ScreenRect& area) {
+  ImVec2 m = ImGui::GetIO().MousePos;
+  return ImGui::IsMouseDown(0) && m.x >= area.min.x && m.x <= area.max.x && m.y >= area.min.y && m.y <= area.max.y;
+}
+
 }  // namespace
 
-ImFont* WidgetPainter::fontFor(const TextRun& run) const {
-  bool large = run.size >= fonts_.largeFrom;
-  ImFont* f = run.bold ? (large ? fonts_.largeBold : fonts_.bold) : (large ? fonts_.large : fonts_.regular);
-  return f ? f : ImGui::GetFont();
-}
+WidgetPainter::WidgetPainter() : pen_(style_, fonts_, sprites_) {}
 
-Vec2 WidgetPainter::layoutRichText(ImDrawList* draw, const Vec2& origin, const std::vector<TextRun>& runs,
-                                   float wrapWidth, float alpha) const {
-  float x = 0.0f, y = 0.0f, lineHeight = 0.0f, widest = 0.0f;
-  auto newLine = [&] {
-    y += lineHeight > 0.0f ? lineHeight : ImGui::GetFontSize();
-    x = 0.0f;
-    lineHeight = 0.0f;
-  };
-  for (const TextRun& run : runs) {
-    float size = std::clamp(run.size, 6.0f, 96.0f);
-    ImFont* font = fontFor(run);
-    // Without a bold face, bold is drawn twice a pixel apart.
-    bool fakeBold = run.bold && !(run.size >= fonts_.largeFrom ? fonts_.largeBold : fonts_.bold);
-    ImU32 colour = toImColor(run.color, alpha);
-    const std::string& s = run.text;
-    size_t i = 0;
-    while (i < s.size()) {
-      if (s[i] == '\n') {
-        newLine();
-        ++i;
-        continue;
-      }
-      // One word with the spaces after it.
-      size_t end = i;
-      while (end < s.size() && s[end] != ' ' && s[end] != '\n') ++end;
-      while (end < s.size() && s[end] == ' ') ++end;
-      const char* begin = s.data() + i;
-      const char* stop = s.data() + end;
-      ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0.0f, begin, stop);
-      if (wrapWidth > 0.0f && x > 0.0f && x + extent.x > wrapWidth) newLine();
-      ImVec2 at(origin.x + x, origin.y + y);
-      if (draw) {
-        draw->AddText(font, size, at, colour, begin, stop);
-        if (fakeBold) draw->AddText(font, size, ImVec2(at.x + 1.0f, at.y), colour, begin, stop);
-      }
-      x += extent.x;
-      widest = std::max(widest, x);
-      lineHeight = std::max(lineHeight, size + 2.0f);
-      i = end;
+std::string WidgetPainter::load(const std::filesystem::path& assetsDir, ImFontAtlas& atlas) {
+  std::filesystem::path file = assetsDir / "ui" / "style.json";
+  UiStyleResult loaded = loadUiStyle(file);
+  if (!loaded.error.empty()) return loaded.error;
+  style_ = std::move(loaded.style);
+  const ImWchar* latin = atlas.GetGlyphRangesDefault();  // Latin-1: every letter of Portuguese
+  static const ImWchar kIconRange[] = {0xf000, 0xf2ff, 0};
+  std::string missing;
+  auto face = [&](const std::string& entry, const std::string& path, float pixels, const ImWchar* ranges) -> ImFont* {
+    if (!std::filesystem::exists(path)) {
+      if (missing.empty()) missing = file.string() + ": entry \"fonts." + entry + "\": no font file " + path;
+      return nullptr;
     }
-  }
-  return Vec2(widest, y + (lineHeight > 0.0f ? lineHeight : 0.0f));
+    return atlas.AddFontFromFileTTF(path.c_str(), pixels, nullptr, ranges);
+  };
+  fonts_.body = face("body", style_.fonts.body, kSmallRaster, latin);  // the first face is ImGui's default
+  fonts_.bodyLarge = face("body", style_.fonts.body, kLargeRaster, latin);
+  fonts_.bold = face("bodyBold", style_.fonts.bodyBold, kSmallRaster, latin);
+  fonts_.boldLarge = face("bodyBold", style_.fonts.bodyBold, kLargeRaster, latin);
+  fonts_.title = face("title", style_.fonts.title, kSmallRaster, latin);
+  fonts_.titleLarge = face("title", style_.fonts.title, kLargeRaster, latin);
+  fonts_.icons = face("icons", style_.fonts.icons, kSmallRaster, kIconRange);
+  fonts_.iconsLarge = face("icons", style_.fonts.icons, kLargeRaster, kIconRange);
+  fonts_.largeFrom = (kSmallRaster + kLargeRaster) * 0.5f;
+  if (!missing.empty()) return missing;
+  atlas.TexDesiredWidth = 2048;
+  artFaults_ = sprites_.load(assetsDir / "art", atlas);
+  return {};
 }
 
-WidgetPainter::ScreenRect WidgetPainter::drawRichTextHere(const std::vector<TextRun>& runs, float wrapWidth) {
-  ImVec2 at = ImGui::GetCursorScreenPos();
-  Vec2 size = layoutRichText(ImGui::GetWindowDrawList(), Vec2(at.x, at.y), runs, wrapWidth, 1.0f);
-  ImGui::Dummy(ImVec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f)));
-  return {Vec2(at.x, at.y), Vec2(at.x, at.y) + size};
-}
+Color WidgetPainter::screenAccent(const GameObject& o) const { return style_.accent(o.name()); }
 
 void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& windowSize, const Vec3& eye) {
+  // The style is written for 1280x720; a wider screen (a phone's 2400x1080) scales by its height.
+  pen_.scale = std::min(windowSize.y / kReferenceScreen.y, windowSize.x / kReferenceScreen.x);
+  now_ = app.time();
   ownedParts_.clear();
   drawn_.clear();
-  flowCursor_ = Vec2(kPanelGap);
+  overflowing_.clear();
+  flowCursor_ = Vec2(pen_.px(style_.spacing.gap));
   columnWidth_ = 0.0f;
   std::vector<GameObject*> worldObjects;
   // Canvases first, lowest sorting order first so higher ones are drawn over them. A canvas
@@ -165,7 +126,7 @@ void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& wind
   }
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
-  for (Canvas* canvas : canvases) paintCanvas(canvas->gameObject(), canvas->gameObject().name(), windowSize);
+  for (Canvas* canvas : canvases) paintCanvas(canvas->gameObject(), windowSize, canvas->scaleFactor());
 
   for (GameObject* root : app.world().objects()) {
     if (root->isDestroyed() || root->transform().parent() || !holdsWidgets(*root)) continue;
@@ -176,209 +137,389 @@ void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& wind
     if (root->getComponent<Canvas>()) continue;  // laid out by its rectangles
     bool ownWidgets = false;
     for (auto& c : root->components()) ownWidgets = ownWidgets || (!c->isDestroyed() && isWidget(c.get()));
-    if (ownWidgets) paintPanel(*root, root->name(), windowSize, true);
+    if (ownWidgets) paintCard(*root, windowSize, true, 1.0f);
     for (GameObject* child : root->transform().children()) {
       if (child->isDestroyed() || !holdsWidgets(*child) || child->getComponentInChildren<Canvas>(true)) continue;
       if (isWorldObject(*child)) worldObjects.push_back(child);
-      else paintPanel(*child, root->name() + "/" + child->name(), windowSize, false);
+      else paintCard(*child, windowSize, false, 1.0f);
     }
   }
+  // The player the camera follows is the one looking: their own plate would only hide them.
+  std::erase_if(worldObjects, [&](const GameObject* root) {
+    for (const FollowCamera* follow : app.findObjectsOfType<FollowCamera>())
+      if (follow->isActiveAndEnabled() && follow->target() == root) return true;
+    return false;
+  });
   paintNameplates(worldObjects, viewProjection, windowSize, eye);
+  counters_.endFrame();
+  if (inspector_) inspectorView_.paint(app, windowSize);
 }
 
-void WidgetPainter::paintCanvas(GameObject& container, const std::string& path, const Vec2& windowSize) {
+void WidgetPainter::paintCanvas(GameObject& container, const Vec2& windowSize, float canvasScale) {
   // Under a canvas, what has a rectangle is placed by it; a part with no rectangle anywhere
-  // down to the canvas (a screen not laid out yet) gets a panel window instead.
+  // down to the canvas (a screen not laid out yet) becomes a card.
   for (GameObject* child : container.transform().children()) {
     if (child->isDestroyed() || !child->activeInHierarchy()) continue;
-    if (child->getComponent<RectTransform>()) paintPlaced(*child, {Vec2(0.0f), windowSize}, 1.0f, windowSize);
-    else if (child->getComponentInChildren<RectTransform>()) paintCanvas(*child, path + "/" + child->name(), windowSize);
-    else if (holdsWidgets(*child)) paintPanel(*child, path + "/" + child->name(), windowSize, false);
+    if (child->getComponent<RectTransform>())
+      paintPlaced(*child, {Vec2(0.0f), windowSize}, Placing{1.0f, canvasScale, screenAccent(*child)}, windowSize);
+    else if (child->getComponentInChildren<RectTransform>()) paintCanvas(*child, windowSize, canvasScale);
+    else if (holdsWidgets(*child)) paintCard(*child, windowSize, false, canvasScale);
   }
 }
 
-void WidgetPainter::paintPlaced(GameObject& o, ScreenRect area, float alpha, const Vec2& windowSize) {
+// ---------------------------------------------------------------------------------------------
+// Widgets at their rectangles
+
+void WidgetPainter::paintPlaced(GameObject& o, ScreenRect area, Placing placing, const Vec2& windowSize) {
   if (o.isDestroyed() || !o.activeInHierarchy()) return;
   for (auto* group : o.getComponents<CanvasGroup>())
-    if (group->isActiveAndEnabled()) alpha *= group->alpha();
-  if (alpha <= 0.001f) return;
+    if (group->isActiveAndEnabled()) placing.alpha *= group->alpha();
+  if (placing.alpha <= 0.001f) return;
   // An object without a rectangle of its own passes its parent's through.
   if (auto* rt = o.getComponent<RectTransform>()) area = fromScreen(rt->screenRect(), windowSize);
+  Selectable* control = shownComponent<Selectable>(o);
+  if (!control)
+    for (auto& owned : o.components()) {
+      Component* c = owned.get();
+      if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
+      if (auto* image = dynamic_cast<Image*>(c)) {
+        if (!ownedParts_.count(image)) placedImage(*image, o, area, placing);
+      } else if (auto* text = dynamic_cast<Text*>(c)) {
+        if (!ownedParts_.count(text)) placedText(*text, area, placing);
+      }
+    }
+  if (control) {
+    if (dynamic_cast<Toggle*>(control)) placedToggle(*control, o, area, placing);
+    else if (dynamic_cast<TouchButton*>(control) || dynamic_cast<TouchJoystick*>(control))
+      placedTouch(*control, o, area, placing);
+    else if (dynamic_cast<Button*>(control)) placedButton(*control, o, area, placing);
+    else placedField(*control, o, area, placing);
+  }
+  if (auto* wheel = shownComponent<SpinWheel>(o)) paintWheel(*wheel, area, placing.alpha);
+  for (GameObject* child : o.transform().children()) paintPlaced(*child, area, placing, windowSize);
+}
+
+void WidgetPainter::placedImage(Image& image, GameObject& o, const ScreenRect& area, const Placing& placing) {
   ImDrawList* draw = ImGui::GetBackgroundDrawList();
-  ImVec2 lo = toIm(area.min), hi = toIm(area.max);
-  float w = area.max.x - area.min.x, h = area.max.y - area.min.y;
-  draw->PushClipRect(ImVec2(0, 0), toIm(windowSize));
-  for (auto& owned : o.components()) {
-    Component* c = owned.get();
-    if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
-    if (auto* image = dynamic_cast<Image*>(c)) {
-      if (ownedParts_.count(image)) continue;
-      drawImage(draw, *image, lo, hi, alpha);
-      drawn_[image] = area;
-    } else if (auto* text = dynamic_cast<Text*>(c)) {
-      if (text->text().empty()) continue;
-      draw->PushClipRect(lo, hi, true);
-      layoutRichText(draw, Vec2(lo.x + 2.0f, lo.y + 1.0f),
-                     parseRichText(text->text(), text->color(), static_cast<float>(text->fontSize())), w - 4.0f,
-                     alpha);
-      draw->PopClipRect();
-      drawn_[text] = area;
-    } else if (auto* sel = dynamic_cast<Selectable*>(c)) {
-      bool live = sel->canOperate();
-      if (dynamic_cast<Slider*>(sel) || dynamic_cast<Dropdown*>(sel) || dynamic_cast<InputField*>(sel)) {
-        ImGui::SetNextWindowPos(lo);
-        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-        ImGui::Begin(("##control" + std::to_string(reinterpret_cast<uintptr_t>(sel))).c_str(), nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_AlwaysAutoResize |
-                         ImGuiWindowFlags_NoSavedSettings);
-        ImGui::PushID(sel);
-        paintControl(sel, o, std::max(w, 40.0f));
-        ImGui::PopID();
-        ImGui::End();
-        ImGui::PopStyleVar();
-        drawn_[sel] = area;
-        continue;
-      }
-      // Pointer-driven controls: the shell sends the mouse to them through the EventSystem.
-      ImU32 edge = live ? IM_COL32(255, 255, 255, 200 * alpha) : IM_COL32(140, 140, 140, 140 * alpha);
-      if (auto* toggle = dynamic_cast<Toggle*>(sel)) {
-        float box = std::min(h, 22.0f);
-        ImVec2 b0(lo.x + 2.0f, lo.y + (h - box) * 0.5f), b1(b0.x + box, b0.y + box);
-        draw->AddRect(b0, b1, edge, 3.0f, 0, 2.0f);
-        if (toggle->isOn()) draw->AddRectFilled(ImVec2(b0.x + 4, b0.y + 4), ImVec2(b1.x - 4, b1.y - 4), edge, 2.0f);
-      } else if (auto* touch = dynamic_cast<TouchButton*>(sel)) {
-        ImVec2 centre((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
-        float radius = std::min(w, h) * 0.5f;
-        if (touch->isPressed()) draw->AddCircleFilled(centre, radius, IM_COL32(255, 255, 255, 90 * alpha), 32);
-        draw->AddCircle(centre, radius, edge, 32, 2.5f);
-        auto* art = o.getComponent<Image>();
-        bool named = o.getComponentInChildren<Text>() || (art && !art->sprite().empty());
-        if (!named) {  // unlabelled: show which virtual button it drives
-          ImVec2 extent = ImGui::CalcTextSize(touch->buttonName.c_str());
-          draw->AddText(ImVec2(centre.x - extent.x * 0.5f, centre.y - extent.y * 0.5f), edge, touch->buttonName.c_str());
-        }
-      } else if (auto* stick = dynamic_cast<TouchJoystick*>(sel)) {
-        ImVec2 centre((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
-        float radius = std::min(w, h) * 0.5f;
-        draw->AddCircle(centre, radius, edge, 32, 2.5f);
-        Vec2 v = stick->value();
-        draw->AddCircleFilled(ImVec2(centre.x + v.x * radius * 0.6f, centre.y - v.y * radius * 0.6f), radius * 0.35f,
-                              IM_COL32(255, 255, 255, 150 * alpha), 24);
-      } else {
-        // A button: its own picture (if any) fills it; a frame shows that it can be pressed.
-        if (!o.getComponent<Image>()) draw->AddRectFilled(lo, hi, IM_COL32(40, 70, 120, 220 * alpha), 6.0f);
-        draw->AddRect(lo, hi, edge, 6.0f, 0, 1.5f);
-      }
-      if (!live) draw->AddRectFilled(lo, hi, IM_COL32(0, 0, 0, 90 * alpha), 6.0f);
-      drawn_[sel] = area;
+  Color colour = image.color();
+  if (!image.sprite().empty()) {
+    picture(draw, image.sprite(), area.min, area.max, colour, placing.alpha, image.fillAmount());
+  } else if (colour.a > 0.01f) {
+    if (!o.transform().children().empty() && image.fillAmount() >= 1.0f) {
+      pen_.card(draw, area.min, area.max, colour, placing.alpha);  // a panel's background
+    } else {
+      float h = area.max.y - area.min.y;
+      float filled = area.min.x + (area.max.x - area.min.x) * image.fillAmount();
+      draw->AddRectFilled(im(area.min), ImVec2(filled, area.max.y), toImColor(colour, placing.alpha),
+                          std::min(h * 0.5f, pen_.px(style_.radius.field)));
     }
   }
+  drawn_[&image] = area;
+}
+
+std::string WidgetPainter::counterText(const Text& text, float& swell) {
+  swell = 0.0f;
+  std::string plain = text.plainText();
+  if (plain != text.text()) return text.text();  // styled texts are shown as written
+  CounterTween::Shown shown = counters_.show(&text, plain, now_, style_.counter.seconds);
+  swell = shown.swell;
+  return shown.text;
+}
+
+void WidgetPainter::placedText(Text& text, const ScreenRect& area, const Placing& placing) {
+  if (text.text().empty()) return;
+  ImDrawList* draw = ImGui::GetBackgroundDrawList();
+  float swell = 0.0f;
+  std::string shown = counterText(text, swell);
+  float size = static_cast<float>(text.fontSize()) * placing.canvasScale * (1.0f + 0.3f * swell);
+  auto runs = parseRichText(shown, text.color(), size);
+  float w = area.max.x - area.min.x, h = area.max.y - area.min.y;
+  Vec2 extent = pen_.richText(nullptr, Vec2(0.0f), runs, w - 4.0f, 1.0f);
+  // A text that fits stands in the middle of its box's height; a longer one starts at the top.
+  float y = extent.y < h ? area.min.y + (h - extent.y) * 0.5f : area.min.y + 1.0f;
+  float edge = pen_.px(style_.outline.caption) + 1.0f;
+  draw->PushClipRect(ImVec2(area.min.x - edge, area.min.y - edge), ImVec2(area.max.x + edge, area.max.y + edge), true);
+  pen_.richText(draw, Vec2(area.min.x + 2.0f, y), runs, w - 4.0f, placing.alpha);
   draw->PopClipRect();
-  for (GameObject* child : o.transform().children()) paintPlaced(*child, area, alpha, windowSize);
+  drawn_[&text] = area;
 }
 
-void WidgetPainter::paintPanel(GameObject& panel, const std::string& title, const Vec2& windowSize, bool rootItself) {
-  // Panels flow down in columns, each at most as tall as the room left in its column (it
-  // scrolls beyond that); a column with little room left starts the next one.
-  if (flowCursor_.y > kPanelGap && windowSize.y - flowCursor_.y < kPanelMinRoom) nextColumn();
-  ImGui::SetNextWindowPos(ImVec2(flowCursor_.x, flowCursor_.y), ImGuiCond_Always);
-  ImGui::SetNextWindowSizeConstraints(ImVec2(120.0f, 0.0f),
-                                      ImVec2(kPanelMaxWidth, std::max(80.0f, windowSize.y - flowCursor_.y - kPanelGap)));
-  ImGui::PushID(&panel);
-  ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
-                           ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove;
-  if (ImGui::Begin((title + "##" + std::to_string(reinterpret_cast<uintptr_t>(&panel))).c_str(), nullptr, flags)) {
-    if (rootItself) paintComponents(panel, Style{});
-    else paintNode(panel, Style{}, 0);
+void WidgetPainter::picture(ImDrawList* draw, const std::string& sprite, const Vec2& lo, const Vec2& hi,
+                            const Color& tint, float alpha, float fill) {
+  if (pen_.sprite(draw, sprite, lo, hi, tint, alpha, fill)) return;
+  // No art by that name: a plain tile in the picture's place (the name is never shown).
+  missingArt_.insert(sprite);
+  float side = std::min(hi.x - lo.x, hi.y - lo.y);
+  Vec2 c = (lo + hi) * 0.5f;
+  draw->AddRectFilled(ImVec2(c.x - side * 0.45f, c.y - side * 0.45f), ImVec2(c.x + side * 0.45f, c.y + side * 0.45f),
+                      toImColor(mix(style_.palette.card, Color::white(), 0.3f), alpha * 0.8f), side * 0.2f);
+}
+
+void WidgetPainter::buttonFace(ImDrawList* draw, GameObject& o, const ScreenRect& face, float captionPixels,
+                               float alpha) {
+  Text* caption = nullptr;
+  for (Text* t : o.getComponentsInChildren<Text>())
+    if (t->isActiveAndEnabled() && !t->plainText().empty()) {
+      caption = t;
+      break;
+    }
+  std::vector<Image*> pictures;
+  for (Image* i : o.getComponentsInChildren<Image>())
+    if (i->isActiveAndEnabled() && !i->sprite().empty()) pictures.push_back(i);
+  for (Image* i : o.getComponentsInChildren<Image>()) ownedParts_.insert(i);
+  float w = face.max.x - face.min.x, h = face.max.y - face.min.y;
+  float pad = pen_.px(style_.outline.button) + 2.0f;
+  Vec2 lo(face.min.x + pad, face.min.y + pad), hi(face.max.x - pad, face.max.y - pad);
+  if (!pictures.empty()) {
+    // The first picture is what the button shows; the others (a lock) are badges on its corner.
+    Vec2 pLo = lo, pHi = hi;
+    if (caption) {
+      float side = std::min(h * style_.button.iconScale, w * 0.4f);
+      pLo = Vec2(lo.x + pad, (face.min.y + face.max.y - side) * 0.5f);
+      pHi = pLo + Vec2(side);
+      lo.x = pHi.x + pad;
+    }
+    picture(draw, pictures[0]->sprite(), pLo, pHi, pictures[0]->color(), alpha, pictures[0]->fillAmount());
+    drawn_[pictures[0]] = {pLo, pHi};
+    float badge = std::min(w, h) * 0.38f;
+    for (size_t i = 1; i < pictures.size(); ++i) {
+      Vec2 bLo(face.max.x - badge - pad * 0.5f, face.min.y + pad * 0.5f);
+      picture(draw, pictures[i]->sprite(), bLo, bLo + Vec2(badge), pictures[i]->color(), alpha);
+      drawn_[pictures[i]] = {bLo, bLo + Vec2(badge)};
+    }
   }
-  ImVec2 size = ImGui::GetWindowSize();
+  if (caption) {
+    ownedParts_.insert(caption);
+    float swell = 0.0f;
+    std::string shown = counterText(*caption, swell);
+    std::string plain = shown == caption->text() ? caption->plainText() : shown;
+    float size = std::min(captionPixels, h * 0.62f) * (1.0f + 0.25f * swell);
+    if (!pen_.caption(draw, plain, lo, hi, size, caption->color(), alpha)) overflowing_.push_back(caption);
+    drawn_[caption] = {lo, hi};
+  } else if (pictures.empty()) {
+    pen_.symbol(draw, style_.symbolFor(o.name()), face.centre(), std::min(w, h) * 0.5f, style_.palette.ink, alpha);
+  }
+}
+
+void WidgetPainter::placedButton(Selectable& sel, GameObject& o, const ScreenRect& area, const Placing& placing) {
+  ImDrawList* draw = ImGui::GetBackgroundDrawList();
+  bool live = sel.canOperate();
+  Image* own = shownComponent<Image>(o);
+  Color fill = placing.accent;
+  bool body = true;
+  if (own && own->sprite().empty()) {
+    if (own->color().a < 0.05f) body = false;  // an invisible touch area: only its face is drawn
+    else if (own->color() != Color::white()) fill = own->color();
+  }
+  bool pressed = live && pressedAt(area);
+  if (body) pen_.button(draw, area.min, area.max, fill, pressed, live, placing.alpha);
+  ScreenRect face = area;
+  if (pressed) {
+    float sink = pen_.px(style_.shadow.offset) * 0.6f;
+    face.min.y += sink;
+    face.max.y += sink;
+  }
+  buttonFace(draw, o, face, std::max(pen_.px(style_.type.caption), 14.0f * placing.canvasScale), placing.alpha);
+  drawn_[&sel] = area;
+}
+
+void WidgetPainter::placedToggle(Selectable& sel, GameObject& o, const ScreenRect& area, const Placing& placing) {
+  auto& toggle = static_cast<Toggle&>(sel);
+  ImDrawList* draw = ImGui::GetBackgroundDrawList();
+  float h = std::min(area.max.y - area.min.y, pen_.px(40.0f));
+  float w = h * 1.8f;
+  Vec2 lo(area.min.x + 2.0f, (area.min.y + area.max.y - h) * 0.5f), hi = lo + Vec2(w, h);
+  float a = placing.alpha * (sel.canOperate() ? 1.0f : 0.5f);
+  pen_.shadow(draw, lo, hi, h * 0.5f, a);
+  draw->AddRectFilled(im(lo), im(hi), toImColor(toggle.isOn() ? style_.palette.good : style_.palette.off, a), h * 0.5f);
+  draw->AddRect(im(lo), im(hi), toImColor(style_.palette.buttonEdge, a), h * 0.5f, 0, pen_.px(style_.outline.field));
+  float r = h * 0.5f - pen_.px(style_.outline.field) - 1.0f;
+  ImVec2 knob(toggle.isOn() ? hi.x - h * 0.5f : lo.x + h * 0.5f, lo.y + h * 0.5f);
+  draw->AddCircleFilled(knob, r, toImColor(style_.palette.knob, a), 24);
+  draw->AddCircle(knob, r, toImColor(style_.palette.buttonEdge, a), 24, pen_.px(2.0f));
+  if (Text* label = o.getComponentInChildren<Text>(); label && !label->gameObject().getComponent<RectTransform>()) {
+    ownedParts_.insert(label);
+    auto runs = parseRichText(label->text(), label->color(), std::max(pen_.px(style_.type.body),
+                                                                       label->fontSize() * placing.canvasScale));
+    Vec2 extent = pen_.richText(nullptr, Vec2(0.0f), runs, 0.0f, 1.0f);
+    pen_.richText(draw, Vec2(hi.x + pen_.px(style_.spacing.gap), area.centre().y - extent.y * 0.5f), runs, 0.0f, a);
+  }
+  drawn_[&sel] = area;
+}
+
+void WidgetPainter::placedTouch(Selectable& sel, GameObject& o, const ScreenRect& area, const Placing& placing) {
+  ImDrawList* draw = ImGui::GetBackgroundDrawList();
+  Vec2 c = area.centre();
+  float radius = std::min(area.max.x - area.min.x, area.max.y - area.min.y) * 0.5f;
+  float a = placing.alpha;
+  unsigned edge = toImColor(style_.palette.buttonEdge, a * 0.9f);
+  float rim = pen_.px(style_.outline.button);
+  if (auto* touch = dynamic_cast<TouchButton*>(&sel)) {
+    bool pressed = touch->isPressed();
+    draw->AddCircleFilled(ImVec2(c.x, c.y + (pressed ? 0.0f : pen_.px(4.0f))), radius, toImColor(style_.palette.shadow, a), 40);
+    draw->AddCircleFilled(im(c), radius, toImColor(placing.accent, a * (pressed ? 0.95f : 0.7f)), 40);
+    draw->AddCircle(im(c), radius, edge, 40, rim);
+    Image* art = shownComponent<Image>(o);
+    if (art && !art->sprite().empty() && pen_.hasArt(art->sprite())) {
+      ownedParts_.insert(art);
+      pen_.sprite(draw, art->sprite(), c - Vec2(radius * 0.6f), c + Vec2(radius * 0.6f), Color::white(), a);
+    } else {
+      if (art) ownedParts_.insert(art);
+      pen_.symbol(draw, style_.symbolFor(touch->buttonName), c, radius * 0.8f, style_.palette.ink, a);
+    }
+  } else if (auto* stick = dynamic_cast<TouchJoystick*>(&sel)) {
+    if (Image* art = shownComponent<Image>(o)) ownedParts_.insert(art);
+    draw->AddCircleFilled(im(c), radius, toImColor(style_.palette.dim, a * 0.6f), 48);
+    draw->AddCircle(im(c), radius, toImColor(style_.palette.ink, a * 0.8f), 48, rim);
+    Vec2 v = stick->value();
+    ImVec2 knob(c.x + v.x * radius * 0.55f, c.y - v.y * radius * 0.55f);
+    draw->AddCircleFilled(ImVec2(knob.x, knob.y + pen_.px(3.0f)), radius * 0.4f, toImColor(style_.palette.shadow, a), 32);
+    draw->AddCircleFilled(knob, radius * 0.4f, toImColor(placing.accent, a), 32);
+    draw->AddCircle(knob, radius * 0.4f, edge, 32, rim);
+  }
+  drawn_[&sel] = area;
+}
+
+void WidgetPainter::placedField(Selectable& sel, GameObject& o, const ScreenRect& area, const Placing& placing) {
+  auto* slider = dynamic_cast<Slider*>(&sel);
+  if (slider && !slider->interactable()) {  // a gauge needs no window: nothing takes the pointer
+    fieldControl(&sel, o, area, placing.alpha, placing.accent, ImGui::GetBackgroundDrawList());
+    return;
+  }
+  ImGui::SetNextWindowPos(im(area.min));
+  ImGui::SetNextWindowSize(im(area.max - area.min));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1.0f, 1.0f));
+  ImGui::Begin(("##control" + std::to_string(reinterpret_cast<uintptr_t>(&sel))).c_str(), nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |
+                   ImGuiWindowFlags_NoMove);
+  ImGui::PushID(&sel);
+  fieldControl(&sel, o, area, placing.alpha, placing.accent, ImGui::GetWindowDrawList());
+  ImGui::PopID();
   ImGui::End();
-  ImGui::PopID();
-  columnWidth_ = std::max(columnWidth_, size.x);
-  flowCursor_.y += size.y + kPanelGap;
+  ImGui::PopStyleVar(3);
 }
 
-void WidgetPainter::nextColumn() {
-  flowCursor_.x += columnWidth_ + kPanelGap;
-  flowCursor_.y = kPanelGap;
-  columnWidth_ = 0.0f;
-}
-
-void WidgetPainter::paintNode(GameObject& o, Style style, int depth) {
-  if (o.isDestroyed() || !o.activeInHierarchy()) return;
-  for (auto* group : o.getComponents<CanvasGroup>())
-    if (group->isActiveAndEnabled()) style.alpha *= group->alpha();
-  if (style.alpha <= 0.001f) return;
-  ImGui::PushID(&o);
-  ImGui::PushStyleVar(ImGuiStyleVar_Alpha, style.alpha);
-  paintComponents(o, style);
-  bool indent = depth > 0 && !o.transform().children().empty();
-  if (indent) ImGui::Indent(8.0f);
-  for (GameObject* child : o.transform().children()) paintNode(*child, style, depth + 1);
-  if (indent) ImGui::Unindent(8.0f);
-  ImGui::PopStyleVar();
-  ImGui::PopID();
-}
-
-void WidgetPainter::paintControl(Selectable* sel, GameObject& o, float width) {
-  auto* asSlider = dynamic_cast<Slider*>(sel);
-  bool gauge = asSlider && !asSlider->interactable();  // shown at full strength: it is meant to be read
-  ImGui::BeginDisabled(!sel->canOperate() && !gauge);
+void WidgetPainter::fieldControl(Selectable* sel, GameObject& o, const ScreenRect& area, float alpha,
+                                 const Color& accent, ImDrawList* draw) {
+  Vec2 size = area.max - area.min;
+  const auto& p = style_.palette;
   Ref<Selectable> ref(sel);
-  if (dynamic_cast<Button*>(sel)) {
-    if (ImGui::Button(labelOf(o, ownedParts_).c_str()))
-      queue([ref] {
-        if (auto* b = dynamic_cast<Button*>(ref.get())) b->click();
-      });
-  } else if (auto* toggle = dynamic_cast<Toggle*>(sel)) {
-    bool on = toggle->isOn();
-    if (ImGui::Checkbox(labelOf(o, ownedParts_).c_str(), &on))
-      queue([ref] {
-        if (auto* t = dynamic_cast<Toggle*>(ref.get())) t->tap();
-      });
-  } else if (auto* slider = dynamic_cast<Slider*>(sel)) {
-    // The picture below a slider is its fill, drawn here in its colour up to the value.
+  bool live = sel->canOperate();
+  float edgeWidth = pen_.px(style_.outline.field);
+  float radius = std::min(pen_.px(style_.radius.field), size.y * 0.5f);
+  if (auto* slider = dynamic_cast<Slider*>(sel)) {
+    // The picture below a slider is its fill, drawn in its colour up to the value.
     Image* fill = nullptr;
     for (auto* image : o.getComponentsInChildren<Image>())
       if (&image->gameObject() != &o) {
         fill = image;
-        ownedParts_.insert(image);
         break;
       }
-    float v = slider->value();
+    for (auto* image : o.getComponentsInChildren<Image>()) ownedParts_.insert(image);
     float span = slider->maxValue() - slider->minValue();
-    float fraction = span > 0.0f ? (v - slider->minValue()) / span : 0.0f;
-    if (fill) ImGui::PushStyleColor(ImGuiCol_PlotHistogram, ImGui::ColorConvertU32ToFloat4(toImColor(fill->color())));
-    if (gauge) {
+    float fraction = span > 0.0f ? std::clamp((slider->value() - slider->minValue()) / span, 0.0f, 1.0f) : 0.0f;
+    Color fillColour = fill ? fill->color() : accent;
+    if (!slider->interactable()) {
       // A slider the player cannot move is a gauge (a notice's countdown, the experience bar).
-      ImGui::ProgressBar(fraction, ImVec2(width > 0.0f ? width : 200.0f, 0.0f), "");
+      float r = size.y * 0.5f;
+      draw->AddRectFilled(im(area.min), im(area.max), toImColor(p.track, alpha * 0.85f), r);
+      if (fraction > 0.0f)
+        draw->AddRectFilled(im(area.min), ImVec2(area.min.x + size.x * fraction, area.max.y), toImColor(fillColour, alpha), r);
+      draw->AddRect(im(area.min), im(area.max), toImColor(p.cardEdge, alpha), r, 0, std::min(edgeWidth, size.y * 0.25f));
     } else {
-      ImGui::SetNextItemWidth(width > 0.0f ? width : 200.0f);
-      if (ImGui::SliderFloat(o.name().c_str(), &v, slider->minValue(), slider->maxValue()))
+      ImGui::SetCursorScreenPos(im(area.min));
+      ImGui::InvisibleButton("##slider", im(Vec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f))));
+      if (ImGui::IsItemActive() && live) {
+        float t = std::clamp((ImGui::GetIO().MousePos.x - area.min.x) / std::max(size.x, 1.0f), 0.0f, 1.0f);
+        float v = slider->minValue() + t * span;
+        fraction = t;
         queue([ref, v] {
           if (auto* s = dynamic_cast<Slider*>(ref.get())) s->drag(v);
         });
+      }
+      float knobR = size.y * 0.42f;
+      float trackH = std::min(size.y * 0.4f, pen_.px(18.0f));
+      Vec2 lo(area.min.x + knobR, area.centre().y - trackH * 0.5f), hi(area.max.x - knobR, area.centre().y + trackH * 0.5f);
+      draw->AddRectFilled(im(lo), im(hi), toImColor(p.track, alpha), trackH * 0.5f);
+      float knobX = lo.x + (hi.x - lo.x) * fraction;
+      draw->AddRectFilled(im(lo), ImVec2(knobX, hi.y), toImColor(fillColour, alpha), trackH * 0.5f);
+      draw->AddRect(im(lo), im(hi), toImColor(p.cardEdge, alpha), trackH * 0.5f, 0, edgeWidth * 0.7f);
+      ImVec2 knob(knobX, area.centre().y);
+      draw->AddCircleFilled(ImVec2(knob.x, knob.y + pen_.px(3.0f)), knobR, toImColor(p.shadow, alpha), 28);
+      draw->AddCircleFilled(knob, knobR, toImColor(p.knob, alpha), 28);
+      draw->AddCircle(knob, knobR, toImColor(p.cardEdge, alpha), 28, edgeWidth);
     }
-    if (fill) ImGui::PopStyleColor();
-  } else if (auto* dropdown = dynamic_cast<Dropdown*>(sel)) {
+    drawn_[sel] = area;
+    return;
+  }
+  auto fieldBox = [&] {
+    pen_.shadow(draw, area.min, area.max, radius, alpha * 0.6f);
+    draw->AddRectFilled(im(area.min), im(area.max), toImColor(live ? p.field : mix(p.field, p.disabled, 0.5f), alpha), radius);
+    draw->AddRect(im(area.min), im(area.max), toImColor(p.cardEdge, alpha), radius, 0, edgeWidth);
+  };
+  float textPixels = std::min(pen_.px(style_.type.body) * 1.1f, size.y * 0.6f);
+  ImFont* font = pen_.fontFor(TextRun{"", p.fieldInk, textPixels});
+  if (auto* dropdown = dynamic_cast<Dropdown*>(sel)) {
     const auto& options = dropdown->options();
     int chosen = dropdown->value();
-    const char* shown = chosen >= 0 && chosen < static_cast<int>(options.size()) ? options[chosen].c_str() : "";
-    ImGui::SetNextItemWidth(width > 0.0f ? width : 200.0f);
-    if (ImGui::BeginCombo(o.name().c_str(), shown)) {
+    std::string shown = chosen >= 0 && chosen < static_cast<int>(options.size()) ? options[chosen] : "";
+    ImGui::SetCursorScreenPos(im(area.min));
+    ImGui::BeginDisabled(!live);
+    if (ImGui::InvisibleButton("##open", im(Vec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f)))))
+      ImGui::OpenPopup("##options");
+    ImGui::EndDisabled();
+    fieldBox();
+    draw->AddText(font, textPixels, ImVec2(area.min.x + pen_.px(12.0f), area.centre().y - textPixels * 0.55f),
+                  toImColor(p.fieldInk, alpha), shown.c_str());
+    Vec2 arrow(area.max.x - size.y * 0.5f, area.centre().y);
+    draw->AddCircleFilled(im(arrow), size.y * 0.32f, toImColor(accent, alpha), 24);
+    pen_.symbol(draw, kChevronDown, arrow, size.y * 0.34f, p.ink, alpha);
+    ImGui::SetNextWindowPos(ImVec2(area.min.x, area.max.y + 2.0f));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(size.x, 0.0f), ImVec2(std::max(size.x, 200.0f), 1e4f));
+    ImGui::PushStyleColor(ImGuiCol_PopupBg, ImGui::ColorConvertU32ToFloat4(toImColor(p.field)));
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(toImColor(p.fieldInk)));
+    ImGui::PushStyleColor(ImGuiCol_Header, ImGui::ColorConvertU32ToFloat4(toImColor(accent)));
+    ImGui::PushStyleColor(ImGuiCol_HeaderHovered, ImGui::ColorConvertU32ToFloat4(toImColor(mix(accent, p.field, 0.5f))));
+    ImGui::PushStyleColor(ImGuiCol_Border, ImGui::ColorConvertU32ToFloat4(toImColor(p.cardEdge)));
+    ImGui::PushStyleVar(ImGuiStyleVar_PopupRounding, radius);
+    ImGui::PushStyleVar(ImGuiStyleVar_PopupBorderSize, edgeWidth);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(pen_.px(8.0f), pen_.px(8.0f)));
+    if (ImGui::BeginPopup("##options")) {
+      ImGui::PushFont(font);
       for (int i = 0; i < static_cast<int>(options.size()); ++i)
-        if (ImGui::Selectable(options[i].c_str(), i == chosen))
+        if (ImGui::Selectable((options[i] + "##" + std::to_string(i)).c_str(), i == chosen, 0,
+                              ImVec2(0.0f, std::max(pen_.px(36.0f), ImGui::GetFontSize() * 1.4f))))
           queue([ref, i] {
             if (auto* d = dynamic_cast<Dropdown*>(ref.get())) d->choose(i);
           });
-      ImGui::EndCombo();
+      ImGui::PopFont();
+      ImGui::EndPopup();
     }
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor(5);
   } else if (auto* field = dynamic_cast<InputField*>(sel)) {
     // The field being typed in keeps its own buffer; the others show the game's text.
     std::string buffer = field == typingIn_ ? typed_ : field->text();
-    ImGui::SetNextItemWidth(width > 0.0f ? width : 240.0f);
-    ImGuiInputTextFlags flags = field->readOnly() ? ImGuiInputTextFlags_ReadOnly : 0;
-    ImGui::InputText(o.name().c_str(), &buffer, flags);
+    fieldBox();
+    ImGui::SetCursorScreenPos(im(area.min));
+    ImGui::PushFont(font);
+    float fontHeight = ImGui::GetFontSize();
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(pen_.px(12.0f), std::max(0.0f, (size.y - fontHeight) * 0.5f)));
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ImVec4(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_FrameBgActive, ImVec4(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(toImColor(p.fieldInk, alpha)));
+    ImGui::PushStyleColor(ImGuiCol_TextSelectedBg, ImGui::ColorConvertU32ToFloat4(toImColor(accent, 0.5f)));
+    ImGui::SetNextItemWidth(std::max(size.x, 1.0f));
+    ImGui::BeginDisabled(!live);
+    ImGui::InputText("##text", &buffer, field->readOnly() ? ImGuiInputTextFlags_ReadOnly : 0);
+    ImGui::EndDisabled();
+    ImGui::PopStyleColor(5);
+    ImGui::PopStyleVar(2);
+    ImGui::PopFont();
     if (ImGui::IsItemActive()) {
       typingIn_ = field;
       typed_ = buffer;
@@ -389,71 +530,298 @@ void WidgetPainter::paintControl(Selectable* sel, GameObject& o, float width) {
       queue([ref, buffer] {
         if (auto* f = dynamic_cast<InputField*>(ref.get())) f->type(buffer);
       });
-  } else if (dynamic_cast<TouchButton*>(sel)) {
-    ImGui::Button(labelOf(o, ownedParts_).c_str(), ImVec2(72.0f, 40.0f));
-    if (ImGui::IsItemActivated())
-      queue([ref] {
-        if (auto* t = dynamic_cast<TouchButton*>(ref.get())) t->pointerDown();
-      });
-    if (ImGui::IsItemDeactivated())
-      queue([ref] {
-        if (auto* t = dynamic_cast<TouchButton*>(ref.get())) t->pointerUp();
-      });
-  } else if (dynamic_cast<TouchJoystick*>(sel)) {
-    ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::InvisibleButton(o.name().c_str(), ImVec2(96.0f, 96.0f));
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddCircle(ImVec2(at.x + 48.0f, at.y + 48.0f), 46.0f, IM_COL32(255, 255, 255, 200), 32, 2.0f);
-    // The pointer's travel from where it landed, in canvas units (y up).
-    ImVec2 mouse = ImGui::GetIO().MousePos, press = ImGui::GetIO().MouseClickedPos[0];
-    Vec2 landed(press.x, -press.y), now(mouse.x, -mouse.y);
-    if (ImGui::IsItemActivated())
-      queue([ref, landed] {
-        if (auto* j = dynamic_cast<TouchJoystick*>(ref.get())) j->pointerDown(landed);
-      });
-    if (ImGui::IsItemActive())
-      queue([ref, now] {
-        if (auto* j = dynamic_cast<TouchJoystick*>(ref.get())) j->drag(now);
-      });
-    if (ImGui::IsItemDeactivated())
-      queue([ref] {
-        if (auto* j = dynamic_cast<TouchJoystick*>(ref.get())) j->pointerUp();
-      });
   }
-  drawn_[sel] = {Vec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y),
-                 Vec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y)};
-  ImGui::EndDisabled();
+  drawn_[sel] = area;
 }
 
-bool WidgetPainter::paintComponents(GameObject& o, const Style& style) {
-  bool drew = false;
+void WidgetPainter::paintWheel(const SpinWheel& wheel, const ScreenRect& area, float alpha) {
+  size_t n = wheel.pieces.size();
+  if (n == 0) return;
+  ImDrawList* draw = ImGui::GetForegroundDrawList();
+  Vec2 c = area.centre();
+  float radius = std::min(area.max.x - area.min.x, area.max.y - area.min.y) * 0.44f;
+  float piece = 360.0f / static_cast<float>(n);
+  // The pointer stands at the top and reads the wheel's angle: the wheel's own angle θ lies at
+  // the screen direction "up" turned clockwise by θ minus the wheel's angle.
+  auto screenAngle = [&](float degrees) { return (-90.0f + degrees - wheel.angle()) * kPi / 180.0f; };
+  std::vector<Color> colours;
+  for (const auto& [screen, colour] : style_.accents) colours.push_back(colour);
+  pen_.shadow(draw, c - Vec2(radius), c + Vec2(radius), radius, alpha);
+  for (size_t i = 0; i < n; ++i) {
+    float a0 = screenAngle(piece * static_cast<float>(i)), a1 = screenAngle(piece * static_cast<float>(i + 1));
+    Color colour = colours[i % colours.size()];
+    if (n % colours.size() == 1 && i == n - 1) colour = colours[1 % colours.size()];  // no two neighbours alike
+    draw->PathLineTo(im(c));
+    draw->PathArcTo(im(c), radius, a0, a1, std::max(6, static_cast<int>(piece / 4.0f)));
+    draw->PathFillConvex(toImColor(colour, alpha));
+  }
+  for (size_t i = 0; i < n; ++i) {
+    float a0 = screenAngle(piece * static_cast<float>(i));
+    float mid = screenAngle(piece * (static_cast<float>(i) + 0.5f));
+    draw->AddLine(im(c), ImVec2(c.x + std::cos(a0) * radius, c.y + std::sin(a0) * radius),
+                  toImColor(style_.palette.cardEdge, alpha), pen_.px(3.0f));
+    const SpinWheelPiece& p = wheel.pieces[i];
+    Vec2 at(c.x + std::cos(mid) * radius * 0.62f, c.y + std::sin(mid) * radius * 0.62f);
+    float side = std::min(radius * 0.34f, radius * 2.4f / static_cast<float>(n));
+    if (!p.icon.empty()) picture(draw, p.icon, at - Vec2(side * 0.5f), at + Vec2(side * 0.5f), Color::white(), alpha);
+    std::string label = p.amount > 0 ? "x" + std::to_string(p.amount) : p.label;
+    Vec2 under(c.x + std::cos(mid) * radius * 0.86f, c.y + std::sin(mid) * radius * 0.86f);
+    pen_.caption(draw, label, under - Vec2(side, side * 0.35f), under + Vec2(side, side * 0.35f), side * 0.5f,
+                 style_.palette.ink, alpha);
+  }
+  float rim = pen_.px(style_.outline.card) * 1.6f;
+  draw->AddCircle(im(c), radius, toImColor(style_.palette.cardEdge, alpha), 96, rim);
+  for (size_t i = 0; i < n; ++i) {  // studs at the borders, where the tick is heard
+    float a0 = screenAngle(piece * static_cast<float>(i));
+    draw->AddCircleFilled(ImVec2(c.x + std::cos(a0) * radius, c.y + std::sin(a0) * radius), rim * 0.6f,
+                          toImColor(style_.palette.knob, alpha), 12);
+  }
+  float hub = radius * 0.16f;
+  draw->AddCircleFilled(im(c), hub, toImColor(style_.palette.card, alpha), 32);
+  draw->AddCircle(im(c), hub, toImColor(style_.palette.cardEdge, alpha), 32, rim * 0.8f);
+  Vec2 tip(c.x, c.y - radius + radius * 0.12f);
+  float pw = radius * 0.26f;
+  if (!pen_.sprite(draw, "wheel_pointer", Vec2(tip.x - pw * 0.5f, tip.y - pw * 1.25f), Vec2(tip.x + pw * 0.5f, tip.y + pw * 0.1f),
+                   Color::white(), alpha)) {
+    draw->AddTriangleFilled(im(tip), ImVec2(tip.x - pw * 0.4f, tip.y - pw), ImVec2(tip.x + pw * 0.4f, tip.y - pw),
+                            toImColor(style_.palette.knob, alpha));
+    missingArt_.insert("wheel_pointer");
+  }
+  drawn_[&wheel] = area;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Trees without rectangles: game cards
+
+void WidgetPainter::paintCard(GameObject& panel, const Vec2& windowSize, bool rootItself, float canvasScale) {
+  float gap = pen_.px(style_.spacing.gap);
+  float width = std::min(pen_.px(style_.spacing.cardWidth), windowSize.x - 2.0f * gap);
+  // Cards flow down in columns, each at most as tall as the room left in its column (it
+  // scrolls beyond that); a column with little room left starts the next one.
+  if (flowCursor_.y > gap && windowSize.y - flowCursor_.y < pen_.px(200.0f)) {
+    flowCursor_.x += columnWidth_ + gap;
+    flowCursor_.y = gap;
+    columnWidth_ = 0.0f;
+  }
+  ImGui::SetNextWindowPos(im(flowCursor_), ImGuiCond_Always);
+  ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0.0f), ImVec2(width, std::max(pen_.px(120.0f), windowSize.y - flowCursor_.y - gap)));
+  float padding = pen_.px(style_.spacing.padding);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(padding, padding));
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(gap, gap));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, pen_.px(10.0f));
+  ImGui::PushStyleColor(ImGuiCol_ScrollbarBg, ImVec4(0, 0, 0, 0));
+  ImGui::PushID(&panel);
+  ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                           ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoBackground;
+  flags &= ~ImGuiWindowFlags_NoScrollbar;
+  Color accent = screenAccent(panel);
+  if (ImGui::Begin(("##card" + std::to_string(reinterpret_cast<uintptr_t>(&panel))).c_str(), nullptr, flags)) {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->ChannelsSplit(2);
+    draw->ChannelsSetCurrent(1);
+    float inner = width - 2.0f * padding;
+    if (rootItself) cardComponents(panel, 1.0f, inner, accent);
+    else cardNode(panel, 1.0f, inner, accent);
+    draw->ChannelsSetCurrent(0);
+    draw->PushClipRectFullScreen();
+    Vec2 at(ImGui::GetWindowPos().x, ImGui::GetWindowPos().y);
+    pen_.card(draw, at, at + Vec2(ImGui::GetWindowSize().x, ImGui::GetWindowSize().y), style_.palette.card, 1.0f);
+    // The screen's accent as a band along the top: each screen its own colour.
+    draw->AddRectFilled(im(at + Vec2(pen_.px(style_.radius.card), pen_.px(style_.outline.card))),
+                        im(at + Vec2(ImGui::GetWindowSize().x - pen_.px(style_.radius.card), pen_.px(style_.outline.card) + pen_.px(5.0f))),
+                        toImColor(accent), pen_.px(3.0f));
+    draw->PopClipRect();
+    draw->ChannelsMerge();
+  }
+  ImVec2 size = ImGui::GetWindowSize();
+  ImGui::End();
+  ImGui::PopID();
+  ImGui::PopStyleColor();
+  ImGui::PopStyleVar(4);
+  columnWidth_ = std::max(columnWidth_, size.x);
+  flowCursor_.y += size.y + gap;
+  (void)canvasScale;
+}
+
+void WidgetPainter::cardNode(GameObject& o, float alpha, float width, const Color& accent) {
+  if (o.isDestroyed() || !o.activeInHierarchy()) return;
+  for (auto* group : o.getComponents<CanvasGroup>())
+    if (group->isActiveAndEnabled()) alpha *= group->alpha();
+  if (alpha <= 0.001f) return;
+  ImGui::PushID(&o);
+  ImGui::PushStyleVar(ImGuiStyleVar_Alpha, alpha);
+  cardComponents(o, alpha, width, accent);
+  for (GameObject* child : o.transform().children()) cardNode(*child, alpha, width, accent);
+  ImGui::PopStyleVar();
+  ImGui::PopID();
+}
+
+void WidgetPainter::cardComponents(GameObject& o, float alpha, float width, const Color& accent) {
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  float tile = pen_.px(84.0f);
+  float gap = pen_.px(style_.spacing.gap);
+  // Pictures (and buttons that are only a picture) are tiles that share a row while there is room.
+  auto placeTile = [&](float side) {
+    ImVec2 last = ImGui::GetItemRectMax();
+    float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    if (last.y > ImGui::GetCursorScreenPos().y - gap - side * 0.5f && last.x + gap + side <= right + 0.5f &&
+        ImGui::GetItemRectSize().x <= side + 0.5f && ImGui::GetItemRectSize().y >= side - 0.5f)
+      ImGui::SameLine();
+  };
+  auto itemRect = [] {
+    return ScreenRect{Vec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y),
+                      Vec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y)};
+  };
   for (auto& owned : o.components()) {
     Component* c = owned.get();
     if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
     if (auto* sel = dynamic_cast<Selectable*>(c)) {
-      paintControl(sel, o, 0.0f);
-      drew = true;
+      Ref<Selectable> ref(sel);
+      bool live = sel->canOperate();
+      if (auto* button = dynamic_cast<Button*>(sel)) {
+        bool captioned = false;
+        for (Text* t : o.getComponentsInChildren<Text>()) captioned = captioned || (t->isActiveAndEnabled() && !t->plainText().empty());
+        // A captioned button spans the card; one that is a picture or a symbol is a tile.
+        ImVec2 size(width, pen_.px(style_.button.minHeight));
+        if (!captioned) {
+          size = ImVec2(tile, tile);
+          placeTile(tile);
+        }
+        ImGui::BeginDisabled(!live);
+        if (ImGui::InvisibleButton("##button", size))
+          queue([ref] {
+            if (auto* b = dynamic_cast<Button*>(ref.get())) b->click();
+          });
+        bool pressed = ImGui::IsItemActive();
+        ImGui::EndDisabled();
+        ScreenRect area = itemRect();
+        Image* own = shownComponent<Image>(o);
+        Color fill = own && own->sprite().empty() && own->color() != Color::white() && own->color().a > 0.05f ? own->color() : accent;
+        pen_.button(draw, area.min, area.max, fill, pressed, live, alpha);
+        ScreenRect face = area;
+        if (pressed) face.min.y += pen_.px(style_.shadow.offset) * 0.6f, face.max.y += pen_.px(style_.shadow.offset) * 0.6f;
+        buttonFace(draw, o, face, pen_.px(style_.type.caption), alpha);
+        (void)button;
+        drawn_[sel] = area;
+      } else if (auto* toggle = dynamic_cast<Toggle*>(sel)) {
+        ImGui::BeginDisabled(!live);
+        if (ImGui::InvisibleButton("##toggle", ImVec2(width, pen_.px(44.0f))))
+          queue([ref] {
+            if (auto* t = dynamic_cast<Toggle*>(ref.get())) t->tap();
+          });
+        ImGui::EndDisabled();
+        ScreenRect area = itemRect();
+        Placing placing{alpha, 1.0f, accent};
+        ImGui::PushClipRect(im(area.min), im(area.max + Vec2(0.0f, pen_.px(8.0f))), true);
+        // Drawn as on a canvas, in the card's own list.
+        float h = area.max.y - area.min.y, w = h * 1.8f;
+        Vec2 lo(area.min.x, area.min.y), hi = lo + Vec2(w, h);
+        draw->AddRectFilled(im(lo), im(hi), toImColor(toggle->isOn() ? style_.palette.good : style_.palette.off, alpha), h * 0.5f);
+        draw->AddRect(im(lo), im(hi), toImColor(style_.palette.buttonEdge, alpha), h * 0.5f, 0, pen_.px(style_.outline.field));
+        float r = h * 0.5f - pen_.px(style_.outline.field) - 1.0f;
+        ImVec2 knob(toggle->isOn() ? hi.x - h * 0.5f : lo.x + h * 0.5f, lo.y + h * 0.5f);
+        draw->AddCircleFilled(knob, r, toImColor(style_.palette.knob, alpha), 24);
+        if (Text* label = o.getComponentInChildren<Text>()) {
+          ownedParts_.insert(label);
+          auto runs = parseRichText(label->text(), label->color(), pen_.px(style_.type.body));
+          pen_.richText(draw, Vec2(hi.x + gap, area.centre().y - pen_.px(style_.type.body) * 0.6f), runs, width - w - gap, alpha);
+        }
+        ImGui::PopClipRect();
+        (void)placing;
+        drawn_[sel] = area;
+      } else if (auto* touch = dynamic_cast<TouchButton*>(sel)) {
+        placeTile(tile);
+        ImGui::InvisibleButton("##touch", ImVec2(tile, tile));
+        if (ImGui::IsItemActivated())
+          queue([ref] {
+            if (auto* t = dynamic_cast<TouchButton*>(ref.get())) t->pointerDown();
+          });
+        if (ImGui::IsItemDeactivated())
+          queue([ref] {
+            if (auto* t = dynamic_cast<TouchButton*>(ref.get())) t->pointerUp();
+          });
+        ScreenRect area = itemRect();
+        Vec2 centre = area.centre();
+        draw->AddCircleFilled(im(centre), tile * 0.5f, toImColor(accent, alpha * (touch->isPressed() ? 1.0f : 0.75f)), 40);
+        draw->AddCircle(im(centre), tile * 0.5f, toImColor(style_.palette.buttonEdge, alpha), 40, pen_.px(style_.outline.button));
+        pen_.symbol(draw, style_.symbolFor(touch->buttonName), centre, tile * 0.4f, style_.palette.ink, alpha);
+        drawn_[sel] = area;
+      } else if (dynamic_cast<TouchJoystick*>(sel)) {
+        placeTile(tile);
+        ImVec2 at = ImGui::GetCursorScreenPos();
+        ImGui::InvisibleButton("##stick", ImVec2(tile, tile));
+        // The pointer's travel from where it landed, in canvas units (y up).
+        ImVec2 mouse = ImGui::GetIO().MousePos, press = ImGui::GetIO().MouseClickedPos[0];
+        Vec2 landed(press.x, -press.y), now(mouse.x, -mouse.y);
+        if (ImGui::IsItemActivated())
+          queue([ref, landed] {
+            if (auto* j = dynamic_cast<TouchJoystick*>(ref.get())) j->pointerDown(landed);
+          });
+        if (ImGui::IsItemActive())
+          queue([ref, now] {
+            if (auto* j = dynamic_cast<TouchJoystick*>(ref.get())) j->drag(now);
+          });
+        if (ImGui::IsItemDeactivated())
+          queue([ref] {
+            if (auto* j = dynamic_cast<TouchJoystick*>(ref.get())) j->pointerUp();
+          });
+        draw->AddCircle(ImVec2(at.x + tile * 0.5f, at.y + tile * 0.5f), tile * 0.48f, toImColor(style_.palette.ink, alpha), 40,
+                        pen_.px(style_.outline.button));
+        drawn_[sel] = itemRect();
+      } else {
+        auto* slider = dynamic_cast<Slider*>(sel);
+        float h = slider && !slider->interactable() ? pen_.px(22.0f) : pen_.px(style_.button.minHeight) * 0.85f;
+        ImGui::Dummy(ImVec2(width, h));
+        ScreenRect area = itemRect();
+        ImVec2 after = ImGui::GetCursorScreenPos();
+        fieldControl(sel, o, area, alpha, accent, draw);
+        ImGui::SetCursorScreenPos(after);
+        ImGui::Dummy(ImVec2(0.0f, 0.0f));
+      }
     } else if (auto* text = dynamic_cast<Text*>(c)) {
       if (ownedParts_.count(text) || text->text().empty()) continue;
-      // Without a layout a bare value ("Bia", "0/100") says what it is by its object's name.
-      if (o.name() != "Text") {
-        ImGui::TextDisabled("%s", o.name().c_str());
-        ImGui::SameLine();
+      float swell = 0.0f;
+      std::string shown = counterText(*text, swell);
+      float size = std::max(pen_.px(style_.type.body), static_cast<float>(text->fontSize()) * pen_.scale) * (1.0f + 0.3f * swell);
+      auto runs = parseRichText(shown, text->color(), size);
+      ImVec2 at = ImGui::GetCursorScreenPos();
+      long long number = 0;
+      if (unsigned symbol = style_.symbolFor(o.name(), false); symbol && parseCounter(text->plainText(), number)) {
+        // A bare number says what it counts by its symbol (coins, gems, trophies).
+        pen_.symbol(draw, symbol, Vec2(at.x + size * 0.6f, at.y + size * 0.6f), size * 1.1f, accent, alpha);
+        at.x += size * 1.5f;
+        ImGui::SetCursorScreenPos(at);
       }
-      drawn_[text] = drawRichTextHere(parseRichText(text->text(), text->color(), static_cast<float>(text->fontSize())),
-                                      kPanelMaxWidth - 24.0f);
-      drew = true;
+      Vec2 extent = pen_.richText(draw, Vec2(at.x, at.y), runs, width, alpha);
+      ImGui::Dummy(ImVec2(std::max(extent.x, 1.0f), std::max(extent.y, 1.0f)));
+      drawn_[text] = itemRect();
     } else if (auto* image = dynamic_cast<Image*>(c)) {
       if (ownedParts_.count(image)) continue;
-      ImVec2 at = ImGui::GetCursorScreenPos();
-      drawImage(ImGui::GetWindowDrawList(), *image, at, ImVec2(at.x + kImageWidth, at.y + kImageHeight), style.alpha);
-      ImGui::Dummy(ImVec2(kImageWidth, kImageHeight));
-      drawn_[image] = {Vec2(at.x, at.y), Vec2(at.x + kImageWidth, at.y + kImageHeight)};
-      drew = true;
+      if (!image->sprite().empty()) {
+        placeTile(tile);
+        ImGui::Dummy(ImVec2(tile, tile));
+        ScreenRect area = itemRect();
+        picture(draw, image->sprite(), area.min, area.max, image->color(), alpha, image->fillAmount());
+        drawn_[image] = area;
+      } else if (image->fillAmount() < 1.0f) {  // a bar: how much is left
+        ImGui::Dummy(ImVec2(width, pen_.px(16.0f)));
+        ScreenRect area = itemRect();
+        float h = area.max.y - area.min.y;
+        draw->AddRectFilled(im(area.min), ImVec2(area.min.x + width * image->fillAmount(), area.max.y),
+                            toImColor(image->color(), alpha), h * 0.5f);
+        drawn_[image] = area;
+      }
+    } else if (auto* wheel = dynamic_cast<SpinWheel*>(c)) {
+      float side = std::min(width, pen_.px(320.0f));
+      ImGui::Dummy(ImVec2(width, side));
+      ScreenRect area = itemRect();
+      paintWheel(*wheel, area, alpha);
     }
   }
-  return drew;
 }
+
+// ---------------------------------------------------------------------------------------------
 
 void WidgetPainter::paintNameplates(const std::vector<GameObject*>& worldObjects, const Mat4& viewProjection,
                                     const Vec2& windowSize, const Vec3& eye) {
@@ -504,6 +872,7 @@ void WidgetPainter::runQueued() {
   auto actions = std::move(queued_);
   queued_.clear();
   for (auto& action : actions) action();
+  inspectorView_.runQueued();
 }
 
 }  // namespace tarrow::render

@@ -76,7 +76,13 @@ std::string Window::open(const WindowOptions& options) {
 
 void Window::keyCallback(GLFWwindow* window, int key, int, int action, int) {
   if (action == GLFW_REPEAT) return;
-  if (Window* w = owner(window)) w->input_.keyChanged(keyOf(key), action == GLFW_PRESS);
+  Window* w = owner(window);
+  if (!w) return;
+  if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12) {
+    if (action == GLFW_PRESS && w->onFunctionKey) w->onFunctionKey(key - GLFW_KEY_F1 + 1);
+    return;
+  }
+  w->input_.keyChanged(keyOf(key), action == GLFW_PRESS);
 }
 
 void Window::mouseButtonCallback(GLFWwindow* window, int button, int action, int) {

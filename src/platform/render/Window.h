@@ -45,6 +45,8 @@ class Window {
   bool focused() const { return focused_; }
   /// Called when the window gains or loses focus.
   std::function<void(bool)> onFocus;
+  /// Called when a function key is pressed: 1 for F1 … 12 for F12.
+  std::function<void(int)> onFunctionKey;
 
   // GLFW's callbacks, public so a test can deliver events through the very path GLFW uses.
   static void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);

@@ -1,9 +1,14 @@
 #include "platform/engine/SceneFile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/engine/Animator.h"
 #include "platform/engine/App.h"
+#include "platform/engine/MaterialPalette.h"
 #include "platform/engine/Renderer.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
@@ -141,6 +146,10 @@ const BrokenCase kBroken[] = {
      "field 'caption': object 'B' lacks the component"},
     {"BadColour", R"({"objects": [{"name": "A", "renderer": {"color": [1, 0]}}]})",
      "object 'A' renderer: field 'color': expected [r, g, b] or [r, g, b, a]"},
+    {"UnknownPattern", R"({"objects": [{"name": "A", "renderer": {"pattern": "zigzag"}}]})",
+     "broken.json: object 'A' renderer: field 'pattern': 'zigzag' is not one of solid, checker, stripes, arrows, dots, grid"},
+    {"PatternNotAText", R"({"objects": [{"name": "A", "renderer": {"pattern": 2}}]})",
+     "object 'A' renderer: field 'pattern': expected a text"},
     {"BadShape", R"({"objects": [{"name": "A", "collider": {"shape": "cone"}}]})", "shape 'cone' is not box"},
     {"ColliderTypo", R"({"objects": [{"name": "A", "collider": {"shape": "box", "trigerr": true}}]})",
      "object 'A' collider: field 'trigerr': unknown field"},
@@ -167,6 +176,42 @@ TEST_P(SceneFileBrokenTest, FailsNamingTheEntryAndLeavesNothingBehind) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SceneFileBrokenTest, ::testing::ValuesIn(kBroken),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SceneFileTest, ARendererStartsFromItsPaletteMaterialAndItsOwnFieldsWin) {
+  App app;  // the shipped palette: "lava" glows in stripes
+  const Material* lava = app.shared<MaterialPalette>().find("lava");
+  ASSERT_NE(lava, nullptr);
+  ASSERT_TRUE(loadSceneText(app, R"({ "objects": [
+      { "name": "Pool", "renderer": { "material": "lava" } },
+      { "name": "Cold", "renderer": { "material": "lava", "emission": 0, "pattern": "checker", "patternSize": 4 } },
+      { "name": "Own", "renderer": { "material": "painted", "color": [0, 1, 0, 0.5], "shininess": 3 } } ] })",
+                            "look.json"));
+  const Material& pool = app.find("Pool")->getComponent<Renderer>()->material();
+  EXPECT_EQ(pool.pattern, Pattern::Stripes);
+  EXPECT_GT(pool.emission, 0.5f);
+  EXPECT_EQ(pool.color, lava->color);
+  const Material& cold = app.find("Cold")->getComponent<Renderer>()->material();
+  EXPECT_EQ(cold.emission, 0.0f);
+  EXPECT_EQ(cold.pattern, Pattern::Checker);
+  EXPECT_EQ(cold.patternSize, 4.0f);
+  EXPECT_EQ(cold.color, lava->color) << "what the entry leaves out stays the palette's";
+  const Material& own = app.find("Own")->getComponent<Renderer>()->material();
+  EXPECT_EQ(own.name, "painted") << "a name outside the palette keeps the entry's own look";
+  EXPECT_EQ(own.pattern, Pattern::Solid);
+  EXPECT_EQ(own.shininess, 1.0f) << "gloss is clamped to 0..1";
+}
+
+TEST(SceneFileTest, ABrokenPaletteEntryIsNamedWithItsFile) {
+  App app;
+  std::string error;
+  auto dir = std::filesystem::temp_directory_path() / ("palette-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "materials.json") << R"({ "ok": { "color": [1, 0, 0] }, "bad": { "pattern": "plaid" } })";
+  auto palette = loadMaterialPaletteFile(app, dir / "materials.json", error);
+  EXPECT_NE(error.find("materials.json: material 'bad': field 'pattern': 'plaid' is not one of"), std::string::npos)
+      << error;
+  std::filesystem::remove_all(dir);
+}
 
 TEST(SceneFileTest, MissingFileIsAnError) {
   App app;

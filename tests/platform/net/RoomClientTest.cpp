@@ -65,7 +65,7 @@ class RoomClientTest : public ::testing::Test {
     app.prefabs().add("Caller", [](App& a) {
       GameObject* o = a.createObject("Caller");
       auto* v = o->addComponent<NetworkView>();
-      v->onCall("Hit", [o](int32_t power) { o->setName("hit " + std::to_string(power)); });
+      v->onCall("Hit", net::CallSender::Owner, [o](int32_t power) { o->setName("hit " + std::to_string(power)); });
       return o;
     });
     app.scenes().add("Menu", [](App& a) { a.createObject("MenuRoot"); });

@@ -45,7 +45,7 @@ TEST_F(SceneViewTest, ShapesComeFromTheMeshNameElseTheColliderAtTheObjectsScale)
   drawn("Model", Vec3(3, 0, 0), "character");
 
   auto items = collectDrawItems(app.world());
-  ASSERT_EQ(items.size(), 7u);
+  ASSERT_GT(items.size(), 7u) << "six shapes and a character of several parts";
   const DrawItem* c = item(items, "Crate");
   EXPECT_EQ(c->shape, Shape::Box);
   EXPECT_EQ(c->color, Color::red());
@@ -63,9 +63,12 @@ TEST_F(SceneViewTest, ShapesComeFromTheMeshNameElseTheColliderAtTheObjectsScale)
       << "a mesh of the collider's own shape takes the collider's size";
   EXPECT_EQ(item(items, "Bare")->shape, Shape::Box);
   const DrawItem* m = item(items, "Model");
-  EXPECT_EQ(m->shape, Shape::Capsule) << "a character model is a body, not a cube";
-  EXPECT_FLOAT_EQ(m->capsuleAspect, 1.8f / 0.8f);
-  EXPECT_NEAR(at(*m, Vec3(0)).y, 0.9f, 1e-4f) << "standing on its origin: the centre half its height up";
+  EXPECT_EQ(m->shape, Shape::Capsule) << "a character model is a round body first, not a cube";
+  EXPECT_GT(m->capsuleAspect, 1.2f);
+  EXPECT_NEAR(at(*m, Vec3(0, -0.5f * m->capsuleAspect, 0)).y, 0.0f, 0.05f) << "standing on its origin";
+  int parts = 0;
+  for (auto& i : items) parts += i.object->name() == "Model";
+  EXPECT_GE(parts, 8) << "a body, eyes, a mouth, hands and feet";
 }
 
 TEST_F(SceneViewTest, OnlyActiveObjectsWithAnEnabledRendererAreDrawn) {

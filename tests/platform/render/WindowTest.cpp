@@ -37,7 +37,7 @@ TEST_F(CourseWindow, TheCourseIsDrawnInManyColoursWithThePlayerOnScreen) {
   EXPECT_GT(colourCount(picture), 300u) << "lit shapes, nameplates and the HUD";
 
   auto items = render::collectDrawItems(app->world());
-  EXPECT_EQ(shell->stats().sceneDrawCalls, static_cast<int>(items.size())) << "one draw per shape";
+  EXPECT_EQ(shell->stats().sceneShapes, static_cast<int>(items.size())) << "one draw per shape";
   auto camera = render::findCamera(*app, items);
   EXPECT_EQ(camera.position, course.camera->transform().position()) << "the follow camera drives the view";
   render::Mat4 vp = render::viewProjection(camera, static_cast<float>(kWidth) / kHeight);
@@ -46,7 +46,7 @@ TEST_F(CourseWindow, TheCourseIsDrawnInManyColoursWithThePlayerOnScreen) {
   for (int dy = -4; dy <= 4; dy += 2)
     for (int dx = -4; dx <= 4; dx += 2) {
       Rgb c = pixel(picture, static_cast<int>(body->x) + dx, static_cast<int>(body->y) + dy);
-      EXPECT_FALSE(isClearColour(c)) << "sky where the player stands, at offset " << dx << "," << dy;
+      EXPECT_FALSE(isSkyColour(c)) << "sky where the player stands, at offset " << dx << "," << dy;
       EXPECT_GT(c.r, c.g + 40) << "the local player is drawn in its red roster colour";
     }
 
@@ -262,7 +262,31 @@ TEST_F(WidgetWindow, OnScreenControlsAreDrawnAtTheirRectanglesAndTakeTheMouseLik
   Rgb filled = pixel(picture, static_cast<int>(fill->min.x + (fill->max.x - fill->min.x) * 0.2f), y);
   Rgb empty = pixel(picture, static_cast<int>(fill->min.x + (fill->max.x - fill->min.x) * 0.8f), y);
   EXPECT_TRUE(filled.r > 200 && filled.g < 60 && filled.b > 200) << filled.r << "," << filled.g << "," << filled.b;
-  EXPECT_TRUE(isClearColour(empty)) << "beyond its fill the picture shows what is behind it";
+  EXPECT_TRUE(isSkyColour(empty)) << "beyond its fill the picture shows what is behind it";
+}
+
+TEST_F(WidgetWindow, F1LaysTheInspectorOverTheGameScreensAndBackAndDrivesNothing) {
+  GameObject* hud = app->createObject("HUD");
+  hud->addComponent<Canvas>()->setScaleFactor(1.0f);
+  auto* play = placed<Button>(*app, "btn_play", hud, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(300, 100));
+  frames(2);
+  const render::Picture game = photograph();
+  ASSERT_FALSE(shell->painter().inspectorShown()) << "players never see it";
+
+  GLFWwindow* w = shell->window().handle();
+  render::Window::keyCallback(w, GLFW_KEY_F1, 0, GLFW_PRESS, 0);
+  render::Window::keyCallback(w, GLFW_KEY_F1, 0, GLFW_RELEASE, 0);
+  frames(2);
+  EXPECT_TRUE(shell->painter().inspectorShown());
+  const render::Picture inspected = photograph();
+  EXPECT_NE(game.rgba, inspected.rgba) << "the inspector's panel is drawn over the screen";
+  EXPECT_TRUE(shell->painter().drawnRect(play)) << "the game's own drawing goes on under it";
+  EXPECT_FALSE(app->shared<TouchInput>().button("Jump"));
+
+  render::Window::keyCallback(w, GLFW_KEY_F1, 0, GLFW_PRESS, 0);
+  frames(2);
+  EXPECT_FALSE(shell->painter().inspectorShown());
+  EXPECT_EQ(photograph().rgba, game.rgba) << "and gone again";
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ TEST_P(AccountEndpoints, NicknameChangeRules) {
       {"AAA111", "ANA", "true"},                 // her own, in another case
       {"AAA111", "Çãoçãoçãoçãoção!", "true"},   // 16 code points
       {"AAA111", "x'); DROP TABLE accounts;--", "false"},  // 27: too long, and nothing dropped
+      {"AAA111", "<b>Ana</b>", "false"},         // markup every roster would draw
       {"AAA111", "x');DROP--", "true"},
   };
   for (const auto& c : cases) EXPECT_EQ(rename(c.code, c.name), c.answer) << c.code << " " << c.name;

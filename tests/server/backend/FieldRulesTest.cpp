@@ -17,6 +17,9 @@ TEST(FieldRules, NicknameCountsCodePointsAndRefusesBrokenUtf8) {
       {"ab\xED\xA0\x80", false},            // surrogate
       {"ab\xF4\x90\x80\x80", false},        // above U+10FFFF
       {"ab\x7F", false},
+      {"<b>Ana</b>", false},                 // markup, drawn by every roster
+      {"Ana>", false},
+      {"<3Ana", false},
   };
   for (auto [name, ok] : cases) EXPECT_EQ(cleanNickname(name).has_value(), ok) << name;
 }

@@ -43,18 +43,19 @@ TEST_P(LedgerTest, AnAcceptedUploadLeavesOneRowPerChangedBalance) {
                               {"skins", "_3"}})
                 .body,
             "1");
-  ASSERT_EQ(upload("AAA111", {{"money", "90000"}, {"cardroom", "2"}}).body, "1")
-      << "an implausible balance is stored and only shown";
-  EXPECT_EQ(account("AAA111").money, 90000);
+  ASSERT_EQ(upload("AAA111", {{"money", "9000"}, {"cardroom", "2"}}).body, "1");
+  EXPECT_EQ(account("AAA111").money, 9000);
 
   auto run = admin({"ledger", "AAA111"});
   ASSERT_EQ(run.exit, 0) << run.err;
-  ASSERT_EQ(run.lines.size(), 4u) << "unchanged gems and level and non-balance fields leave no row";
+  ASSERT_EQ(run.lines.size(), 6u) << "unchanged gems and level and fields not sent leave no row";
   auto row = [&](size_t i) { return std::tuple(run.lines[i]["balance"], run.lines[i]["old"], run.lines[i]["new"]); };
   EXPECT_EQ(row(0), std::tuple(Json("cards"), Json(0), Json(2))) << "newest first";
-  EXPECT_EQ(row(1), std::tuple(Json("coins"), Json(250), Json(90000)));
-  EXPECT_EQ(row(2), std::tuple(Json("trophies"), Json(0), Json(5)));
-  EXPECT_EQ(row(3), std::tuple(Json("coins"), Json(0), Json(250)));
+  EXPECT_EQ(row(1), std::tuple(Json("coins"), Json(250), Json(9000)));
+  EXPECT_EQ(row(2), std::tuple(Json("skins"), Json("_"), Json("_3")));
+  EXPECT_EQ(row(3), std::tuple(Json("exp"), Json(0), Json(3)));
+  EXPECT_EQ(row(4), std::tuple(Json("trophies"), Json(0), Json(5)));
+  EXPECT_EQ(row(5), std::tuple(Json("coins"), Json(0), Json(250)));
   EXPECT_EQ(run.lines[0]["source"], "127.0.0.1");
   EXPECT_GT(run.lines[0]["at"].get<int64_t>(), 0);
   EXPECT_EQ(admin({"ledger", "AAA111", "--limit", "1"}).lines.size(), 1u);

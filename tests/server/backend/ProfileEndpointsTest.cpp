@@ -23,9 +23,9 @@ TEST_P(ProfileEndpoints, NewAccountLoadsWithStartingValuesAndTheClientsTypes) {
   ASSERT_TRUE(info.is_object());
   EXPECT_EQ(info, Json::parse(R"({"name":"Jogador_C4P0","level":1,"exp":0,"ativo":"ativo","trofeus":0,
       "avatars":"_","efeito":"_","acessorios":"_","skins":"_","money":0,"cash":0,"status":"",
-      "verificado":"nao","guilda":"","emots":"_","cardroom":0})"));
+      "verificado":"nao","guilda":"","emots":"_","cardroom":0,"saveCount":0})"));
   // Integers where the client reads integers, strings where it reads strings.
-  for (const char* key : {"level", "exp", "trofeus", "money", "cash", "cardroom"})
+  for (const char* key : {"level", "exp", "trofeus", "money", "cash", "cardroom", "saveCount"})
     EXPECT_TRUE(info[key].is_number_integer()) << key;
 }
 
@@ -61,6 +61,7 @@ TEST_P(ProfileEndpoints, RegistrationRefusesBadFields) {
       {{{"cod", "ABC123"}, {"name", "Jog\tador"}}, "control character"},
       {{{"cod", "ABC123"}, {"name", "Jog\xC3("}}, "broken UTF-8"},
       {{{"cod", "ABC123"}, {"name", "Jog\xC0\xAF"}}, "overlong UTF-8"},
+      {{{"cod", "ABC123"}, {"name", "<color=red>Jog"}}, "markup in the nickname"},
   };
   for (const auto& c : cases) EXPECT_EQ(postMultipart("newUser.php", c.fields).status, 400) << c.why;
   EXPECT_FALSE(store().findAccount("ABC123"));
@@ -79,20 +80,20 @@ TEST_P(ProfileEndpoints, NicknamesKeepHostileAndNonAsciiTextIntact) {
 
 TEST_P(ProfileEndpoints, UploadWritesEveryFieldTheClientSends) {
   registerAccount("ABC123", "Jogador");
-  auto a = postMultipart("updateUser.php", {{"cod", "ABC123"}, {"level", "7"}, {"exp", "42"},
+  auto a = postMultipart("updateUser.php", {{"cod", "ABC123"}, {"level", "2"}, {"exp", "42"},
                                             {"acessorios", "_1_2"}, {"skins", "_3_12"}, {"avatars", "_4"},
-                                            {"selected_Avatar", "4"}, {"cash", "150"}, {"money", "-20"},
+                                            {"selected_Avatar", "4"}, {"cash", "150"}, {"money", "20"},
                                             {"trofeus", "57"}, {"emots", "_0_5"}, {"cardroom", "3"},
                                             {"status", "_"}, {"efeito", "_9"}});
   ASSERT_EQ(a.status, 200) << a.body;
   Json info = load("ABC123");
-  EXPECT_EQ(info["level"], 7);
+  EXPECT_EQ(info["level"], 2);
   EXPECT_EQ(info["exp"], 42);
   EXPECT_EQ(info["acessorios"], "_1_2");
   EXPECT_EQ(info["skins"], "_3_12");
   EXPECT_EQ(info["avatars"], "_4");
   EXPECT_EQ(info["cash"], 150);
-  EXPECT_EQ(info["money"], -20);
+  EXPECT_EQ(info["money"], 20);
   EXPECT_EQ(info["trofeus"], 57);
   EXPECT_EQ(info["emots"], "_0_5");
   EXPECT_EQ(info["cardroom"], 3);

@@ -72,6 +72,46 @@ TEST_P(RewardCodes, TheLastUseGoesToOnePlayerWhenManyRace) {
   EXPECT_EQ(std::count(answers.begin(), answers.end(), ""), players - 1);
 }
 
+TEST_P(RewardCodes, WithTheCallersAccountCodeARedemptionIsThatAccountsOnly) {
+  ASSERT_EQ(store().addRewardCodes({"D4D4D4D4D4"}, 13, 10).size(), 1u);
+  auto as = [&](const std::string& account, const std::string& name) {
+    return postMultipart("getCod.php", {{"cod", "D4D4D4D4D4"}, {"name", name}, {"conta", account}}).body;
+  };
+  EXPECT_EQ(as("AAA111", "Ana"), "13");
+  // One device spending the code again under names from the public ranking.
+  EXPECT_EQ(as("AAA111", "Bia"), "") << "a nickname that is not the caller's";
+  EXPECT_EQ(as("AAA111", "Caio"), "");
+  EXPECT_EQ(as("AAA111", "ana"), "") << "once per account, whatever the case typed";
+  EXPECT_EQ(as("ZZZ999", "Bia"), "") << "an unknown account";
+  EXPECT_EQ(as("BBB222", "Bia"), "13") << "the other players keep their own redemption";
+  EXPECT_EQ(redeem("D4D4D4D4D4", "Bia").body, "") << "an older client's request is still per account";
+  EXPECT_EQ(redeem("D4D4D4D4D4", "Caio").body, "13");
+}
+
+TEST_P(RewardCodes, TheVipPrizesGrantTheRoleOnTheBackend) {
+  ASSERT_TRUE(store().setRole("CCC333", "gm"));
+  ASSERT_EQ(store().addRewardCodes({"E5E5E5E5E5"}, 1, 3).size(), 1u);
+  ASSERT_EQ(store().addRewardCodes({"F6F6F6F6F6"}, 2, 3).size(), 1u);
+  ASSERT_EQ(store().addRewardCodes({"G7G7G7G7G7"}, 4, 3).size(), 1u);
+  EXPECT_EQ(redeem("E5E5E5E5E5", "Ana").body, "1");
+  EXPECT_EQ(redeem("F6F6F6F6F6", "Bia").body, "2");
+  EXPECT_EQ(redeem("F6F6F6F6F6", "Caio").body, "2");
+  EXPECT_EQ(account("AAA111").status, "vip") << "the role outlives the next reload";
+  EXPECT_EQ(account("BBB222").status, "vip");
+  EXPECT_EQ(account("CCC333").status, "gm") << "staff are never demoted by a prize";
+  ASSERT_EQ(postMultipart("updateUser.php", {{"cod", "AAA111"}, {"status", "_"}}).status, 200);
+  EXPECT_EQ(account("AAA111").status, "vip") << "the uploaded role is still ignored";
+  registerAccount("DDD444", "Duda");
+  EXPECT_EQ(redeem("G7G7G7G7G7", "Duda").body, "4");
+  EXPECT_EQ(account("DDD444").status, "") << "other prizes leave the role";
+  auto rows = *store().ledger("AAA111", 10);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front().balance, "role");
+  EXPECT_EQ(rows.front().oldText, "");
+  EXPECT_EQ(rows.front().newText, "vip");
+  EXPECT_EQ(rows.front().source, "reward code");
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, RewardCodes, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
                          storeKindName);
 

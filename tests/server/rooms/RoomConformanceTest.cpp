@@ -274,9 +274,13 @@ TEST_P(RoomConformance, LateJoinerGetsObjectsAndOnlyBufferedCalls) {
   EXPECT_EQ(runners(b.app)[0]->view()->ownerActor(), a.room.localActor());
   EXPECT_EQ(runners(b.app)[0]->transform().position(), Vec3(1, 2, 3));
   EXPECT_EQ(runners(b.app)[0]->hitsFromMaster, (std::vector<bool>{true, true}));  // ana is the master
-  runners(b.app)[0]->view()->call("Hit", net::CallTarget::Others, int32_t(9), Vec3(0), std::string("guest"));
-  ASSERT_TRUE(until([&] { return mine->calls.size() == 2; }));
-  EXPECT_EQ(mine->hitsFromMaster, (std::vector<bool>{true, false}));
+  // A call on another member's object is dropped by every receiver; the owner's own goes on.
+  runners(b.app)[0]->view()->call("Hit", net::CallTarget::All, int32_t(9), Vec3(0), std::string("guest"));
+  view->call("Hit", net::CallTarget::Others, int32_t(10), Vec3(0), std::string("owner"));
+  ASSERT_TRUE(until([&] { return runners(b.app)[0]->calls.size() == 4; }));
+  EXPECT_EQ(runners(b.app)[0]->calls.back(), "Hit 10 (0, 0, 0) owner from 1") << "not even the guest's own copy runs it";
+  net_->runFor(0.2);
+  EXPECT_EQ(mine->calls.size(), 1u) << "the owner never runs the guest's call";
 
   Client c = connect("caio");
   join(c, "Calls");

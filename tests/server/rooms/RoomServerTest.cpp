@@ -158,6 +158,14 @@ TEST(RoomServer, HandshakeRules) {
   EXPECT_TRUE(core.closed(old));
   EXPECT_EQ(core.takeOf<down::Bye>(old)[0].reason, ByeReason::ProtocolMismatch);
 
+  // Markup in a nickname or user ID would be drawn in every roster: refused as a bad name.
+  for (auto [nickname, userId] : {std::pair{"<b>x</b>", "x"}, std::pair{"x", "x>"}}) {
+    ConnectionId marked = core.server.open(core.now);
+    core.send(marked, up::Hello{kProtocolVersion, "1.0", nickname, userId});
+    EXPECT_TRUE(core.closed(marked)) << nickname << " " << userId;
+    EXPECT_EQ(core.takeOf<down::Bye>(marked).at(0).reason, ByeReason::ProtocolError);
+  }
+
   ConnectionId ok = core.connect("ok");
   ConnectionId extra = core.server.open(core.now);  // over the limit
   EXPECT_EQ(core.takeOf<down::Bye>(extra)[0].reason, ByeReason::ServerFull);
@@ -242,6 +250,38 @@ TEST(RoomServer, FirstWriterKeyKeepsTheClaimTheServerHeardFirst) {
   // Other keys stay freely writable.
   core.send(a, up::SetRoomProperties{{{"other", int32_t(2)}}});
   EXPECT_EQ(core.takeOf<down::RoomPropertiesChanged>(b).size(), 1u);
+}
+
+TEST(RoomServer, AFirstWriterClaimNamesOnlyItsWriter) {
+  CoreDriver core;
+  ConnectionId master = core.member("ana", "R");
+  ConnectionId guest = core.member("bia", "R");
+  core.take(master);
+  core.take(guest);
+  const int32_t ana = core.actorOf(master), bia = core.actorOf(guest);
+  struct Forged {
+    const char* what;
+    ConnectionId writer;
+    Value value;
+  };
+  const Forged forged[] = {
+      {"a guest naming the master", guest, Value(ana)},
+      {"the master naming a guest", master, Value(bia)},
+      {"an actor nobody has", guest, Value(int32_t(99))},
+      {"its own number as text", guest, Value(std::to_string(bia))},
+  };
+  for (const auto& f : forged) {
+    core.send(f.writer, up::SetRoomProperties{{{"PrimeiroChegou", f.value}}});
+    auto refused = core.takeOf<down::Refused>(f.writer);
+    ASSERT_EQ(refused.size(), 1u) << f.what;
+    EXPECT_EQ(refused[0].operation, Operation::SetProperties) << f.what;
+    EXPECT_TRUE(core.takeOf<down::RoomPropertiesChanged>(f.writer == master ? guest : master).empty()) << f.what;
+    EXPECT_FALSE(core.server.findRoom("R")->settings().customProperties.count("PrimeiroChegou")) << f.what;
+  }
+  // The first place stays free for the one who claims it for itself.
+  core.send(guest, up::SetRoomProperties{{{"PrimeiroChegou", Value(bia)}}});
+  EXPECT_EQ(core.takeOf<down::RoomPropertiesChanged>(master).size(), 1u);
+  EXPECT_EQ(core.server.findRoom("R")->settings().customProperties.at("PrimeiroChegou"), Value(bia));
 }
 
 }  // namespace

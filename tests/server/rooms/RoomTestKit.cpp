@@ -35,11 +35,11 @@ void Recorder::onPlayerPropertiesChanged(const net::Player& p, const net::Proper
 }
 
 void Runner::Awake() {
-  view()->onCall("Hit", [this](int32_t power, Vec3 at, std::string word) {
+  view()->onCall("Hit", net::CallSender::Owner, [this](int32_t power, Vec3 at, std::string word) {
     calls.push_back(fmt::format("Hit {} ({}, {}, {}) {} from {}", power, at.x, at.y, at.z, word, view()->currentCall().sender));
     hitsFromMaster.push_back(view()->sentByMaster());
   });
-  view()->onCall("Ping", this, &Runner::ping);
+  view()->onCall("Ping", net::CallSender::Owner, this, &Runner::ping);
 }
 
 void Runner::onSerialize(net::StreamWriter& s) {
@@ -76,7 +76,7 @@ void Runner::onDeserialize(net::StreamReader& s, const net::StreamInfo& info) {
 
 void Announcer::Awake() {
   auto* view = getComponent<net::NetworkView>();
-  view->onCall("Hello", [this](std::string hook) { heard.push_back(hook); });
+  view->onCall("Hello", net::CallSender::Owner, [this](std::string hook) { heard.push_back(hook); });
   announce("Awake");
 }
 

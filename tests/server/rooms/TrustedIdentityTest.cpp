@@ -59,6 +59,7 @@ TEST_F(TrustedIdentity, HellosWithoutAGoodTicketAreTurnedAwayWithTheirCause) {
       {"other secret", ticketFor(1, "ana", "", "nao", 600, "another-secret"), "identity ticket not signed by the backend"},
       {"expired", ticketFor(1, "ana", "", "nao", -1), "identity ticket expired"},
       {"garbage", "t1.%%%.%%%", "unreadable identity ticket"},
+      {"markup in its nickname", ticketFor(1, "<b>ana</b>"), "unreadable identity ticket"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -76,7 +77,7 @@ TEST_F(TrustedIdentity, HellosWithoutAGoodTicketAreTurnedAwayWithTheirCause) {
   std::string edited = "t1." + base64Encode(claims) + good.substr(good.find('.', 3));
   ConnectionId forged = core.connectWithTicket(edited, "ana");
   EXPECT_EQ(core.takeOf<down::Bye>(forged).at(0).reason, ByeReason::IdentityRefused);
-  EXPECT_EQ(core.server.stats().helloRefused, 5);
+  EXPECT_EQ(core.server.stats().helloRefused, 6);
   EXPECT_FALSE(core.server.stats().open);
 }
 

@@ -1,0 +1,40 @@
+#include "platform/audio/device/SoundDevice.h"
+
+#include <SDL.h>
+
+namespace tarrow::audio {
+
+std::unique_ptr<SoundDevice> SoundDevice::open(std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_AudioSpec want{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 1024;
+  want.callback = nullptr;  // fed with SDL_QueueAudio
+  SDL_AudioSpec have{};
+  SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device == 0) {
+    error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  SDL_PauseAudioDevice(device, 0);
+  return std::unique_ptr<SoundDevice>(new SoundDevice(device, have.freq));
+}
+
+SoundDevice::~SoundDevice() {
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SoundDevice::write(std::span<const int16_t> samples) {
+  const auto limit = static_cast<Uint32>(kMaxQueuedSeconds * rate_ * sizeof(int16_t));
+  if (SDL_GetQueuedAudioSize(device_) > limit) return;
+  SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size_bytes()));
+}
+
+}  // namespace tarrow::audio
