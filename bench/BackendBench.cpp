@@ -46,7 +46,12 @@ struct BenchBackend {
       error = opened.error;
       return;
     }
-    for (int i = 0; i < kMostClients; ++i) opened.store->createAccount(code(i), "Jogador" + std::to_string(i));
+    // Each account already holds what its uploads carry, so every upload is judged as a steady
+    // player's and stored.
+    for (int i = 0; i < kMostClients; ++i) {
+      opened.store->createAccount(code(i), "Jogador" + std::to_string(i));
+      opened.store->uploadProfile(code(i), {.level = 12, .cash = 340, .money = 500, .trophies = 57, .cardRoom = 1});
+    }
     server = std::make_unique<BackendServer>(opened.store, settings);
     auto started = server->start("127.0.0.1", 0);
     if (!started.error.empty()) error = started.error;

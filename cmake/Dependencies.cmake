@@ -21,6 +21,7 @@ set(OpenGL_GL_PREFERENCE GLVND)
 find_package(OpenGL REQUIRED)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
-# The sound device only: SDL2 audio.
+# The sound device only: SDL2 audio, and ALSA to keep its messages off standard error.
 find_package(SDL2 2.26 REQUIRED CONFIG)
+pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 include(GoogleTest)

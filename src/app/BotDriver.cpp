@@ -146,7 +146,7 @@ bool BotDriver::pressOnce(const std::string& path) {
 bool BotDriver::pressRoomButton() {
   switch (mode) {
     case RoomMode::Ranked: return pressOnce("Canvas/Lobby/btn_ranked");
-    case RoomMode::Duel: return opensRoom ? openDuelRoom() : pressOnce("Canvas/Lobby/btn_ranked");
+    case RoomMode::Duel: return opensRoom ? openDuelRoom() : pressOnce("Canvas/Lobby/btn_x1");
     case RoomMode::Training: return pressOnce("Canvas/Lobby/btn_treino");
     case RoomMode::Custom: return opensRoom ? createCustomRoom() : joinCustomRoom();
   }

@@ -183,7 +183,7 @@ bool BotDriver::cardShowsCourse() {
 }
 
 bool BotDriver::openDuelRoom() {
-  // The duel plays the course its master's card shows: a chosen one is stepped to first.
+  // The duel plays the course its opener's card shows: a chosen one is stepped to first.
   if (!customCourse.empty() && !duelCourseChosen_) {
     if (cardShowsCourse() && pressOnce(kCard + "/btn_fechar")) duelCourseChosen_ = true;
     return false;

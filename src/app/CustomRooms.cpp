@@ -14,7 +14,6 @@ namespace {
 
 // The training course has no clock and no end but crossing its line: it is the training button's.
 constexpr const char* kTrainingScene = "__treino";
-constexpr int kGemsPrize = 0;
 
 /// Runs `read` on the catalogue a device loads.
 template <class F>
@@ -72,7 +71,7 @@ std::string defaultCustomCourse() {
       [](const Catalogue& c) { return c.modgame.empty() ? std::string() : c.modgame.front()->NameScene; });
 }
 
-std::string mintRewardCode(backend::BackendStore& store, Random& draws) {
+std::string mintRewardCode(backend::BackendStore& store, Random& draws, int prize) {
   using backend::SecureCodes;
   for (;;) {
     std::string code;
@@ -80,7 +79,7 @@ std::string mintRewardCode(backend::BackendStore& store, Random& draws) {
       std::string_view alphabet = i % 2 == 0 ? SecureCodes::kLetters : SecureCodes::kDigits;
       code += alphabet[static_cast<size_t>(draws.range(0, static_cast<int>(alphabet.size())))];
     }
-    if (!store.addRewardCodes({code}, kGemsPrize, 1).empty()) return code;  // taken: draw again
+    if (!store.addRewardCodes({code}, prize, 1).empty()) return code;  // taken: draw again
   }
 }
 

@@ -31,9 +31,9 @@ std::string checkCustomCourse(const std::string& scene);
 /// The course a fresh creation card shows first.
 std::string defaultCustomCourse();
 
-/// A new reward code worth 550 gems (prize 0), one use, stored in the backend; the codes come
-/// from `draws` so a seed gives the same codes on a fresh store.
-std::string mintRewardCode(backend::BackendStore& store, Random& draws);
+/// A new reward code of the prize number (0: 550 gems), one use, stored in the backend; the
+/// codes come from `draws` so a seed gives the same codes on a fresh store.
+std::string mintRewardCode(backend::BackendStore& store, Random& draws, int prize = 0);
 
 /// Makes the first device of each group its room's master and hands the master's code to the
 /// others; `rewardCodes` gives a master the next code it may redeem (empty: none).

@@ -229,8 +229,8 @@ PartyReport runParty(const PartyOptions& o,
   }
   // Rooms form one at a time, so every room fills with the devices meant for it: a device
   // looks only while no other is looking; a duel is opened only while no room waits for
-  // players, its partner looks once it is open, and ranked devices keep out of it meanwhile
-  // (the room button joins any open room, duel rooms included).
+  // players, its partner looks (with the duel button) once it is open, and ranked devices wait
+  // meanwhile.
   for (size_t i = 0; i < drivers.size(); ++i) {
     BotDriver* self = drivers[i].get();
     BotDriver* opener = self->mode == RoomMode::Duel && !self->opensRoom ? drivers[i - 1].get() : nullptr;

@@ -9,10 +9,14 @@
 #include <limits>
 #include <random>
 
+#include "app/CustomRooms.h"
 #include "app/ExitCodes.h"
 #include "app/GameSound.h"
 #include "app/LocalServers.h"
 #include "app/Party.h"
+#include "app/Tour.h"
+#include "match/MatchDevice.h"
+#include "platform/engine/Random.h"
 #include "platform/net/NetAddress.h"
 #include "platform/net/RoomClient.h"
 #include "platform/render/DesktopShell.h"
@@ -38,13 +42,42 @@ struct PlayOptions {
   double after = 3.0;
   int bots = kRankedRoomPlayers - 1;
   std::string course;
+  std::string tour;
   SoundChoice sound;
 };
+
+// The tour's own device starts as a new player's phone does, so it meets the first-run screens.
+constexpr const char* kTourDevice = "tour";
+// The tour's races are on one short course, so its walk stays a few minutes long.
+constexpr const char* kTourCourse = "JungleTraining";
 
 // A bot of the local party plays for as long as the window is open, and may wait in its room
 // for the person as long as the person likes.
 constexpr int kEndlessMatches = std::numeric_limits<int>::max();
 constexpr double kNoPhaseLimit = std::numeric_limits<double>::infinity();
+
+/// The walk of --tour DIR on the window's device: the script from the assets, the device's
+/// runner on the course's bot route, reward codes made on the local backend. Null, with
+/// `failure` set, when the script cannot be read.
+std::unique_ptr<Tour> startTour(App& app, render::DesktopShell& shell, const std::string& dir, LocalServers& local,
+                                std::string& failure) {
+  std::vector<TourStep> steps;
+  failure = Tour::load(app.assetsDir() / "tour" / "tour.json", steps);
+  if (!failure.empty()) return nullptr;
+  app.shared<MatchDevice>().bot = true;
+  return std::make_unique<Tour>(app, shell, dir, std::move(steps),
+                                [&local, draws = std::make_shared<Random>(std::random_device{}())](int prize) {
+                                  return mintRewardCode(local.accounts(), *draws, prize);
+                                });
+}
+
+/// Empty when the tour walked to its end (and says so), else why it did not.
+std::string tourOutcome(const Tour& tour, const std::string& dir) {
+  if (!tour.failure().empty()) return tour.failure();
+  if (!tour.finished()) return "the tour was stopped";
+  std::cerr << "tarrow play: the tour wrote " << tour.screensWritten() << " screens to " << dir << "\n";
+  return {};
+}
 
 }  // namespace
 
@@ -123,6 +156,9 @@ int runPlay(int argc, char** argv) {
       ->check(CLI::Range(0, 64))
       ->excludes(backend);
   cli.add_option("--course", o.course, "the local party's ranked rooms play this course scene only")->excludes(backend);
+  cli.add_option("--tour", o.tour, "walk every screen from a first run on, writing DIR/<screen>.png, then exit")
+      ->excludes(backend)
+      ->excludes(shot);
   auto* audioOut = cli.add_option("--audio-out", o.sound.wavFile, "write the sound to FILE.wav (16-bit PCM) instead of the sound device");
   cli.add_flag("--mute", o.sound.mute, "play no sound")->excludes(audioOut);
   try {
@@ -147,6 +183,13 @@ int runPlay(int argc, char** argv) {
   if (!o.rooms.empty() && !net::parseAddress(o.rooms)) {
     std::cerr << "tarrow play: --rooms wants HOST:PORT, got " << o.rooms << "\n";
     return kExitUsage;
+  }
+
+  if (!o.tour.empty()) {
+    o.device = kTourDevice;
+    if (o.course.empty()) o.course = kTourCourse;
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(o.stateFolder) / kTourDevice, ec);
   }
 
   std::signal(SIGINT, onStopSignal);
@@ -174,13 +217,20 @@ int runPlay(int argc, char** argv) {
       // The bots come up with the window, so a failure to open one leaves no accounts behind.
       std::unique_ptr<PlayBots> bots;
       if (o.backend.empty() && o.bots > 0) bots = std::make_unique<PlayBots>(device, o.bots, o.course);
-      app->scenes().load(kLobySceneName);
-      failure = shell.run({.screenshot = o.screenshot,
+      std::unique_ptr<Tour> tour = o.tour.empty() ? nullptr : startTour(*app, shell, o.tour, local, failure);
+      if (!failure.empty()) bots.reset();
+      else app->scenes().load(kLobySceneName);
+      std::atomic<bool> tourOver{false};
+      if (failure.empty()) failure = shell.run({.screenshot = o.screenshot,
                            .screenshotAfterSeconds = o.after,
-                           .stop = &stopSignalled,
+                           .stop = tour ? &tourOver : &stopSignalled,
                            .afterFrame = [&] {
                              if (bots) bots->step();
+                             if (!tour) return;
+                             tour->afterFrame();
+                             tourOver = tour->finished() || stopSignalled;
                            }});
+      if (tour && failure.empty()) failure = tourOutcome(*tour, o.tour);
     }
   }
   sound.reset();

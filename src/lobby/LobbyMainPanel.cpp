@@ -201,6 +201,8 @@ void LobbyMainPanel::onDisconnected(net::DisconnectCause cause) {
   cancelInvoke();  // the ranked and training starts, the code release, the button release
   LoadMap = false;  // the ranked start it marked was just dropped
   mapas.Rankead = false;
+  randomJoinFor_ = nullptr;
+  customRoom_.reset();  // a creation cut off by the loss made no room: no card spent
   setRegionButtons(true);  // while the chosen server is away the player may pick another
   app().log().infof("causa: {}", app().settings().getString(keys::lastroom));
   app().log().infof("causa:: {}", net::causeName(cause));
@@ -239,9 +241,8 @@ void LobbyMainPanel::onLeftLobby() {
   refreshStatus();
 }
 
-void LobbyMainPanel::onCreateRoomFailed(net::FailureCode, const std::string&) { refreshStatus(); }
-
 void LobbyMainPanel::onJoinRoomFailed(net::FailureCode, const std::string& message) {
+  mapas.Rankead = false;
   app().log().infof("ErroRoom: {}", message);
   refreshStatus();
 }

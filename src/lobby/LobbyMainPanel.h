@@ -22,6 +22,7 @@ class PlayerListEntry;
 class Text;
 class avatar;
 struct ModGame;
+struct RoomKind;
 
 class LobbyMainPanel : public net::RoomBehaviour {
  public:
@@ -67,7 +68,8 @@ class LobbyMainPanel : public net::RoomBehaviour {
   static constexpr double kRankedStartSeconds = 3.0;
   static constexpr double kTrainingStartSeconds = 3.0;
   static constexpr double kCodeReleaseSeconds = 60.0;
-  static constexpr size_t kMaxNameLength = 12;  ///< longer nicknames become "Tarrow" + 0–98
+  static constexpr size_t kMaxNameLength = 12;
+  static constexpr int kCodeClashTries = 5;     ///< room codes drawn before a creation gives up  ///< longer nicknames become "Tarrow" + 0–98
 
   // ---- lifecycle
   void Awake() override;
@@ -146,7 +148,11 @@ class LobbyMainPanel : public net::RoomBehaviour {
   void capacityGate();
   void notice(const std::string& text);
   // rooms
-  void createRankedRoom();
+  bool joinRandomOf(const RoomKind& kind);
+  bool createRankedRoom();
+  bool createDuelRoom();
+  void requestCustomRoom();
+  void spendCardOnCreatedRoom();
   void StartRankead();
   void startTraining();
   void joinedCustomRoom(const std::string& mod);
@@ -161,7 +167,14 @@ class LobbyMainPanel : public net::RoomBehaviour {
   void publishProperties(bool withAddfriend);
 
   std::optional<std::string> switchingTo_;  ///< a region login waits for the old connection to close
-  bool welcomed_ = false;  ///< the service accepted this connection's hello
+  bool welcomed_ = false;
+  const RoomKind* randomJoinFor_ = nullptr;
+  struct CustomRequest {
+    std::string code;  ///< the code asked for
+    int size = 0;
+    int clashes = 0;   ///< codes found in use so far
+  };
+  std::optional<CustomRequest> customRoom_;  ///< a custom room asked for, its card not yet spent  ///< the kind of room a random join in flight looks for  ///< the service accepted this connection's hello
 };
 
 }  // namespace tarrow

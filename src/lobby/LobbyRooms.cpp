@@ -28,8 +28,9 @@ std::string text(const net::PropertyMap& props, const char* key) {
   return it == props.end() ? std::string() : net::valueAs<std::string>(it->second).value_or(std::string());
 }
 
+// Players present: a place kept for one who left is no player in the room.
 std::string countText(const net::CurrentRoom& room) {
-  return std::to_string(room.playerCount()) + "/" + std::to_string(room.maxPlayers);
+  return std::to_string(room.activePlayerCount()) + "/" + std::to_string(room.maxPlayers);
 }
 
 void show(const Ref<GameObject>& o, bool shown) {
@@ -58,20 +59,33 @@ const ModGame* LobbyMainPanel::entryFor(const std::string& mod, int mapa) const 
 
 // ---- ranked matchmaking ------------------------------------------------------------------
 
+bool LobbyMainPanel::joinRandomOf(const RoomKind& kind) {
+  // Only rooms of the kind asked for: a ranked player in a duel room would have no card.
+  if (!room().joinRandomRoom({{roomkeys::mod, std::string(kind.mod)}})) {
+    app().log().infof("no random join for a {} room: not connected and ready", kind.mod);
+    return false;
+  }
+  randomJoinFor_ = &kind;
+  return true;
+}
+
 void LobbyMainPanel::OnJoinRandomRoomButtonClicked() {
-  mapas.Rankead = true;
-  room().joinRandomRoom();
+  // The flag lives from the request sent until the room is left or the request fails.
+  if (joinRandomOf(roomkinds::rankead)) mapas.Rankead = true;
 }
 
 void LobbyMainPanel::onJoinRandomFailed(net::FailureCode, const std::string&) {
-  if (room().isConnectedAndReady()) createRankedRoom();
+  const RoomKind* kind = std::exchange(randomJoinFor_, nullptr);
+  bool created = false;
+  if (room().isConnectedAndReady()) created = kind == &roomkinds::x1 ? createDuelRoom() : createRankedRoom();
+  if (!created) mapas.Rankead = false;
   refreshStatus();
 }
 
-void LobbyMainPanel::createRankedRoom() {
+bool LobbyMainPanel::createRankedRoom() {
   Random& random = app().random();
   int count = static_cast<int>(catalogue->modgameRankead.size());
-  room().createRoom(rankedRoomName(random), roomOptions(roomkinds::rankead, rankedMapa(random, count)));
+  return room().createRoom(rankedRoomName(random), roomOptions(roomkinds::rankead, rankedMapa(random, count)));
 }
 
 void LobbyMainPanel::LateUpdate() {
@@ -112,12 +126,39 @@ void LobbyMainPanel::OnCreateRoomButtonClicked() {
   }
   std::optional<int> size = customRoomSize(mapas.maxPlayerSelectd);
   if (!size) return;
-  std::string code = roomCode(app().random());
-  if (!room().createRoom(code, roomOptions(roomkinds::custom, mapas.currentSelectMapa, *size))) {
+  if (customRoom_) return;  // one request at a time: its card is not spent yet
+  customRoom_ = CustomRequest{{}, *size, 0};
+  requestCustomRoom();
+}
+
+void LobbyMainPanel::requestCustomRoom() {
+  customRoom_->code = roomCode(app().random());
+  if (!room().createRoom(customRoom_->code, roomOptions(roomkinds::custom, mapas.currentSelectMapa, customRoom_->size))) {
     app().log().warning("custom room not requested: not connected; no card spent");
-    return;
+    customRoom_.reset();
   }
-  hub->Update_ROOM(1);  // the card goes with the request, whatever the service answers
+}
+
+void LobbyMainPanel::onCreateRoomFailed(net::FailureCode code, const std::string&) {
+  mapas.Rankead = false;
+  if (customRoom_) {
+    // Codes are few (11,664): one in use is drawn again; the card waits for a room made.
+    if (code == net::FailureCode::RoomExists && ++customRoom_->clashes < kCodeClashTries) {
+      app().log().infof("codigo {} em uso; outro codigo", customRoom_->code);
+      requestCustomRoom();
+    } else {
+      app().log().warningf("custom room {} not created; no card spent", customRoom_->code);
+      customRoom_.reset();
+    }
+  }
+  refreshStatus();
+}
+
+void LobbyMainPanel::spendCardOnCreatedRoom() {
+  const net::CurrentRoom* r = room().room();
+  if (!customRoom_ || !r || r->name != customRoom_->code) return;
+  customRoom_.reset();
+  if (auto* hub = eventsmng.get()) hub->Update_ROOM(1);  // the menu player spends the card on it
 }
 
 void LobbyMainPanel::OnEnterRoomButtonClicked() {
@@ -140,9 +181,16 @@ void LobbyMainPanel::OnEnterRoomButtonClicked() {
 }
 
 void LobbyMainPanel::X1Doscria() {
-  Random& random = app().random();
-  room().createRoom(duelRoomName(random), roomOptions(roomkinds::x1, duelMapa(random)));
+  // A duel room waiting for its second player is joined first; otherwise one is opened.
+  joinRandomOf(roomkinds::x1);
+}
+
+bool LobbyMainPanel::createDuelRoom() {
+  // The course on the creator's card: a draw could land on the free-play training course,
+  // whose match has no end.
+  if (!room().createRoom(duelRoomName(app().random()), roomOptions(roomkinds::x1, mapas.currentSelectMapa))) return false;
   app().log().info("criado______________");
+  return true;
 }
 
 void LobbyMainPanel::MapTreining() {
@@ -180,9 +228,12 @@ void LobbyMainPanel::onJoinedRoom() {
     showCountText(JoinRandomRoomPanel.get());
     invoke("startTraining", kTrainingStartSeconds, [this] { startTraining(); });
   } else if (mod == roomkinds::custom.mod || mod == roomkinds::x1.mod) {
+    spendCardOnCreatedRoom();
     joinedCustomRoom(mod);
   } else {
-    app().log().warningf("room '{}' has an unknown \"mod\" '{}': nothing to show", room().room()->name, mod);
+    // Still a way out: the waiting panel with its count and leave button.
+    app().log().warningf("room '{}' has an unknown \"mod\" '{}'", room().room()->name, mod);
+    showCountText(JoinRandomRoomPanel.get());
   }
   refreshStatus();
 }
@@ -194,7 +245,7 @@ void LobbyMainPanel::joinedCustomRoom(const std::string& mod) {
   if (mod == roomkinds::x1.mod) settings.setString(keys::x1, "true");
   settings.setString(keys::lastroom, r.name);
   show(mapas.CreateOrJoinRoom, false);
-  if (!mapas.Rankead) show(mapas.InSideRoom, true);
+  show(mapas.InSideRoom, true);  // the card holds the leave button (ranked joins never land here)
 
   if (auto* t = mapas.Sala_P_jogaodres.get()) t->setText(countText(r));
   if (auto* t = mapas.Sala_P_codsala.get()) t->setText(r.name);
@@ -312,9 +363,13 @@ void LobbyMainPanel::LocalPlayerPropertiesUpdated() { show(StartGameButton, Chec
 
 void LobbyMainPanel::OnStartGameButtonClicked() {
   net::RoomClient& rooms = room();
-  const ModGame* entry = catalogue->custom(mapas.currentSelectMapa);
+  if (!rooms.inRoom()) return;
+  // The course every member's card shows: the room's "mapa", not this device's card.
+  std::optional<int> mapa = roomMapa();
+  const ModGame* entry = mapa ? entryFor(roomMod(), *mapa) : nullptr;
   if (!entry) {
-    app().log().errorf("no custom course {} to start", mapas.currentSelectMapa);
+    app().log().errorf("room '{}': \"mapa\" {} names no course to start", rooms.room()->name,
+                       mapa ? std::to_string(*mapa) : std::string("(absent)"));
     return;
   }
   rooms.setRoomOpen(false);
@@ -364,6 +419,8 @@ void LobbyMainPanel::onMasterSwitched(const net::Player& newMaster) {
   net::RoomClient& rooms = room();
   if (newMaster.isLocal) {
     show(StartGameButton, CheckPlayersReady());
+    // A duel whose host dropped is the new master's to start.
+    if (roomMod() == roomkinds::x1.mod) show(mapas.btn_stargamePersonalizado, true);
     // A custom room does not outlive its master: the new one sends everyone away.
     if (roomMod() == roomkinds::custom.mod) kickEveryone(false);
   }

@@ -38,8 +38,6 @@ int rankedMapa(Random& random, int rankedCount) {
   return 0;
 }
 
-int duelMapa(Random& random) { return random.range(0, 2) == 0 ? 0 : 2; }
-
 std::optional<int> customRoomSize(int maxPlayerSelectd) {
   if (maxPlayerSelectd > 8) return std::nullopt;
   return maxPlayerSelectd < 3 ? 2 : maxPlayerSelectd;

@@ -50,8 +50,6 @@ std::string duelRoomName(Random& random);
 std::string trainingRoomName(Random& random);
 /// With 70 % chance a random index 0 … count − 2, otherwise 0 (so the last entry is never drawn).
 int rankedMapa(Random& random, int rankedCount);
-/// 0 or 2, each with chance ½.
-int duelMapa(Random& random);
 /// Size of a custom room for the card's `maxPlayerSelectd`: 3–8 as is, 0–2 give 2, above 8 none.
 std::optional<int> customRoomSize(int maxPlayerSelectd);
 

@@ -74,10 +74,22 @@ void AsteroidsGameManager::onPlayerPropertiesChanged(const net::Player&, const n
   if (changes.count(playerkeys::PlayerLives)) return;
   if (!room().isMasterClient()) return;
   raiseAttPlayers();
+  if (changes.count(playerkeys::PlayerLoadedLevel)) writeStartTimeOnce();
+}
+
+void AsteroidsGameManager::writeStartTimeOnce() {
   const net::CurrentRoom* r = room().room();
   // Written once: the room's copy of the property only arrives a round trip later.
-  if (r && !r->customProperties.count(roomkeys::StartTime) && !startTimeWritten_ && changes.count(playerkeys::PlayerLoadedLevel))
+  if (r && !r->customProperties.count(roomkeys::StartTime) && !startTimeWritten_)
     startTimeWritten_ = net::CountdownTimer::setStartTime(room(), roomkeys::StartTime);
+}
+
+bool AsteroidsGameManager::someoneLoaded() const {
+  for (const net::Player* p : room().playerList())
+    if (auto it = p->customProperties.find(playerkeys::PlayerLoadedLevel);
+        it != p->customProperties.end() && net::valueAs<bool>(it->second).value_or(false))
+      return true;
+  return false;
 }
 
 void AsteroidsGameManager::countdownExpired() {
@@ -212,6 +224,9 @@ void AsteroidsGameManager::onMasterSwitched(const net::Player& newMaster) {
   if (newMaster.actorNumber == room().localActor()) {
     if (modgame && modgame->spawnObject != ModGame::SpawnObject::Empty) startSpawnLoop();
     swhitc = true;
+    // The old master may have gone after the members loaded but before it wrote the start:
+    // nobody else would, and the countdown would never run.
+    if (someoneLoaded()) writeStartTimeOnce();
   }
   raiseAttPlayers();
 }

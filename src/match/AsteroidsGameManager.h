@@ -89,6 +89,10 @@ class AsteroidsGameManager : public net::RoomBehaviour, public net::NetworkObser
   void startSpawnLoop();
   Routine spawnLoop();
   void raiseAttPlayers();
+  /// The master writes "StartTime" when the room has none yet.
+  void writeStartTimeOnce();
+  /// A member of the room has published "PlayerLoadedLevel" = true.
+  bool someoneLoaded() const;
 
   int expiredListener_ = -1;
   bool startTimeWritten_ = false;

@@ -9,6 +9,7 @@
 #include "match/MusicVolume.h"
 #include "match/Player_NetConfig.h"
 #include "platform/engine/App.h"
+#include "platform/engine/Light.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/kit/FollowCamera.h"
 #include "platform/net/RoomClient.h"
@@ -51,15 +52,21 @@ void Scene_NetConfig::GetEffect() {
   static constexpr struct {
     int level;
     bool effects;
-    Shadows shadows;
+    LightShadows shadows;
     float intensity;
-  } kTable[] = {{0, false, Shadows::None, 0.75f}, {2, false, Shadows::None, 1.0f}, {2, true, Shadows::Soft, 1.5f}};
+  } kTable[] = {{0, false, LightShadows::None, 0.75f}, {2, false, LightShadows::None, 1.0f}, {2, true, LightShadows::Soft, 1.5f}};
   const auto& row = kTable[quality];
   app().setQualityLevel(row.level);
   for (auto& e : efects)
     if (auto* o = e.get()) o->setActive(row.effects);
-  lightShadows = row.shadows;
-  lightIntensity = row.intensity;
+  // The window draws the scene by the main light's state; a course that gives its main light
+  // no Light component gets one here, so the setting still reaches it.
+  if (GameObject* sun = directLight.get()) {
+    Light* light = sun->getComponent<Light>();
+    if (!light) light = sun->addComponent<Light>();
+    light->shadows = row.shadows;
+    light->intensity = row.intensity;
+  }
 }
 
 void Scene_NetConfig::EventCncc_saveMenu() {

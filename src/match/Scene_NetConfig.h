@@ -20,15 +20,13 @@ struct ModGame;
 
 class Scene_NetConfig : public Component {
  public:
-  enum class Shadows { None, Soft };
-
   Ref<CanvasGroup> Mobile_controller;   ///< on-screen controls, shown by the local player
   Ref<GameObject> Start_Cam;            ///< camera used until the local player exists
   Ref<Player_NetConfig> player;         ///< the local player's controller, once created
   Ref<GameObject> Canvas_Win, Canvas_Loser;
   ModGame* modgame = nullptr;           ///< the course's record, found by the scene's name
   std::vector<Ref<GameObject>> efects;  ///< effects shown only at the highest quality
-  Ref<GameObject> directLight;
+  Ref<GameObject> directLight;          ///< the main light: its Light follows the quality setting
   Ref<Text> playersInGame;
   Ref<GameObject> canvas_playerWin;
   Ref<Text> playerWin;
@@ -37,9 +35,6 @@ class Scene_NetConfig : public Component {
   Ref<GameObject> SpawnChegada;         ///< the arrival point
   Ref<GameObject> btn_proximoJogador;
   Ref<CnCCEvents> eventCncc;
-  /// The main light as the quality table set it (carried to the light component of the scene).
-  Shadows lightShadows = Shadows::Soft;
-  float lightIntensity = 1.0f;
 
   static constexpr const char* kWaitToLeave = "Aguarde começar a partida para sair!";
 

@@ -64,6 +64,10 @@ Completion<std::optional<brindeInfo>> teste::Brinde(const std::string& tipo) {
 }
 
 Routine teste::brinde(std::string tipo, Completion<std::optional<brindeInfo>> done) {
+  if (!app().settings().hasKey(keys::cod)) {  // no account yet: nothing to ask about
+    done.complete(std::nullopt);
+    co_return;
+  }
   FormFields form{{"cod", app().settings().getString(keys::cod)}, {"tipo", tipo}};
   WebResponse r = co_await app().shared<WebClient>().postMultipart(url("brinde.php"), form);
   brindeInfo answer;

@@ -55,7 +55,7 @@ class teste : public Component {
   Completion<bool> CorreioDataUser();
   void getDateRank();
   /// The account's free spins and link gift; with `tipo` "roleta" or "link" it takes one.
-  /// Completes empty when the transfer fails or the answer cannot be read.
+  /// Completes empty without an account, or when the transfer fails or the answer cannot be read.
   Completion<std::optional<brindeInfo>> Brinde(const std::string& tipo);
 
   void acceptsTerms();

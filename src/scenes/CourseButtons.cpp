@@ -53,10 +53,12 @@ std::vector<std::string> wireCourseButtons(App&, const std::vector<GameObject*>&
     bindings.push_back({"Canvas/btn_sair", [scene] { if (auto* s = scene.get()) s->sair(); }});
     bindings.push_back({"Canvas/btn_voltar", [scene] { if (auto* s = scene.get()) s->VoltarAoLoby(); }});
     bindings.push_back({"Canvas/btn_proximoJogador", [scene] { if (auto* s = scene.get()) s->viewNextPlayer(); }});
-    bindings.push_back({"Canvas/Canvas_Win/btn_continuar", [scene] {
-                          if (auto* s = scene.get())
-                            if (auto* p = s->player.get()) p->desactiveCanvas_Finish();
-                        }});
+    // Either result card is left by its own "Continuar".
+    for (const char* path : {"Canvas/Canvas_Win/btn_continuar", "Canvas/Canvas_Loser/btn_continuar"})
+      bindings.push_back({path, [scene] {
+                            if (auto* s = scene.get())
+                              if (auto* p = s->player.get()) p->desactiveCanvas_Finish();
+                          }});
   }
   if (sceneconfigNetwork* found = controller<sceneconfigNetwork>(roots)) {
     Ref<sceneconfigNetwork> scene(found);
@@ -66,6 +68,10 @@ std::vector<std::string> wireCourseButtons(App&, const std::vector<GameObject*>&
   if (AsteroidsGameManager* found = controller<AsteroidsGameManager>(roots)) {
     Ref<AsteroidsGameManager> manager(found);
     bindings.push_back({"Canvas/Config_menu/btn_salvar", [manager] { if (auto* m = manager.get()) m->Save_menuConfig(); }});
+    // The manager keeps the menu's choices; opening and closing it is the screen's own.
+    Ref<GameObject> menu(found->Config_menu.get());
+    bindings.push_back({"Canvas/btn_config", [menu] { if (auto* m = menu.get()) m->setActive(true); }});
+    bindings.push_back({"Canvas/Config_menu/btn_fechar", [menu] { if (auto* m = menu.get()) m->setActive(false); }});
     // Moving the slider or picking a quality stores it at once; saving also closes the pick.
     if (auto* s = found->sensytive_cam.get())
       s->onValueChanged.addListener([manager](float) { if (auto* m = manager.get()) m->sensitivity_cam(); });

@@ -14,7 +14,6 @@
 #include "platform/kit/TouchButton.h"
 #include "platform/kit/TouchJoystick.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/ui/CanvasGroup.h"
@@ -149,10 +148,6 @@ void registerCourseScenes(App& app) {
     app.scenes().add(name, [file](App& a) {
       SceneFileResult built = loadSceneFile(a, file);
       if (!built) return;
-      // The course's screen is laid out on the same 1920×1080 reference as the menu's.
-      for (GameObject* root : built.objects)
-        if (root->name() == "Canvas" && !root->getComponent<Canvas>())
-          root->addComponent<Canvas>()->setReferenceResolution({1920.0f, 1080.0f});
       for (const std::string& path : wireCourseButtons(a, built.objects))
         a.log().errorf("{}: button '{}' is missing; nothing to press there", file.string(), path);
     });

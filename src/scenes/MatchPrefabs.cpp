@@ -83,6 +83,7 @@ GameObject* buildPlayer(App& app) {
   auto* view = root->addComponent<net::NetworkView>();
   auto* actor = root->addComponent<CharacterActor>();
   auto* audio = root->addComponent<AudioSource>();
+  audio->spatial = true;  // another player's hit is heard from where it happens
   auto* player = root->addComponent<Player_NetConfig>();
   player->pv = view;
   player->characterActor = actor;
@@ -124,6 +125,7 @@ GameObject* buildPlayer(App& app) {
 
   player->trail = app.createObject("trail", root)->addComponent<ParticleSystem>();
   auto* steps = app.createObject("footStep", root)->addComponent<AudioSource>();
+  steps->spatial = true;
   steps->setClip("footstep");
   steps->setLoop(true);
   player->footStep = steps;
@@ -170,6 +172,7 @@ GameObject* buildQualifyPlayer(App& app) {
   player->characterActor = actor;
   player->rb = actor->body();
   player->somJump = root->addComponent<AudioSource>();
+  player->somJump->spatial = true;
 
   GameObject* brain = app.createObject("Brain", root);
   brain->addComponent<TouchCharacterInput>();
@@ -189,6 +192,7 @@ GameObject* buildQualifyPlayer(App& app) {
   player->emojis_net = root->getComponent<emojis_Network>();
   player->dustTrailMove = app.createObject("dustTrailMove", root)->addComponent<ParticleSystem>();
   auto* steps = app.createObject("footstep", root)->addComponent<AudioSource>();
+  steps->spatial = true;
   steps->setClip("footstep");
   steps->setLoop(true);
   player->footstep = steps;

@@ -150,7 +150,7 @@ TEST(PartyCommand, OtherRoomModesAreSettledOnTheBackend) {
     std::string course;     // every match of the run is played on it (its progress lines say)
   } cases[] = {
       // Duel rooms: one device steps its card to the course and opens its room with the duel
-      // button, the other finds it with the room button, the master starts it.
+      // button, the other finds it with the same button, the master starts it.
       {{"--mode", "x1", "--bots", "2", "--seed", "7", "--course", "FireTower"}, 2, 1, 100, 200, 50, 0, {}, false,
        "FireTower"},
       // Seven devices: a ranked room of three and two duels of the four left over.

@@ -6,8 +6,11 @@
 #include <stb_image.h>
 #include <sys/wait.h>
 
+#include <fcntl.h>
+
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <thread>
 
@@ -29,8 +32,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Starts the client program with this process's environment, less the variables named.
-pid_t spawnClient(const std::vector<std::string>& args, const std::set<std::string>& unset = {}) {
+/// Lines of the file that contain the fragment.
+size_t linesWith(const fs::path& file, const std::string& fragment) {
+  std::ifstream in(file);
+  size_t n = 0;
+  for (std::string line; std::getline(in, line);) n += line.find(fragment) != std::string::npos;
+  return n;
+}
+
+/// Starts the client program with this process's environment, less the variables named and
+/// plus the NAME=VALUE entries given; its standard error goes to `errors` when one is named.
+pid_t spawnClient(const std::vector<std::string>& args, const std::set<std::string>& unset = {},
+                  std::vector<std::string> extraEnv = {}, const fs::path& errors = {}) {
   std::vector<std::string> all{TARROW_CLIENT_PROGRAM};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -41,9 +54,15 @@ pid_t spawnClient(const std::vector<std::string>& args, const std::set<std::stri
     std::string_view entry(*e);
     if (!unset.count(std::string(entry.substr(0, entry.find('='))))) env.push_back(*e);
   }
+  for (auto& e : extraEnv) env.push_back(e.data());
   env.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  if (!errors.empty()) posix_spawn_file_actions_addopen(&files, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
-  return posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), env.data()) == 0 ? pid : -1;
+  int failed = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), env.data());
+  posix_spawn_file_actions_destroy(&files);
+  return failed == 0 ? pid : -1;
 }
 
 /// The program's exit code (-1 when it was killed or had to be stopped).
@@ -207,6 +226,18 @@ TEST_F(PlayWindow, WithoutADeploymentItRunsALocalPartyUnderTheStateFolder) {
   }
   EXPECT_EQ(codes.size(), 2u) << "an account each";
   EXPECT_FALSE(fs::exists(state.path / "bots" / "bot3")) << "two bots fill a ranked room with the person";
+}
+
+TEST_F(PlayWindow, WithoutASoundDeviceItPlaysOnSilentWithOneLogLine) {
+  fs::path shot = state.path / "silent.png";
+  fs::path errors = state.path / "errors.txt";
+  // A sound driver asked for a device that does not exist: the road of a machine without one.
+  pid_t pid = spawnClient({"play", "--state", state.path.string(), "--bots", "0", "--screenshot", shot.string(), "--after", "1"},
+                          {}, {"SDL_AUDIODRIVER=alsa", "AUDIODEV=tarrow_no_such_device"}, errors);
+  EXPECT_EQ(waitForClient(pid), 0);
+  EXPECT_TRUE(fs::exists(shot)) << "the game ran on";
+  EXPECT_EQ(linesWith(errors, "sound: no sound device"), 1u);
+  EXPECT_EQ(linesWith(errors, "ALSA"), 1u) << "the driver's own complaints stay off the log";
 }
 
 TEST_F(PlayWindow, AStopSignalClosesTheWindowAndStopsCleanly) {

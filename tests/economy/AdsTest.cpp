@@ -162,7 +162,9 @@ TEST(RewardedAdTest, FreeSpinsRunOutStartTheCooldownWhenTheLastAdvertStartsAndCo
   EXPECT_EQ(d.app->settings().getInt(keys::roleta), 4);
 }
 
-TEST(RewardedAdTest, AMenuRestartWithNoCooldownRefillsTheAllowance) {
+// With a backend the allowance is the account's (EconomyMenuTest); a device without one only
+// counts its own.
+TEST(RewardedAdTest, WithoutABackendTheDeviceRefillsItsOwnAllowanceWhenNoCooldownIsPending) {
   AdsDevice d("");
   d.app->settings().setInt(keys::roleta, 2);
   d.openMenu();

@@ -122,7 +122,7 @@ TEST(RoomKinds, TableAndSizes) {
 TEST(RoomKinds, DrawsStayInTheirRanges) {
   Random r(7);
   std::set<char> seen;
-  std::set<int> mapas1, mapas4, duel;
+  std::set<int> mapas1, mapas4;
   for (int i = 0; i < 2000; ++i) {
     std::string code = roomCode(r);
     ASSERT_EQ(code.size(), 4u);
@@ -130,7 +130,6 @@ TEST(RoomKinds, DrawsStayInTheirRanges) {
     seen.insert(code.begin(), code.end());
     mapas1.insert(rankedMapa(r, 1));
     mapas4.insert(rankedMapa(r, 4));
-    duel.insert(duelMapa(r));
     int n = std::stoi(rankedRoomName(r).substr(5));
     EXPECT_TRUE(n >= 10 && n <= 9999);
     n = std::stoi(duelRoomName(r).substr(3));
@@ -140,7 +139,6 @@ TEST(RoomKinds, DrawsStayInTheirRanges) {
   EXPECT_EQ(seen.count('R'), 1u);
   EXPECT_EQ(mapas1, std::set<int>{0});
   EXPECT_EQ(mapas4, (std::set<int>{0, 1, 2})) << "the last ranked entry is never drawn";
-  EXPECT_EQ(duel, (std::set<int>{0, 2}));
   EXPECT_EQ(letra(13), "N");
   EXPECT_EQ(letra(14), "");
 }

@@ -56,7 +56,7 @@ TEST_F(CustomRoom, WithoutACardTheNoticeShowsAndNothingIsAsked) {
   EXPECT_TRUE(owner->rooms().inLobby());
 }
 
-TEST_F(CustomRoom, ACardCreatesAHiddenRoomNamedByItsCodeAndIsSpentOnRequest) {
+TEST_F(CustomRoom, ACardCreatesAHiddenRoomNamedByItsCodeAndIsSpentOnIt) {
   owner->lobby()->NextAndBackMapa(true);  // entry 1 on the card
   std::string code = create();
   EXPECT_EQ(owner->roomCardsSpent, std::vector<int>{1});
@@ -72,17 +72,34 @@ TEST_F(CustomRoom, ACardCreatesAHiddenRoomNamedByItsCodeAndIsSpentOnRequest) {
   EXPECT_EQ(owner->app.settings().getString("lastroom"), code);
 }
 
-TEST_F(CustomRoom, AClashingCodeStillSpendsTheCardAndOnlyTheStatusLineChanges) {
-  std::string code = nextCode(*owner);
-  ASSERT_TRUE(guest->rooms().createRoom(code, roomOptions(roomkinds::custom, 0, 4)));
+TEST_F(CustomRoom, AClashingCodeIsDrawnAgainAndTheCardGoesOnTheRoomMade) {
+  std::string taken = nextCode(*owner);
+  ASSERT_TRUE(guest->rooms().createRoom(taken, roomOptions(roomkinds::custom, 0, 4)));
   ASSERT_TRUE(world.runUntil([&] { return guest->rooms().inRoom(); }));
   giveCards(*owner, 1);
   owner->lobby()->OnCreateRoomButtonClicked();
-  world.runFor(0.5);
-  EXPECT_FALSE(owner->rooms().inRoom());
+  ASSERT_TRUE(world.runUntil([&] { return owner->rooms().inRoom(); }));
+  EXPECT_NE(owner->rooms().room()->name, taken);
+  EXPECT_EQ(guest->rooms().room()->playerCount(), 1) << "the owner did not walk into the other room";
   EXPECT_EQ(owner->roomCardsSpent, std::vector<int>{1});
   EXPECT_TRUE(owner->notices.empty());
-  EXPECT_EQ(owner->text("Canvas/Lobby/infoStatus"), "Status:Conectado('sa')");
+  EXPECT_TRUE(owner->shown("Canvas/Lobby/InSideRoom"));
+}
+
+TEST_F(CustomRoom, ACreationThatMakesNoRoomSpendsNoCard) {
+  giveCards(*owner, 1);
+  owner->lobby()->OnCreateRoomButtonClicked();
+  owner->lobby()->OnCreateRoomButtonClicked();  // a second press while the first is on its way
+  world.sim.host().stop();                      // the request never reaches a server
+  world.sim.host().start();
+  ASSERT_TRUE(world.runUntil([&] { return owner->rooms().state() == net::ClientState::Disconnected; }));
+  ASSERT_TRUE(world.runUntil([&] { return owner->rooms().inLobby(); }, 32.0));
+  EXPECT_TRUE(owner->roomCardsSpent.empty());
+  EXPECT_FALSE(owner->rooms().inRoom());
+
+  std::string code = create();  // the card is still there for the next try
+  EXPECT_FALSE(code.empty());
+  EXPECT_EQ(owner->roomCardsSpent, std::vector<int>{1});
 }
 
 TEST_F(CustomRoom, ALowerCaseCodeJoinsAndTheRosterMarksTheLeader) {
@@ -102,6 +119,19 @@ TEST_F(CustomRoom, ALowerCaseCodeJoinsAndTheRosterMarksTheLeader) {
   int masterActor = guest->rooms().room()->masterActor;
   EXPECT_EQ(rows.at(masterActor)->PlayerNameText->text(), "olga<color=red>  (LIDER)</color>");
   EXPECT_EQ(rows.at(guest->rooms().localActor())->PlayerNameText->text(), "gil");
+}
+
+TEST_F(CustomRoom, TheCountShowsThePlayersPresentNotThePlacesKept) {
+  std::string code = create();
+  const std::string places = "/" + std::to_string(owner->rooms().room()->maxPlayers);
+  enter(*guest, code);
+  ASSERT_TRUE(world.runUntil([&] { return owner->text("Canvas/Lobby/InSideRoom/Sala_P_jogaodres") == "2" + places; }));
+  guest->lobby()->OnLeaveGameButtonClicked();  // keeps its place for the room's 10 s
+  ASSERT_TRUE(world.runUntil([&] { return owner->text("Canvas/Lobby/InSideRoom/Sala_P_jogaodres") == "1" + places; }));
+  EXPECT_EQ(owner->rooms().room()->playerCount(), 2) << "the place is still kept";
+  ASSERT_TRUE(world.runUntil([&] { return owner->rooms().room()->playerCount() == 1; }, 11.0));
+  EXPECT_EQ(owner->text("Canvas/Lobby/InSideRoom/Sala_P_jogaodres"), "1" + places);
+  EXPECT_EQ(owner->lobby()->playerListEntries->size(), 1u);
 }
 
 TEST_F(CustomRoom, TheLastRoomIsRefusedByCodeUntil60SecondsAfterTheRefusal) {

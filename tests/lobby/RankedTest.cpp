@@ -1,6 +1,7 @@
 // Ranked matchmaking and duel rooms, several devices on one virtual clock over the real
 // room server core.
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include "LobbyWorld.h"
 #include "lobby/Catalogue.h"
+#include "ui/CnCCEvents.h"
 
 namespace tarrow::test {
 namespace {
@@ -109,32 +111,58 @@ TEST_F(RankedTrio, AOneEntryRankedCatalogueAlwaysPlaysThatCourse) {
   EXPECT_TRUE(world.runUntil([&] { return c->scene() == "FireTower"; }, 4));
 }
 
-TEST(Duel, ARankedPressJoinsAWaitingDuelRoomWithoutOpeningTheInsideRoomCard) {
+TEST(Duel, TheDuelButtonJoinsAWaitingDuelRoomAndARankedPressKeepsOut) {
   LobbyWorld world;
   Device& host = world.join("hugo");
+  Device& ranked = world.join("rafa");
   Device& guest = world.join("gabi");
+  host.lobby()->NextAndBackMapa(true);  // the host's card shows entry 1
   host.lobby()->X1Doscria();
   ASSERT_TRUE(world.runUntil([&] { return host.rooms().inRoom(); }));
   const net::CurrentRoom& room = *host.rooms().room();
   EXPECT_EQ(room.name.rfind("x1@", 0), 0u);
   EXPECT_EQ(room.maxPlayers, 2);
   int mapa = mapaOf(host);
-  EXPECT_TRUE(mapa == 0 || mapa == 2);
+  EXPECT_EQ(mapa, 1) << "the course on its creator's card";
   EXPECT_TRUE(host.shown("Canvas/Lobby/InSideRoom"));
   EXPECT_TRUE(host.shown("Canvas/Lobby/InSideRoom/btn_stargamePersonalizado"));
 
-  guest.lobby()->OnJoinRandomRoomButtonClicked();
+  // A ranked press opens a ranked room of its own instead of landing cardless in the duel.
+  ranked.lobby()->OnJoinRandomRoomButtonClicked();
+  ASSERT_TRUE(world.runUntil([&] { return ranked.rooms().inRoom(); }));
+  EXPECT_NE(ranked.rooms().room()->name, room.name);
+  EXPECT_EQ(std::get<std::string>(ranked.rooms().room()->customProperties.at("mod")), "rankead");
+
+  guest.lobby()->X1Doscria();
   ASSERT_TRUE(world.runUntil([&] { return guest.rooms().inRoom(); }));
   EXPECT_EQ(guest.rooms().room()->name, room.name);
-  EXPECT_FALSE(guest.shown("Canvas/Lobby/InSideRoom"));
+  EXPECT_TRUE(guest.shown("Canvas/Lobby/InSideRoom/btn_sair"));
   EXPECT_EQ(guest.app.settings().getString("x1"), "true");
   EXPECT_EQ(guest.app.settings().getString("lastroom"), room.name);
 
-  // The master starts the duel on the course of its own creation card.
+  // Both cards show the room's "mapa"; the start plays it, whatever the host's card shows now.
+  const ModGame* course = host.app.shared<Catalogue>().custom(mapa);
+  EXPECT_EQ(guest.text("Canvas/Lobby/InSideRoom/Sala_P_tituloTxt"), course->NameMod);
+  host.lobby()->NextAndBackMapa(true);
   host.click("Canvas/Lobby/InSideRoom/btn_stargamePersonalizado");
-  std::string course = host.app.shared<Catalogue>().custom(0)->NameScene;
-  ASSERT_TRUE(world.runUntil([&] { return guest.scene() == course; }));
-  EXPECT_EQ(host.scene(), course);
+  ASSERT_TRUE(world.runUntil([&] { return guest.scene() == course->NameScene; }));
+  EXPECT_EQ(host.scene(), course->NameScene);
+}
+
+TEST(Duel, WhenTheHostDropsTheGuestMayStartOrLeave) {
+  LobbyWorld world;
+  Device& host = world.join("hugo");
+  Device& guest = world.join("gabi");
+  host.lobby()->X1Doscria();
+  ASSERT_TRUE(world.runUntil([&] { return host.rooms().inRoom(); }));
+  guest.lobby()->X1Doscria();
+  ASSERT_TRUE(world.runUntil([&] { return guest.rooms().inRoom(); }));
+  host.rooms().disconnect();
+  ASSERT_TRUE(world.runUntil([&] { return guest.rooms().isMasterClient(); }, 15.0));
+  EXPECT_TRUE(guest.shown("Canvas/Lobby/InSideRoom/btn_stargamePersonalizado"));
+  EXPECT_TRUE(guest.shown("Canvas/Lobby/InSideRoom/btn_sair"));
+  guest.click("Canvas/Lobby/InSideRoom/btn_sair");
+  EXPECT_TRUE(world.runUntil([&] { return guest.rooms().inLobby(); }));
 }
 
 TEST(Duel, LeavingADuelRoomTakesTheDuelBonusKeyAlong) {
@@ -143,13 +171,66 @@ TEST(Duel, LeavingADuelRoomTakesTheDuelBonusKeyAlong) {
   Device& guest = world.join("gabi");
   host.lobby()->X1Doscria();
   ASSERT_TRUE(world.runUntil([&] { return host.rooms().inRoom(); }));
-  guest.lobby()->OnJoinRandomRoomButtonClicked();
+  guest.lobby()->X1Doscria();
   ASSERT_TRUE(world.runUntil([&] { return guest.rooms().inRoom(); }));
   for (Device* d : {&guest, &host}) {
     EXPECT_EQ(d->app.settings().getString("x1"), "true");
     d->lobby()->OnLeaveGameButtonClicked();
     ASSERT_TRUE(world.runUntil([&] { return d->rooms().room() == nullptr; }));
     EXPECT_FALSE(d->app.settings().hasKey("x1")) << "a later training or custom win would pay the duel bonus again";
+  }
+}
+
+bool leaveShown(const Device& d) {
+  return d.shown("Canvas/Lobby/InSideRoom/btn_sair") || d.shown("Canvas/Lobby/JoinRandomRoomPanel/btn_sair");
+}
+
+TEST(WayOut, ARankedPressThatWasNeverSentLeavesNoFlagBehind) {
+  LobbyWorld world;
+  Device& d = world.add("rui");
+  d.lobby()->OnJoinRandomRoomButtonClicked();  // still connecting: nothing is sent
+  EXPECT_FALSE(d.lobby()->mapas.Rankead);
+  ASSERT_TRUE(world.runUntil([&] { return d.rooms().inLobby(); }));
+  world.sim.host().stop();  // and during the wait for the reconnection
+  world.sim.host().start();
+  ASSERT_TRUE(world.runUntil([&] { return d.rooms().state() == net::ClientState::Disconnected; }));
+  d.lobby()->OnJoinRandomRoomButtonClicked();
+  EXPECT_FALSE(d.lobby()->mapas.Rankead);
+  ASSERT_TRUE(world.runUntil([&] { return d.rooms().inLobby(); }, 32.0));
+
+  d.lobby()->X1Doscria();
+  ASSERT_TRUE(world.runUntil([&] { return d.rooms().inRoom(); }));
+  EXPECT_TRUE(d.shown("Canvas/Lobby/InSideRoom")) << "the duel room opens its card, with start and leave";
+  EXPECT_TRUE(d.shown("Canvas/Lobby/InSideRoom/btn_stargamePersonalizado"));
+  EXPECT_TRUE(leaveShown(d));
+}
+
+TEST(WayOut, EveryKindOfRoomShowsALeaveButton) {
+  const struct {
+    const char* what;
+    std::function<void(Device&)> enter;
+  } cases[] = {
+      {"ranked", [](Device& d) { d.lobby()->OnJoinRandomRoomButtonClicked(); }},
+      {"duel", [](Device& d) { d.lobby()->X1Doscria(); }},
+      {"training", [](Device& d) { d.lobby()->MapTreining(); }},
+      {"custom", [](Device& d) {
+         d.app.findObjectOfType<CnCCEvents>()->count = 1;
+         d.lobby()->OnCreateRoomButtonClicked();
+       }},
+      {"a kind this lobby does not know", [](Device& d) {
+         net::RoomOptions o;
+         o.maxPlayers = 4;
+         o.customProperties = {{"mod", std::string("festa")}, {"mapa", int32_t{0}}};
+         d.rooms().createRoom("festa", o);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LobbyWorld world;
+    Device& d = world.join("rui");
+    c.enter(d);
+    ASSERT_TRUE(world.runUntil([&] { return d.rooms().inRoom(); }));
+    EXPECT_TRUE(leaveShown(d));
   }
 }
 

@@ -312,6 +312,11 @@ struct PanelRow {
 class ResultPanelTest : public FinishTest, public ::testing::WithParamInterface<PanelRow> {
  protected:
   static int valueOf(const Ref<GameObject>& line) { return std::stoi(line->getComponentInChildren<Text>(true)->text()); }
+  /// The word the player reads beside the figure.
+  static std::string labelOf(const Ref<GameObject>& line) {
+    GameObject* label = line->find("Label");
+    return label ? label->getComponent<Text>()->text() : std::string("(no label)");
+  }
 };
 
 TEST_P(ResultPanelTest, PanelAnnouncesWhatTheMenuCreditsForThatResult) {
@@ -338,6 +343,9 @@ TEST_P(ResultPanelTest, PanelAnnouncesWhatTheMenuCreditsForThatResult) {
   EXPECT_TRUE(panel->activeSelf());
   EXPECT_EQ(result(ana), row.stored);
   EXPECT_EQ(info->nickName->text(), "Ana");
+  EXPECT_EQ(labelOf(info->exp), "XP") << "the figure goes beside its word, not over it";
+  EXPECT_EQ(labelOf(info->gold), "Moedas");
+  EXPECT_EQ(labelOf(info->rank), "Troféus");
   const bool ranked = row.kind == &roomkinds::rankead;
   EXPECT_EQ(info->rank->activeSelf(), ranked);
   const int exp = valueOf(info->exp), gold = valueOf(info->gold), rank = ranked ? valueOf(info->rank) : 0;

@@ -48,6 +48,33 @@ class MatchTest : public ::testing::Test, public MatchTable {
   static Player_NetConfig* own(App& app) { return playerOf(app, room(app).localActor()); }
 };
 
+TEST_F(MatchTest, AMasterLostBeforeItWroteTheStartLeavesTheStartToTheNextMaster) {
+  App& ana = addDevice("Ana");
+  App& bia = addDevice("Bia");
+  App& caio = addDevice("Caio");
+  const std::string course = "FireTower";
+  ASSERT_TRUE(meetInRoom(roomkinds::rankead, rankedIndex(ana, course)));
+  room(ana).loadScene(course);
+  // Ana's manager is kept from writing "StartTime", as a master that drops right then would be.
+  ASSERT_TRUE(sim.runUntil([&] { return manager(ana) != nullptr; }, 2.0));
+  manager(ana)->setEnabled(false);
+  ASSERT_TRUE(sim.runUntil([&] {
+    for (App* d : {&bia, &caio})
+      if (!manager(*d)) return false;
+    for (const net::Player* p : room(ana).playerList())
+      if (p->nickname != "Ana" && p->customProperties.count("PlayerLoadedLevel") == 0) return false;
+    return true;
+  }, 3.0)) << "the others loaded and saw it while Ana was still master";
+  EXPECT_EQ(room(bia).room()->customProperties.count("StartTime"), 0u);
+
+  room(ana).disconnect();
+  ASSERT_TRUE(sim.runUntil([&] { return room(bia).isMasterClient() || room(caio).isMasterClient(); }, 15.0));
+  EXPECT_TRUE(sim.runUntil([&] { return room(bia).room()->customProperties.count("StartTime") > 0; }, 1.0))
+      << "the new master writes the start it finds missing";
+  EXPECT_TRUE(sim.runUntil([&] { return manager(bia)->startGame && manager(caio)->startGame; }, 6.0));
+  for (App* d : {&bia, &caio}) EXPECT_TRUE(sceneOf(*d)->modgame->Start) << d->device() << ": the leave buttons work";
+}
+
 TEST_F(MatchTest, RankedMatchFromLoadingToTheMasterLeaving) {
   App& ana = addDevice("Ana");
   App& bia = addDevice("Bia");

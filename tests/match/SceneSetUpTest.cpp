@@ -1,5 +1,7 @@
 // The course scene's set-up on one device: device settings applied to the scene, the
 // settings menu, the players counter.
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "lobby/Catalogue.h"
@@ -10,6 +12,7 @@
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/App.h"
 #include "platform/engine/AudioSource.h"
+#include "platform/engine/Light.h"
 #include "platform/kit/FollowCamera.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Slider.h"
@@ -39,7 +42,7 @@ struct QualityCase {
   int stored;  ///< −1: absent
   int engineLevel;
   bool effects;
-  Scene_NetConfig::Shadows shadows;
+  std::optional<LightShadows> shadows;  ///< of the main light; none: the light is left as authored
   float intensity;
 };
 
@@ -52,16 +55,25 @@ TEST_P(QualityTest, QualityTableOnTheScene) {
   Scene_NetConfig* scene = open("FallGlass");
   EXPECT_EQ(app.qualityLevel(), q.engineLevel);
   for (auto& e : scene->efects) EXPECT_EQ(e->activeSelf(), q.effects) << e->name();
-  EXPECT_EQ(scene->lightShadows, q.shadows);
-  EXPECT_FLOAT_EQ(scene->lightIntensity, q.intensity);
+  // What the window draws by: the Light component of the scene's main light.
+  ASSERT_TRUE(scene->directLight);
+  const Light* light = scene->directLight->getComponent<Light>();
+  if (!q.shadows) {
+    EXPECT_EQ(light, nullptr) << "the course's authored light is left alone";
+    return;
+  }
+  ASSERT_NE(light, nullptr);
+  EXPECT_EQ(app.findObjectOfType<Light>(), light) << "the light the renderer finds";
+  EXPECT_EQ(light->shadows, *q.shadows);
+  EXPECT_FLOAT_EQ(light->intensity, q.intensity);
 }
 
-using S = Scene_NetConfig::Shadows;
+using S = LightShadows;
 INSTANTIATE_TEST_SUITE_P(Levels, QualityTest,
                          ::testing::Values(QualityCase{-1, 0, false, S::None, 0.75f}, QualityCase{0, 0, false, S::None, 0.75f},
                                            QualityCase{1, 2, false, S::None, 1.0f}, QualityCase{2, 2, true, S::Soft, 1.5f},
-                                           // other values keep the authored look: effects off, soft light 1.0
-                                           QualityCase{7, 1, false, S::Soft, 1.0f}));
+                                           // other values keep the authored look: effects off, the light as it is
+                                           QualityCase{7, 1, false, std::nullopt, 1.0f}));
 
 TEST_F(SceneSetUpTest, PunchButtonVolumeAndCountersFollowTheDevice) {
   ModGame* course = app.shared<Catalogue>().byScene("BattleIce");
@@ -135,6 +147,7 @@ TEST_F(SceneSetUpTest, SavingTheSettingsMenuStoresAppliesAndLocksQuality) {
   EXPECT_FLOAT_EQ(controller->my_cam->yawSpeed, 250.0f) << "the hub's saveMenu re-applied the sensitivity";
   EXPECT_FLOAT_EQ(controller->my_cam->pitchSpeed, 250.0f);
   EXPECT_TRUE(scene->efects[0]->activeSelf()) << "and the new quality";
+  EXPECT_EQ(scene->directLight->getComponent<Light>()->shadows, LightShadows::Soft) << "on the light as well";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "platform/engine/App.h"
 #include "platform/engine/AudioSource.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/GameObject.h"
 
 namespace tarrow::audio {
 
@@ -38,7 +40,20 @@ void Mixer::advance() {
   }
 }
 
+float Mixer::heardGain(const AudioSource& source) const {
+  if (source.mute()) return 0.0f;
+  float gain = std::clamp(source.volume(), 0.0f, 1.0f);
+  if (source.spatial && hasListener_) {
+    float distance = glm::length(source.transform().position() - listener_);
+    if (distance > source.minDistance) gain *= source.minDistance / distance;
+  }
+  return gain;
+}
+
 void Mixer::syncSources() {
+  const Camera* camera = Camera::current(app_);
+  hasListener_ = camera != nullptr;
+  if (camera) listener_ = camera->transform().position();
   std::erase_if(seen_, [](const Seen& s) { return !s.source; });
   for (AudioSource* source : app_.findObjectsOfType<AudioSource>(true)) {
     auto it = std::find_if(seen_.begin(), seen_.end(), [source](const Seen& s) { return s.source.get() == source; });
@@ -99,7 +114,7 @@ void Mixer::mix(size_t count) {
   std::erase_if(voices_, [&](Voice& v) {
     AudioSource* source = v.source.get();
     if (v.main && !source) return true;
-    if (source) v.lastSourceGain = source->mute() ? 0.0f : std::clamp(source->volume(), 0.0f, 1.0f);
+    if (source) v.lastSourceGain = heardGain(*source);
     const bool loop = v.main && source && source->loop();
     const float gain = v.lastSourceGain * std::clamp(v.gain, 0.0f, 1.0f);
     const std::vector<float>& s = v.clip->samples;

@@ -11,6 +11,7 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/ClipLibrary.h"
+#include "platform/engine/Maths.h"
 #include "platform/engine/Object.h"
 
 namespace tarrow {
@@ -66,6 +67,8 @@ class Mixer {
   void sync(AudioSource& source, Seen& seen);
   void startVoice(AudioSource& source, const std::string& clip, float gain, bool main);
   void mix(size_t count);
+  /// The source's volume as heard from the listener this frame.
+  float heardGain(const AudioSource& source) const;
 
   App& app_;
   std::unique_ptr<AudioOutput> output_;
@@ -73,6 +76,8 @@ class Mixer {
   int hook_ = -1;
   bool firstSync_ = true;
   int64_t mixedUntil_ = 0;  ///< output samples since the App's clock began
+  bool hasListener_ = false;
+  Vec3 listener_{0.0f};  ///< where the current camera stands, world units
   std::vector<Seen> seen_;
   std::vector<Voice> voices_;
   std::vector<float> buffer_;

@@ -13,6 +13,11 @@ class AudioSource : public Playable {
  public:
   /// Starts the clip whenever the source is enabled (a scene's music).
   bool playOnAwake = false;
+  /// A sound in the world (a pane breaking, another player's hit): full volume within
+  /// minDistance of the listener (the camera the window draws from), then falling as
+  /// minDistance / distance. Otherwise the same everywhere (music, the interface).
+  bool spatial = false;
+  float minDistance = 12.0f;  ///< world units
 
   void OnEnable() override {
     if (playOnAwake) play();

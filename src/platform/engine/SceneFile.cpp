@@ -304,6 +304,8 @@ ComponentTypes::ComponentTypes(App&) {
     r.set<bool>("loop", [&](bool v) { c.setLoop(v); });
     r.set<float>("volume", [&](float v) { c.setVolume(v); });
     r("playOnAwake", c.playOnAwake);
+    r("spatial", c.spatial);
+    r("minDistance", c.minDistance);
   });
   add<ParticleSystem>("ParticleSystem", [](FieldReader& r, ParticleSystem& c) { r("playOnAwake", c.playOnAwake); });
   add<Sky>("Sky", [](FieldReader& r, Sky& c) {

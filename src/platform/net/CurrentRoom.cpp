@@ -2,6 +2,12 @@
 
 namespace tarrow::net {
 
+int CurrentRoom::activePlayerCount() const {
+  int n = 0;
+  for (const auto& [actor, p] : players_) n += !p.isInactive;
+  return n;
+}
+
 const Player* CurrentRoom::player(int actor) const {
   auto it = players_.find(actor);
   return it == players_.end() ? nullptr : &it->second;

@@ -26,6 +26,8 @@ class CurrentRoom {
 
   /// Everyone holding a place, inactive players included.
   int playerCount() const { return static_cast<int>(players_.size()); }
+  /// The players present: those keeping an inactive place left out.
+  int activePlayerCount() const;
   const Player* player(int actor) const;
   Player* player(int actor);
   /// In actor order.

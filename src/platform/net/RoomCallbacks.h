@@ -29,7 +29,8 @@ class RoomCallbacks {
   virtual void onJoinRandomFailed(FailureCode code, const std::string& message) {}
   virtual void onLeftRoom() {}
   virtual void onPlayerEntered(const Player& player) {}
-  /// Also when the player only became inactive (player.isInactive).
+  /// Also when the player only became inactive (player.isInactive), and once more, with
+  /// isInactive false, when an inactive player's place goes at the end of its time-to-live.
   virtual void onPlayerLeft(const Player& player) {}
   virtual void onMasterSwitched(const Player& newMaster) {}
   virtual void onRoomPropertiesChanged(const PropertyMap& changes) {}

@@ -643,14 +643,14 @@ void RoomClient::handle(down::PlayerLeft& m) {
     return;
   }
   Player copy = *p;
-  bool wasActive = !p->isInactive;
+  copy.isInactive = false;  // the place itself is gone now
   room_->playerMap().erase(m.actor);
   // Its objects leave with it; scene objects stay with the room.
   std::vector<GameObject*> gone;
   for (auto& [id, view] : views_)
     if (view->creatorActor() == m.actor && !view->isSceneObject()) gone.push_back(&view->gameObject());
   for (auto* o : gone) app_.destroy(o);
-  if (wasActive) notify([&](RoomCallbacks& c) { c.onPlayerLeft(copy); });
+  notify([&](RoomCallbacks& c) { c.onPlayerLeft(copy); });
   notify([](RoomCallbacks& c) { c.onPlayerNumbersChanged(); });
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/engine/App.h"
 #include "platform/engine/Renderer.h"
@@ -114,6 +115,7 @@ void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& wind
   ownedParts_.clear();
   drawn_.clear();
   overflowing_.clear();
+  lastCardFits_ = std::exchange(cardFits_, {});
   flowCursor_ = Vec2(pen_.px(style_.spacing.gap));
   columnWidth_ = 0.0f;
   std::vector<GameObject*> worldObjects;
@@ -356,16 +358,19 @@ void WidgetPainter::placedTouch(Selectable& sel, GameObject& o, const ScreenRect
   float rim = pen_.px(style_.outline.button);
   if (auto* touch = dynamic_cast<TouchButton*>(&sel)) {
     bool pressed = touch->isPressed();
-    draw->AddCircleFilled(ImVec2(c.x, c.y + (pressed ? 0.0f : pen_.px(4.0f))), radius, toImColor(style_.palette.shadow, a), 40);
-    draw->AddCircleFilled(im(c), radius, toImColor(placing.accent, a * (pressed ? 0.95f : 0.7f)), 40);
-    draw->AddCircle(im(c), radius, edge, 40, rim);
     Image* art = shownComponent<Image>(o);
+    if (art) ownedParts_.insert(art);
+    // Pressed, the pad sinks onto its shadow and grows a little brighter.
+    float lift = pressed ? 0.0f : pen_.px(4.0f);
+    draw->AddCircleFilled(ImVec2(c.x, c.y + pen_.px(4.0f)), radius, toImColor(style_.palette.shadow, a), 40);
+    Vec2 top(c.x, c.y + pen_.px(4.0f) - lift);
     if (art && !art->sprite().empty() && pen_.hasArt(art->sprite())) {
-      ownedParts_.insert(art);
-      pen_.sprite(draw, art->sprite(), c - Vec2(radius * 0.6f), c + Vec2(radius * 0.6f), Color::white(), a);
+      float r = pressed ? radius * 0.94f : radius;
+      pen_.sprite(draw, art->sprite(), top - Vec2(r), top + Vec2(r), pressed ? Color::white() : Color{0.92f, 0.92f, 0.92f, 1.0f}, a);
     } else {
-      if (art) ownedParts_.insert(art);
-      pen_.symbol(draw, style_.symbolFor(touch->buttonName), c, radius * 0.8f, style_.palette.ink, a);
+      draw->AddCircleFilled(im(top), radius, toImColor(placing.accent, a * (pressed ? 0.95f : 0.75f)), 40);
+      draw->AddCircle(im(top), radius, edge, 40, rim);
+      pen_.symbol(draw, style_.symbolFor(touch->buttonName), top, radius * 0.8f, style_.palette.ink, a);
     }
   } else if (auto* stick = dynamic_cast<TouchJoystick*>(&sel)) {
     if (Image* art = shownComponent<Image>(o)) ownedParts_.insert(art);
@@ -593,16 +598,46 @@ void WidgetPainter::paintWheel(const SpinWheel& wheel, const ScreenRect& area, f
 // ---------------------------------------------------------------------------------------------
 // Trees without rectangles: game cards
 
+namespace {
+
+// Whether a tree without rectangles has anything a card would show.
+bool showsSomething(const GameObject& o, bool itself = false) {
+  if (!o.activeInHierarchy()) return false;
+  for (auto& owned : o.components()) {
+    const Component* c = owned.get();
+    if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
+    if (dynamic_cast<const Selectable*>(c) || dynamic_cast<const SpinWheel*>(c)) return true;
+    if (auto* t = dynamic_cast<const Text*>(c); t && !t->text().empty()) return true;
+    if (auto* i = dynamic_cast<const Image*>(c); i && (!i->sprite().empty() || i->fillAmount() < 1.0f)) return true;
+  }
+  if (itself) return false;
+  for (const GameObject* child : o.transform().children())
+    if (showsSomething(*child)) return true;
+  return false;
+}
+
+}  // namespace
+
 void WidgetPainter::paintCard(GameObject& panel, const Vec2& windowSize, bool rootItself, float canvasScale) {
+  if (!showsSomething(panel, rootItself)) return;
   float gap = pen_.px(style_.spacing.gap);
-  float width = std::min(pen_.px(style_.spacing.cardWidth), windowSize.x - 2.0f * gap);
+  // A card too tall for the screen grows wider (up to three times) so its tiles reflow into
+  // fewer rows; it never narrows again while it stays on screen, so the layout holds still.
+  CardFit fit;
+  if (auto last = lastCardFits_.find(&panel); last != lastCardFits_.end()) fit = last->second;
+  if (fit.height > windowSize.y - 2.0f * gap && fit.widths < 3) ++fit.widths;
+  float width = std::min(pen_.px(style_.spacing.cardWidth) * static_cast<float>(fit.widths), windowSize.x - 2.0f * gap);
   // Cards flow down in columns, each at most as tall as the room left in its column (it
-  // scrolls beyond that); a column with little room left starts the next one.
-  if (flowCursor_.y > gap && windowSize.y - flowCursor_.y < pen_.px(200.0f)) {
+  // scrolls beyond that); a card taller than the room left (as tall as it was last frame)
+  // starts the next column, and so does a column with little room left.
+  float room = windowSize.y - flowCursor_.y - gap;
+  bool tooTall = fit.height > room;
+  if (flowCursor_.y > gap && (room < pen_.px(200.0f) || tooTall)) {
     flowCursor_.x += columnWidth_ + gap;
     flowCursor_.y = gap;
     columnWidth_ = 0.0f;
   }
+  width = std::max(std::min(width, windowSize.x - flowCursor_.x - gap), std::min(pen_.px(style_.spacing.cardWidth), width));
   ImGui::SetNextWindowPos(im(flowCursor_), ImGuiCond_Always);
   ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0.0f), ImVec2(width, std::max(pen_.px(120.0f), windowSize.y - flowCursor_.y - gap)));
   float padding = pen_.px(style_.spacing.padding);
@@ -616,6 +651,7 @@ void WidgetPainter::paintCard(GameObject& panel, const Vec2& windowSize, bool ro
                            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoBackground;
   flags &= ~ImGuiWindowFlags_NoScrollbar;
   Color accent = screenAccent(panel);
+  float contentHeight = 0.0f;  // the whole card, scrolled part included
   if (ImGui::Begin(("##card" + std::to_string(reinterpret_cast<uintptr_t>(&panel))).c_str(), nullptr, flags)) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->ChannelsSplit(2);
@@ -623,6 +659,7 @@ void WidgetPainter::paintCard(GameObject& panel, const Vec2& windowSize, bool ro
     float inner = width - 2.0f * padding;
     if (rootItself) cardComponents(panel, 1.0f, inner, accent);
     else cardNode(panel, 1.0f, inner, accent);
+    contentHeight = ImGui::GetCursorPosY() + padding;
     draw->ChannelsSetCurrent(0);
     draw->PushClipRectFullScreen();
     Vec2 at(ImGui::GetWindowPos().x, ImGui::GetWindowPos().y);
@@ -641,6 +678,8 @@ void WidgetPainter::paintCard(GameObject& panel, const Vec2& windowSize, bool ro
   ImGui::PopStyleVar(4);
   columnWidth_ = std::max(columnWidth_, size.x);
   flowCursor_.y += size.y + gap;
+  fit.height = contentHeight > 0.0f ? contentHeight : size.y;
+  cardFits_[&panel] = fit;
   (void)canvasScale;
 }
 

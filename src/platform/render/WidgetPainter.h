@@ -154,6 +154,11 @@ class WidgetPainter {
   std::unordered_set<const Graphic*> ownedParts_;  // drawn by their control this frame (labels, fills)
   std::vector<const Text*> overflowing_;
   std::set<std::string> missingArt_;
+  struct CardFit {
+    float height = 0.0f;  ///< pixels, scrolled part included
+    int widths = 1;       ///< card widths it spans
+  };
+  std::unordered_map<const GameObject*, CardFit> cardFits_, lastCardFits_;  // this frame's, last frame's
   Vec2 flowCursor_{0.0f};
   float columnWidth_ = 0.0f;
 };

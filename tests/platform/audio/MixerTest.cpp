@@ -14,6 +14,8 @@
 #include "platform/audio/WavFileOutput.h"
 #include "platform/engine/App.h"
 #include "platform/engine/AudioSource.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/GameObject.h"
 
 namespace tarrow::audio {
 namespace {
@@ -110,6 +112,41 @@ INSTANTIATE_TEST_SUITE_P(Volumes, OneShotTest,
                                            OneShotCase{"AboveOneIsFull", 3.0f, 1.0f, false, 1.0f},
                                            OneShotCase{"Muted", 1.0f, 1.0f, true, 0.0f},
                                            OneShotCase{"SourceSilent", 0.0f, 1.0f, false, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct DistanceCase {
+  const char* name;
+  bool spatial;
+  bool camera;
+  float distance;  ///< from the camera, world units
+  float heard;
+};
+
+class DistanceTest : public MixerTest, public ::testing::WithParamInterface<DistanceCase> {};
+
+TEST_P(DistanceTest, AWorldSoundFallsOffBeyondItsMinimumDistanceFromTheCamera) {
+  const DistanceCase& c = GetParam();
+  if (c.camera) {
+    GameObject* eye = app->createObject("eye");
+    eye->transform().setPosition(Vec3(3.0f, 2.0f, 1.0f));
+    eye->addComponent<Camera>();
+  }
+  source->spatial = c.spatial;
+  source->minDistance = 10.0f;
+  source->transform().setPosition(Vec3(3.0f, 2.0f, 1.0f + c.distance));
+  size_t start = out.size();
+  source->playOneShot("square");
+  app->runFor(0.2);
+  EXPECT_NEAR(peak(out, start, out.size()), levelOf(c.heard), 0.002f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Listener, DistanceTest,
+                         ::testing::Values(DistanceCase{"AtTheCamera", true, true, 0.0f, 1.0f},
+                                           DistanceCase{"AtTheMinimum", true, true, 10.0f, 1.0f},
+                                           DistanceCase{"TwiceAsFar", true, true, 20.0f, 0.5f},
+                                           DistanceCase{"FourTimesAsFar", true, true, 40.0f, 0.25f},
+                                           DistanceCase{"NotSpatialIsTheSameFarAway", false, true, 40.0f, 1.0f},
+                                           DistanceCase{"NoCameraNoFallOff", true, false, 40.0f, 1.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MixerTest, ALoopPlaysOnFollowsItsVolumeAndEndsWhenStoppedOrDisabled) {

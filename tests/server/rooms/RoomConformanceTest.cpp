@@ -525,7 +525,11 @@ TEST_P(RoomConformance, InactivePlayerKeepsItsPlaceUntilTheTimeToLive) {
   join(b, "TTL");
   EXPECT_EQ(b.room.localActor(), bActor);  // the same player comes back
   b.room.leaveRoom(true);
+  ASSERT_TRUE(until([&] { return a.room.room()->activePlayerCount() == 1; }));
+  EXPECT_EQ(a.room.room()->playerCount(), 2);
+  a.events.lines.clear();
   ASSERT_TRUE(until([&] { return a.room.room()->playerCount() == 1; }, 3.0));
+  EXPECT_TRUE(a.events.has("playerLeft " + std::to_string(bActor))) << "the end of the kept place is told";
 }
 
 TEST_P(RoomConformance, ReconnectAfterTheServerRestarts) {

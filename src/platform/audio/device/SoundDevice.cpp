@@ -1,10 +1,20 @@
 #include "platform/audio/device/SoundDevice.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 namespace tarrow::audio {
 
+namespace {
+
+// ALSA reports a machine without a sound card in lines of its own on standard error; SDL's
+// error already says it in one, which is the line the game logs.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
 std::unique_ptr<SoundDevice> SoundDevice::open(std::string& error) {
+  snd_lib_error_set_handler(quietAlsa);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return nullptr;

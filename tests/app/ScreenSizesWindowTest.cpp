@@ -1,0 +1,93 @@
+// The menu of a returning player in windows of a laptop, a monitor and a phone's shape: every
+// button it draws is at least a thumb tall (48 pixels at 720 lines, more on bigger screens)
+// and every caption fits its button without being cut.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/ClientDevice.h"
+#include "app/LocalServers.h"
+#include "fixtures/FindObject.h"
+#include "fixtures/ReturningPlayer.h"
+#include "fixtures/TempFolder.h"
+#include "fixtures/VirtualDisplay.h"
+#include "platform/render/DesktopShell.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "scenes/LobyScene.h"
+#include "server/backend/BackendStore.h"
+
+namespace tarrow::app {
+namespace {
+
+struct ScreenSize {
+  int width, height;
+};
+void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.width << "x" << s.height; }
+
+class ScreenSizes : public ::testing::TestWithParam<ScreenSize> {
+ protected:
+  void SetUp() override {
+    const auto& display = test::VirtualDisplay::shared();
+    ASSERT_FALSE(display.name().empty()) << display.error();
+    ASSERT_EQ(servers.start(folder.path), "");
+    ASSERT_EQ(servers.accounts().createAccount("A1B2C3", "Bia"), backend::CreateResult::Created);
+    app = makeClientDevice({.device = "phone", .stateFolder = folder.path, .backendUrl = servers.backendUrl(),
+                            .roomsAddress = servers.roomsAddress(), .time = TimeMode::Virtual, .echoLog = false});
+    test::storeReturningPlayer(app->settings(), "A1B2C3", "Bia");
+    shell = std::make_unique<render::DesktopShell>(*app);
+    ASSERT_EQ(shell->open({.width = GetParam().width, .height = GetParam().height}), "");
+    app->scenes().load(kLobySceneName);
+  }
+  void TearDown() override {
+    shell.reset();
+    if (app) shutDownDevice(*app);
+    app.reset();
+    servers.stop();
+  }
+
+  test::TempFolder folder{"screen-sizes"};
+  LocalServers servers;
+  std::unique_ptr<App> app;
+  std::unique_ptr<render::DesktopShell> shell;
+};
+
+TEST_P(ScreenSizes, ButtonsAreThumbSizedAndCaptionsFitThem) {
+  GameObject* menu = nullptr;
+  for (int i = 0; i < 600 && !(menu && menu->activeInHierarchy()); ++i) {
+    shell->frame();
+    menu = test::findAnywhere(*app, "Canvas/Menu");
+  }
+  ASSERT_TRUE(menu && menu->activeInHierarchy()) << "logged in";
+  for (int i = 0; i < 5; ++i) shell->frame();
+
+  const ScreenSize size = GetParam();
+  float thumb = 48.0f * std::min(size.width / 1280.0f, size.height / 720.0f);
+  int buttons = 0;
+  for (GameObject* o : app->world().objects()) {
+    auto* button = o->getComponent<Button>();
+    auto drawn = button ? shell->painter().drawnRect(button) : std::nullopt;
+    if (!drawn) continue;
+    ++buttons;
+    EXPECT_GE(drawn->max.y - drawn->min.y, thumb - 0.5f) << o->name() << " is too small for a thumb";
+  }
+  EXPECT_GT(buttons, 10) << "the menu's buttons were drawn";
+  for (const Text* caption : shell->painter().overflowingCaptions())
+    ADD_FAILURE() << "\"" << caption->plainText() << "\" does not fit its button";
+  if (const char* dir = std::getenv("TARROW_SCREENSHOT_DIR"); dir && *dir) {
+    shell->captureNextFrame();
+    shell->frame();
+    render::writePng(shell->lastCapture(), std::filesystem::path(dir) /
+                                               ("menu-" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, ScreenSizes,
+                         ::testing::Values(ScreenSize{1280, 720}, ScreenSize{1920, 1080}, ScreenSize{2400, 1080}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+}  // namespace
+}  // namespace tarrow::app
