@@ -75,6 +75,8 @@ class BackendApi {
   /// the shared secret; 503 when the backend holds none.
   ApiReply ticket(const ApiRequest& request);
 
+  const MailCourier& mail() const { return mail_; }
+
  private:
   /// The address a request is limited under: the peer's, or, from a trusted proxy, the
   /// nearest untrusted address its X-Forwarded-For names.

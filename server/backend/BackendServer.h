@@ -9,6 +9,7 @@
 #include <string>
 
 #include "server/backend/BackendApi.h"
+#include "server/backend/BackendMetrics.h"
 #include "server/backend/BackendSettings.h"
 #include "server/backend/BackendStore.h"
 #include "server/backend/HttpServer.h"
@@ -45,6 +46,10 @@ class BackendServer {
   static bool splitListen(const std::string& listen, std::string& host, int& port);
 
   int port() const { return port_; }
+  /// The metrics listener's bound port; 0 without one.
+  int metricsPort() const { return metricsPort_; }
+  /// GET /metrics as it reads now.
+  std::string metricsText();
   /// The HTTPS listener's bound port; 0 without one.
   int httpsPort() const { return httpsPort_; }
   /// "http://HOST:PORT" followed by the base path: what the client's base URL is set to.
@@ -55,16 +60,18 @@ class BackendServer {
  private:
   void handle(HttpRequest&& request, HttpServer::Respond respond);
   ApiReply run(const BackendApi::Endpoint& endpoint, const ApiRequest& request);
+  bool startMetrics(std::string& error);
 
   std::shared_ptr<BackendStore> store_;
   BackendSettings settings_;
   ServerLog log_;
   BackendApi api_;
-  std::map<std::string, const BackendApi::Endpoint*, std::less<>> routes_;  ///< by full path
+  std::map<std::string, size_t, std::less<>> routes_;  ///< index into BackendApi::endpoints(), by full path
   std::unique_ptr<WorkQueue> workers_;
-  std::unique_ptr<HttpServer> http_, https_;
+  std::unique_ptr<HttpServer> http_, https_, metricsHttp_;
+  BackendMetrics metrics_;
   std::string host_;
-  int port_ = 0, httpsPort_ = 0;
+  int port_ = 0, httpsPort_ = 0, metricsPort_ = 0;
 };
 
 }  // namespace tarrow::backend

@@ -57,11 +57,13 @@ BackendSettings BackendSettings::fromConfig(const Config& config) {
   number("http.writeSeconds", s.http.writeSeconds);
   number("http.connections", s.http.connections);
   number("http.connectionsPerAddress", s.http.connectionsPerAddress);
+  number("http.drainBytes", s.http.drainBytes);
   number("http.networkThreads", s.http.networkThreads);
   number("http.stopSeconds", s.http.stopSeconds);
   number("lookupBurst", s.lookups.burst);
   number("lookupRefillSeconds", s.lookups.refillSeconds);
   text("https.listen", s.httpsListen);
+  text("metrics", s.metricsListen);
   text("https.certificate", s.https.certificate);
   text("https.privateKey", s.https.privateKey);
   number("lookupKnownCodeSeconds", s.lookups.knownCodeSeconds);

@@ -215,7 +215,10 @@ CreateResult BackendStore::createAccount(const std::string& code, const std::str
   std::string key = foldCase(name);
   auto tx = write();
   tx->lockAccounts();
-  if (!tx->query("SELECT 1 FROM accounts WHERE name_key = ?", {key}).empty()) return CreateResult::NameTaken;
+  // A retry of a registration whose answer was lost finds its own account: the same code under
+  // the same nickname is the same registration.
+  auto holder = tx->query("SELECT code FROM accounts WHERE name_key = ?", {key});
+  if (!holder.empty()) return holder[0][0] == code ? CreateResult::Created : CreateResult::NameTaken;
   auto rows = tx->query(
       "INSERT INTO accounts (code, name, name_key, level, exp, trophies, money, cash, selected_avatar, card_room,"
       " avatars, effects, accessories, skins, emotes, status, verified, guild, suspended, created_at, updated_at)"
@@ -354,6 +357,12 @@ std::optional<std::vector<LedgerEntry>> BackendStore::ledger(const std::string& 
   auto rows = lease->query("SELECT id FROM accounts WHERE code = ?", {code});
   if (rows.empty()) return std::nullopt;
   return Ledger::entries(*lease, toInt(rows[0][0]), limit);
+}
+
+int64_t BackendStore::ledgerRowsWritten() {
+  auto lease = pool_.acquire();
+  auto rows = lease->query("SELECT COALESCE(MAX(id), 0) FROM ledger");
+  return rows.empty() ? 0 : toInt(rows[0][0]);
 }
 
 std::vector<LedgerGains> BackendStore::gainsAbove(int64_t from, int64_t to,

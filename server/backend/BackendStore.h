@@ -58,6 +58,8 @@ class BackendStore {
   std::optional<FreeRewards> takeFreeReward(const std::string& code, FreeReward take, const FreeSpinRules& rules);
   /// The account's ledger rows, newest first; empty for an unknown code.
   std::optional<std::vector<LedgerEntry>> ledger(const std::string& code, int limit);
+  /// The highest ledger row id: the rows written since the database began (pruning aside).
+  int64_t ledgerRowsWritten();
   /// Accounts that gained more than a limit in [from, to) (unix seconds).
   std::vector<LedgerGains> gainsAbove(int64_t from, int64_t to, const std::map<std::string, int64_t>& limits);
   /// False when no account has the code.

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "server/backend/BackendMetrics.h"
+
 namespace tarrow::backend {
 
 using SqlValue = std::variant<std::nullptr_t, int64_t, std::string>;
@@ -34,7 +36,7 @@ class Database {
   virtual void script(std::string_view sql) = 0;
   /// A write transaction; after begin() exactly one of commit() or rollback() follows.
   virtual void begin() { query("BEGIN"); }
-  virtual void commit() { query("COMMIT"); }
+  virtual void commit();
   virtual void rollback() { query("ROLLBACK"); }
   /// One write transaction as a whole: `body` runs its statements on the connection it is given
   /// and returns true to commit or false to roll back; an exception rolls back and is rethrown.
@@ -56,6 +58,11 @@ class Database {
   virtual std::string_view lockRowsClause() const = 0;
   /// False once the connection is known to be unusable, so a pool drops it.
   virtual bool healthy() const = 0;
+  /// Where this connection's commits are counted (none: not counted).
+  void setCommitStats(std::shared_ptr<CommitStats> stats) { commitStats_ = std::move(stats); }
+
+ protected:
+  std::shared_ptr<CommitStats> commitStats_;
 };
 
 struct OpenedDatabase {
@@ -70,6 +77,8 @@ struct DatabaseOptions {
   /// SQLite's durability: FULL syncs every commit to disk before it is acknowledged; NORMAL
   /// (WAL) never corrupts the file but a power cut may lose the last commits; OFF, EXTRA.
   std::string sqliteSynchronous = "FULL";
+  /// Where commits are counted (the backend's metrics); none: not counted.
+  std::shared_ptr<CommitStats> commitStats;
 };
 
 /// Connections to "sqlite:PATH" (the file and its folder are created on first start) or

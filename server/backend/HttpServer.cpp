@@ -122,7 +122,15 @@ std::string_view trim(std::string_view s) {
 /// What the server keeps of a connection of either kind (plain or TLS).
 class ConnectionBase {
  public:
+  /// How readily a connection gives up its place to a newcomer when the server is full: one
+  /// still sending its header goes first, then the longest idle keep-alive one; one with a
+  /// request in flight never does.
+  struct Standing {
+    int rank = 0;         ///< 2: header unfinished, 1: idle, 0: busy
+    int64_t since = 0;    ///< steady-clock ticks since it entered that phase
+  };
   virtual ~ConnectionBase() = default;
+  virtual Standing standing() const = 0;
   /// On a stop: a connection without a complete request closes now, a busy one after its answer.
   virtual void closeIfIdle() = 0;
   virtual void close() = 0;
@@ -139,9 +147,13 @@ struct HttpServer::State {
   Handler handler;
   // Declared before the contexts: a connection still queued in a context at destruction
   // checks itself out of these when the context drops it.
-  mutable std::mutex mutex;  // guards the two below
+  mutable std::mutex mutex;  // guards the three below
   std::unordered_map<ConnectionBase*, std::weak_ptr<ConnectionBase>> open;
   std::unordered_map<std::string, size_t> perAddress;
+  std::unordered_map<ConnectionBase*, std::string> addresses;  ///< of each open connection
+  std::atomic<size_t> openCount{0};  ///< open.size(), read without the lock
+  std::atomic<uint64_t> evicted{0};  ///< connections closed to make room for a newcomer
+  std::atomic<uint64_t> refusedPerAddress{0}, refusedTotal{0};  ///< newcomers turned away, by the cap
   std::atomic<bool> draining{false};
   std::atomic<size_t> nextContext{0};
   std::vector<std::unique_ptr<asio::io_context>> contexts;  // one per network thread
@@ -152,22 +164,59 @@ struct HttpServer::State {
 
   State(HttpLimits l, ServerLog& g, Handler h) : limits(l), log(g), handler(std::move(h)) {}
 
-  /// Counts the connection in; false when a limit says no.
+  /// Counts the connection in; false when a limit says no. At the total cap a connection that
+  /// holds its place without a request in flight is closed to make room.
   bool admit(ConnectionBase* c, const std::weak_ptr<ConnectionBase>& weak, const std::string& address) {
     std::lock_guard lock(mutex);
     size_t& mine = perAddress[address];
-    if (open.size() >= limits.connections || mine >= limits.connectionsPerAddress) {
+    bool overAddress = mine >= limits.connectionsPerAddress;
+    if (overAddress || (open.size() >= limits.connections && !evictOneHeld())) {
+      ++(overAddress ? refusedPerAddress : refusedTotal);
       if (mine == 0) perAddress.erase(address);
       return false;
     }
     ++mine;
     open.emplace(c, weak);
+    addresses[c] = address;
+    openCount = open.size();
     return true;
   }
   void release(ConnectionBase* c, const std::string& address) {
     std::lock_guard lock(mutex);
+    releaseHeld(c, address);
+  }
+  void releaseHeld(ConnectionBase* c, const std::string& address) {
     if (open.erase(c) == 0) return;
+    openCount = open.size();
+    addresses.erase(c);
     if (auto it = perAddress.find(address); it != perAddress.end() && --it->second == 0) perAddress.erase(it);
+  }
+  /// Closes the connection that most readily gives up its place; false when every one is busy.
+  bool evictOneHeld() {
+    ConnectionBase* victim = nullptr;
+    ConnectionBase::Standing best;
+    for (auto& [raw, weak] : open) {
+      if (weak.expired()) continue;
+      auto st = raw->standing();
+      if (st.rank > best.rank || (st.rank == best.rank && st.rank > 0 && st.since < best.since)) {
+        victim = raw;
+        best = st;
+      }
+    }
+    if (!victim) return false;
+    auto held = open[victim].lock();
+    if (!held) return false;
+    releaseHeld(victim, addresses[victim]);
+    ++evicted;
+    // The last reference must not die here: its destructor takes the lock this thread holds.
+    auto executor = held->executor();
+    asio::post(executor, [held = std::move(held)] { held->close(); });
+    return true;
+  }
+  /// Above three quarters of the total cap, kept-alive connections wait a tenth as long.
+  double idleSeconds() const {
+    bool crowded = openCount.load(std::memory_order_relaxed) * 4 > limits.connections * 3;
+    return crowded ? std::max(1.0, limits.idleSeconds / 10) : limits.idleSeconds;
   }
   std::vector<std::shared_ptr<ConnectionBase>> connections() {
     std::lock_guard lock(mutex);
@@ -210,7 +259,7 @@ class Connection : public ConnectionBase, public std::enable_shared_from_this<Co
     }
     admitted_ = true;
     if constexpr (kTls) {
-      phase_ = Phase::Header;  // the handshake counts as part of the first request's header
+      waitIn(Phase::Header);  // the handshake counts as part of the first request's header
       arm(server_.limits.headerSeconds);
       socket_.async_handshake(asio::ssl::stream_base::server, [self = shared_from_this()](error_code ec) {
         if (self->phase_ == Phase::Closed) return;
@@ -231,9 +280,19 @@ class Connection : public ConnectionBase, public std::enable_shared_from_this<Co
     closeHeld();
   }
   asio::any_io_executor executor() override { return socket_.get_executor(); }
+  Standing standing() const override {
+    Phase p = phase_;
+    return {p == Phase::Header ? 2 : p == Phase::Idle ? 1 : 0, since_};
+  }
 
  private:
   enum class Phase { Idle, Header, Body, Handling, Writing, Closing, Closed };
+
+  /// Enters a phase in which the connection waits on its client.
+  void waitIn(Phase p) {
+    since_ = std::chrono::steady_clock::now().time_since_epoch().count();
+    phase_ = p;
+  }
 
   void closeHeld() {
     phase_ = Phase::Closed;
@@ -270,12 +329,12 @@ class Connection : public ConnectionBase, public std::enable_shared_from_this<Co
     newParser();
     if (server_.draining) return close();
     if (buffer_.size() > 0) {  // a pipelined request already arrived
-      phase_ = Phase::Header;
+      waitIn(Phase::Header);
       arm(server_.limits.headerSeconds);
       return parse();
     }
-    phase_ = Phase::Idle;
-    arm(server_.limits.idleSeconds);
+    waitIn(Phase::Idle);
+    arm(server_.idleSeconds());
     read();
   }
 
@@ -303,7 +362,7 @@ class Connection : public ConnectionBase, public std::enable_shared_from_this<Co
     if (ec) return close();
     buffer_.commit(n);
     if (phase_ == Phase::Idle) {
-      phase_ = Phase::Header;
+      waitIn(Phase::Header);
       arm(server_.limits.headerSeconds);
     }
     parse();
@@ -441,8 +500,8 @@ class Connection : public ConnectionBase, public std::enable_shared_from_this<Co
         size_t sent = lowest(socket_).write_some(asio::buffer(out_), ec);
         if (!ec && sent == out_.size()) {
           newParser();
-          phase_ = Phase::Idle;
-          arm(server_.limits.idleSeconds);
+          waitIn(Phase::Idle);
+          arm(server_.idleSeconds());
           read();
           return;
         }
@@ -482,7 +541,7 @@ class Connection : public ConnectionBase, public std::enable_shared_from_this<Co
   }
 
   /// Answers and closes. What the client still sends is read and dropped for a moment (up to
-  /// the body limit), so it gets to read the answer instead of a connection reset.
+  /// `drainBytes`), so it gets to read the answer instead of a connection reset.
   void answerAndClose(HttpAnswer answer) {
     disarm();
     phase_ = Phase::Writing;
@@ -508,7 +567,7 @@ class Connection : public ConnectionBase, public std::enable_shared_from_this<Co
     lowest(socket_).async_read_some(buffer_.prepare(kReadChunk), [self = shared_from_this()](error_code ec, size_t n) {
       if (ec || self->phase_ == Phase::Closed) return self->close();
       self->drained_ += n;
-      if (self->drained_ > self->server_.limits.bodyBytes) return self->close();
+      if (self->drained_ > self->server_.limits.drainBytes) return self->close();
       self->drain();
     });
   }
@@ -521,6 +580,7 @@ class Connection : public ConnectionBase, public std::enable_shared_from_this<Co
   std::string address_, out_;
   std::atomic<Phase> phase_{Phase::Idle};  ///< read by a stop's close while a request thread holds it
   std::atomic<uint64_t> armed_{0};          ///< which arm() a timer expiry belongs to
+  std::atomic<int64_t> since_{0};           ///< when the current waiting phase began (steady ticks)
   std::mutex handoff_;                       ///< a request thread's write against a stop's close
   size_t scanned_ = 0, lines_ = 0, drained_ = 0;
   bool keepAlive_ = false, admitted_ = false;
@@ -601,6 +661,10 @@ int HttpServer::start(const std::string& host, int port, std::string& error, con
   s.accept();
   for (auto& context : s.contexts) s.threads.emplace_back([c = context.get()] { c->run(); });
   return bound;
+}
+
+HttpServer::Counters HttpServer::counters() const {
+  return {state_->refusedPerAddress.load(), state_->refusedTotal.load(), state_->evicted.load()};
 }
 
 size_t HttpServer::openConnections() const {

@@ -24,7 +24,8 @@ struct HttpLimits {
   double bodySeconds = 20;               ///< from the headers to the body's last byte; then 408
   double idleSeconds = 30;               ///< a kept-alive connection with no request is closed
   double writeSeconds = 10;              ///< an answer the client does not take in this time is dropped
-  size_t connections = 10000;            ///< open connections in all; more get 503 and are closed
+  size_t drainBytes = 16 << 20;         ///< after an answer that closes: what the client still sends, read and dropped
+  size_t connections = 10000;            ///< open connections in all; at the cap one waiting on its client makes room, else 503
   size_t connectionsPerAddress = 256;    ///< open connections from one client address
   size_t networkThreads = 0;             ///< 0: one per core
   double stopSeconds = 10;               ///< how long a stop waits for requests in flight
@@ -71,6 +72,11 @@ class HttpServer {
   void stop();
   /// Connections open right now.
   size_t openConnections() const;
+  struct Counters {
+    uint64_t refusedPerAddress = 0, refusedTotal = 0;  ///< newcomers turned away, by the cap
+    uint64_t evicted = 0;  ///< connections waiting on their client closed to make room at the total cap
+  };
+  Counters counters() const;
 
   struct State;  ///< the listener, the network threads and the open connections
 

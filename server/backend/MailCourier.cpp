@@ -22,6 +22,7 @@ void MailCourier::deliver(OutboxMail mail) {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(mail));
   }
+  ++queued;
   changed_.notify_one();
 }
 
@@ -36,6 +37,7 @@ void MailCourier::run() {
       queue_.pop_front();
     }
     std::string error = sender_.send(mail);
+    ++(error.empty() ? sent : failed);
     try {
       if (error.empty()) store_.markSent(mail.id);
       else log_.warning("recovery mail " + std::to_string(mail.id) + " kept in the outbox: " + error);

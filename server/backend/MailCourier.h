@@ -2,6 +2,7 @@
 // Delivers queued outbox mail on a thread of its own, so a slow or unreachable SMTP server
 // never holds up the request that queued the mail. Delivered mail is stamped sent; mail that
 // fails stays pending in the outbox (and the log says why).
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -24,6 +25,7 @@ class MailCourier {
   bool configured() const { return sender_.configured(); }
   /// Queues the mail (already in the outbox under `mail.id`) for delivery.
   void deliver(OutboxMail mail);
+  std::atomic<uint64_t> queued{0}, sent{0}, failed{0};  ///< mails handed over, delivered, kept after a failure
 
  private:
   void run();

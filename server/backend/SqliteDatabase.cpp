@@ -1,5 +1,7 @@
 #include "server/backend/SqliteDatabase.h"
 
+#include <chrono>
+
 #include <sqlite3.h>
 
 #include <charconv>
@@ -36,8 +38,8 @@ void configureOnce() {
 /// and wakes them all, so a batch costs one hand-over between threads instead of one per write.
 class SqliteWriter {
  public:
-  SqliteWriter(std::filesystem::path file, std::string synchronous)
-      : file_(std::move(file)), synchronous_(std::move(synchronous)) {}
+  SqliteWriter(std::filesystem::path file, std::string synchronous, std::shared_ptr<CommitStats> stats)
+      : file_(std::move(file)), synchronous_(std::move(synchronous)), stats_(std::move(stats)) {}
 
   /// Waits for the turn and opens the caller's savepoint (and the shared transaction when none
   /// is open).
@@ -213,7 +215,11 @@ class SqliteWriter {
     if (batch_ && ((queued_ == 0 && jobs_.empty()) || batch_->members >= kMaxBatch)) {
       lock.unlock();
       try {
+        auto started = std::chrono::steady_clock::now();
         db_->query("COMMIT");
+        if (stats_)
+          stats_->observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                          batch_->members);
         finish({});
       } catch (const StoreError& e) {
         fail(std::string("commit failed: ") + e.what());
@@ -228,6 +234,7 @@ class SqliteWriter {
 
   std::filesystem::path file_;
   std::string synchronous_;
+  std::shared_ptr<CommitStats> stats_;  ///< where commits are counted, if anywhere
   std::mutex mutex_;
   /// The turn came free, a batch settled, or a job ended: every waiter checks its own condition.
   std::condition_variable changed_;
@@ -240,8 +247,9 @@ class SqliteWriter {
 };
 
 std::shared_ptr<SqliteWriter> SqliteDatabase::writerFor(const std::filesystem::path& file,
-                                                        const std::string& synchronous) {
-  return std::make_shared<SqliteWriter>(file, synchronous);
+                                                        const std::string& synchronous,
+                                                        std::shared_ptr<CommitStats> stats) {
+  return std::make_shared<SqliteWriter>(file, synchronous, std::move(stats));
 }
 
 bool SqliteDatabase::validSynchronous(const std::string& mode) {

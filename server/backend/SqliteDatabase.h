@@ -23,7 +23,8 @@ class SqliteDatabase : public Database {
  public:
   /// The writer the connections of one file in this process share; `synchronous` is SQLite's
   /// durability mode (OFF, NORMAL, FULL or EXTRA).
-  static std::shared_ptr<SqliteWriter> writerFor(const std::filesystem::path& file, const std::string& synchronous);
+  static std::shared_ptr<SqliteWriter> writerFor(const std::filesystem::path& file, const std::string& synchronous,
+                                                 std::shared_ptr<CommitStats> stats = {});
   /// Opens (creating when absent) the file; the result holds the reason on failure.
   static OpenedDatabase open(const std::filesystem::path& file, std::shared_ptr<SqliteWriter> writer,
                              const std::string& synchronous = "FULL");

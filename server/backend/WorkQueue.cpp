@@ -10,6 +10,11 @@ WorkQueue::WorkQueue(size_t threads, size_t maxQueued) : maxQueued_(maxQueued) {
 
 WorkQueue::~WorkQueue() { stop(); }
 
+size_t WorkQueue::depth() {
+  std::lock_guard lock(mutex_);
+  return jobs_.size();
+}
+
 bool WorkQueue::tryPush(Job job) {
   bool wake;
   {

@@ -29,6 +29,8 @@ class WorkQueue {
 
   /// Queues the job; false (and the job is dropped) when the queue is full or stopping.
   bool tryPush(Job job);
+  /// Jobs waiting for a thread right now.
+  size_t depth();
   /// Runs what is queued, then joins the threads. Idempotent.
   void stop();
 

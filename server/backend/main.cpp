@@ -20,7 +20,10 @@ constexpr int kDone = 0, kFailure = 1, kUsage = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
-  BackendSettings settings = BackendSettings::fromConfig(Config::defaults());
+  Config config = Config::defaults();
+  for (const auto& name : config.unknownEnvironment())
+    std::cerr << "tarrow-backend: warning: " << name << " names no setting and is ignored\n";
+  BackendSettings settings = BackendSettings::fromConfig(config);
   if (argc > 1 && std::string(argv[1]) == "admin")
     return AdminCli(std::cout, std::cerr).run(std::vector<std::string>(argv + 2, argv + argc), settings.database);
 
@@ -32,6 +35,7 @@ int main(int argc, char** argv) {
                  "HOST:PORT of an HTTPS listener as well (needs https.certificate and https.privateKey)");
   app.add_option("--base-path", settings.basePath, "URL path of the endpoints, ending in /seg/cod/")
       ->capture_default_str();
+  app.add_option("--metrics", settings.metricsListen, "HOST:PORT serving GET /metrics (Prometheus text)");
   std::string secretFile;
   app.add_option("--ticket-secret-file", secretFile,
                  "file holding the identity ticket secret shared with the room server (else identity.ticketSecret)");
@@ -73,6 +77,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
+  settings.databaseOptions.commitStats = std::make_shared<CommitStats>();  // counted into the metrics
   auto opened = BackendStore::open(settings.database, settings.workerThreads(), {}, settings.databaseOptions);
   if (!opened.store) {
     std::cerr << "tarrow-backend: " << opened.error << "\n";

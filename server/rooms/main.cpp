@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   log.setEcho(true);
   log.setCapacity(1000);
   Config config = Config::defaults();
+  for (const auto& name : config.unknownEnvironment()) log.warningf("{} names no setting and is ignored", name);
   rooms::EnetHostOptions options;
   options.listen = listen;
   options.limits = rooms::ServerLimits::fromConfig(config);

@@ -7,6 +7,7 @@
 #include "app/ExitCodes.h"
 #include "app/PartyCommand.h"
 #include "app/PlayCommand.h"
+#include "platform/engine/Config.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ int usage(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (const auto& name : tarrow::Config::defaults().unknownEnvironment())
+    std::cerr << "tarrow: warning: " << name << " names no setting and is ignored\n";
   if (argc < 2) return usage(std::cerr);
   std::string_view command = argv[1];
   if (command == "--help" || command == "-h" || command == "help") {

@@ -50,7 +50,14 @@ void registerObstacleComponentTypes(ComponentTypes& types) {
     r("mat_effect", c.mat_effect);
     r("basePlataform", c.basePlataform);
   });
-  types.add<moveLava>("moveLava");
+  types.add<moveLava>("moveLava", [](FieldReader& r, moveLava& c) {
+    r("clockScale", c.clockScale);
+    r("speedUp", c.speedUp);
+    r("startHeight", c.startHeight);
+    r("top", c.top);
+    r("x", c.x);
+    r("z", c.z);
+  });
   types.add<Bounce>("Bounce", [](FieldReader& r, Bounce& c) {
     r("force", c.force);
     r("stunTime", c.stunTime);

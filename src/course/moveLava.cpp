@@ -13,8 +13,13 @@ void moveLava::Awake() {
 void moveLava::Update() {
   if (!sceneConfig) sceneConfig = AsteroidsGameManager::Instance(app());
   ModGame* mode = sceneConfig ? sceneConfig->modgame : nullptr;
-  if (!mode || !mode->Start || transform().position().y > kTop) return;
-  transform().setPosition(Vec3(kX, static_cast<float>(mode->Timer) / kClockScale, kZ));
+  if (!mode || !mode->Start || transform().position().y > top) return;
+  transform().setPosition(Vec3(x, heightAt(mode->Timer), z));
+}
+
+float moveLava::heightAt(double clock) const {
+  const float t = static_cast<float>(clock);
+  return startHeight + t / clockScale + 0.5f * speedUp * t * t;
 }
 
 }  // namespace tarrow

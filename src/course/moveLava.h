@@ -1,7 +1,8 @@
 #pragma once
-// The rising lava of the fire tower: it climbs one unit per 1.7 s of the shared match clock
-// from height 0 and is left where it is once past 68.8. What touching it does is the
-// player's own rule (the death volumes it carries).
+// The rising lava of the fire tower: it climbs with the shared match clock, by default one unit
+// per 1.7 s from height 0, and is left where it is once past its top. A course sets its own
+// start, pace and top, and a speed-up that makes it press harder the longer the match lasts.
+// What touching it does is the player's own rule (the death volumes it carries).
 #include "platform/engine/Component.h"
 #include "platform/engine/Maths.h"
 #include "platform/engine/Object.h"
@@ -12,11 +13,15 @@ class AsteroidsGameManager;
 
 class moveLava : public Component {
  public:
-  static constexpr float kClockScale = 1.7f;  ///< match seconds per unit of height
-  static constexpr float kTop = 68.8f;        ///< no longer moved above this height
-  static constexpr float kX = 98.8f, kZ = 90.92f;  ///< where the lava column stands
-
   Ref<AsteroidsGameManager> sceneConfig;
+  float clockScale = 1.7f;         ///< match seconds per unit of height at the start
+  float speedUp = 0.0f;            ///< units per second², added to the rise as the clock runs
+  float startHeight = 0.0f;        ///< world units at clock 0
+  float top = 68.8f;               ///< no longer moved above this height
+  float x = 98.8f, z = 90.92f;     ///< where the lava column stands
+
+  /// The lava's height at `clock` seconds of the match.
+  float heightAt(double clock) const;
 
  protected:
   void Awake() override;

@@ -40,6 +40,7 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
   static constexpr double kStreamInterval = 0.1;  ///< seconds between two stream writes
   static constexpr double kDashSeconds = 0.8;     ///< `Dash` stays set this long
   static constexpr double kDashButtonBack = 0.5;  ///< after the dash ends, the button works again
+  static constexpr double kNobodyLeftSeconds = 2.0;  ///< elimination: nobody racing and nobody named this long ends it
   static constexpr float kStillSpeed = 1e-3f;     ///< units/s: slower counts as standing (dust trail off)
 
   // ---- references set on the player object
@@ -165,8 +166,8 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
   void disableMovement();
   void raceResult(bool first);
   void endOfMatch();
-  /// Elimination: this player is out and judged, a member left during the match, and nobody
-  /// on this device is racing any more.
+  /// Elimination: this player is out and judged, and for kNobodyLeftSeconds nobody on this
+  /// device has been racing with no winner named.
   bool lastRacerLeft();
   void highPing();
   void spectatorStart();
@@ -191,6 +192,7 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
   bool started_ = false;
   bool crossedFinishLine_ = false;  ///< this player's race ended on the "Finish" line
   bool outJudged_ = false;          ///< this player's own result was decided (0.1 s after its race ended)
+  double nobodyRacingSince_ = -1.0;  ///< seconds: since when this device has seen nobody racing
   std::unique_ptr<FirstFinisherClaim> firstFinisher_;
 };
 

@@ -38,10 +38,6 @@
 namespace tarrow {
 
 namespace {
-/// Whether a member's copy went away while the match was on (it left, racing or not).
-struct Departures {
-  bool racerLeft = false;
-};
 }  // namespace
 
 namespace {
@@ -300,10 +296,16 @@ void Player_NetConfig::LateUpdate() {
 }
 
 bool Player_NetConfig::lastRacerLeft() {
-  if (!outJudged_ || !app().sceneShared<Departures>().racerLeft) return false;
+  bool racing = !outJudged_;
   for (GameObject* o : app().findAllWithTag("Player"))
-    if (auto* p = o->getComponent<Player_NetConfig>(); p && p->isActiveAndEnabled() && p->net.alive) return false;
-  return true;
+    if (auto* p = o->getComponent<Player_NetConfig>(); p && p->isActiveAndEnabled() && p->net.alive) racing = true;
+  if (racing) {
+    nobodyRacingSince_ = -1.0;
+    return false;
+  }
+  // The last one out names itself within a round trip; past that, nobody will.
+  if (nobodyRacingSince_ < 0.0) nobodyRacingSince_ = app().time();
+  return app().time() - nobodyRacingSince_ >= kNobodyLeftSeconds;
 }
 
 void Player_NetConfig::endOfMatch() {
@@ -317,7 +319,8 @@ void Player_NetConfig::endOfMatch() {
   Text* winner = scene->playerWin.get();
   std::string named = winner ? winner->text() : std::string();
   if (named.empty() && !run && lastRacerLeft()) {
-    // Nobody is left to be out last: the match ends here with nobody named.
+    // The last racer left instead of falling, or the last ones fell together: nobody is left
+    // to be out last, and the match ends with nobody named.
     mode->Finish = true;
     if (winner) winner->setText(kNobodyWon);
     named = kNobodyWon;
@@ -464,8 +467,6 @@ void Player_NetConfig::highPing() {
 
 void Player_NetConfig::OnDisable() {
   app().settings().deleteKey(keys::Espectador);
-  if (started_ && !owner_)
-    if (ModGame* mode = modGameOnDemand(); mode && mode->Start && !mode->Finish) app().sceneShared<Departures>().racerLeft = true;
   if (!started_ || !owner_) return;
   zerarInfoModGame();
   if (net.alive) attCanvasFinish(false);  // an unfinished player has lost

@@ -103,7 +103,11 @@ void FirstLogin::account_create() {
     b->setInteractable(false);
     invoke("returnColdown", kCreateCooldown, [this] { returnColdown(); });
   }
-  backend->InsertDateUser(randomCod(), nickname);
+  if (triedCode_.empty() || nickname != triedNickname_) {
+    triedCode_ = randomCod();
+    triedNickname_ = nickname;
+  }
+  backend->InsertDateUser(triedCode_, nickname);
 }
 
 void FirstLogin::returnEnalbeBtm() {

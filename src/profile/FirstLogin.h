@@ -42,6 +42,11 @@ class FirstLogin : public Component {
 
   /// "Jogador_" followed by letter, digit, letter, digit.
   std::string defaultNickname();
+
+ private:
+  /// The code sent with the last nickname tried: pressing again with the same nickname sends
+  /// the same registration, which the backend answers as done if the first one arrived.
+  std::string triedCode_, triedNickname_;
 };
 
 }  // namespace tarrow

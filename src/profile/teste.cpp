@@ -124,15 +124,21 @@ void teste::showConnectionError() {
 // ---- version check and gate
 
 Routine teste::versionRoutine() {
-  WebResponse r = co_await app().shared<WebClient>().get(url("version.php"));
-  if (!r.ok) {
-    app().log().errorf("version check failed: {}", r.error);
-    co_return;
+  // Everything after the start waits on this answer (the lobby's capacity comes with it), so a
+  // failed or unreadable one is asked again, soon at first, then less often; it is never read
+  // as a verdict on the version.
+  for (double wait = kFirstRetrySeconds;; wait = std::min(wait * 2, kLongestRetrySeconds)) {
+    WebResponse r = co_await app().shared<WebClient>().get(url("version.php"));
+    versionInfo answer;
+    if (r.ok && fromJson(r.body, answer) && !answer.version.empty()) {
+      VersionInfo = answer;
+      applyVersionGate(answer);
+      co_return;
+    }
+    app().log().errorf("version check failed: {}; asking again in {} s", r.ok ? "unreadable answer" : r.error, wait);
+    showConnectionError();
+    co_await seconds(wait);
   }
-  versionInfo answer;
-  fromJson(r.body, answer);
-  VersionInfo = answer;
-  applyVersionGate(answer);
 }
 
 void teste::applyVersionGate(const versionInfo& answer) {
@@ -199,15 +205,23 @@ Routine teste::profileLoad(std::function<void(bool)> callback) {
     else settings.deleteKey(keys::perfilPendente);
   }
   FormFields form{{"cod", settings.getString(keys::cod)}};
-  WebResponse r = co_await app().shared<WebClient>().postMultipart(url("user.php"), form);
-  if (!r.ok) {
-    app().log().errorf("profile load failed: {}", r.error);
-    if (callback) callback(false);
-    co_return;
+  PlayerInfo loaded;
+  for (double wait = kFirstRetrySeconds;; wait = std::min(wait * 2, kLongestRetrySeconds)) {
+    WebResponse r = co_await app().shared<WebClient>().postMultipart(url("user.php"), form);
+    if (r.ok && fromJson(r.body, loaded)) break;
+    app().log().errorf("profile load failed: {}", r.ok ? "unreadable answer" : r.error);
+    if (callback) {  // a reload has its own way back
+      callback(false);
+      co_return;
+    }
+    // The start-up load: nothing goes on without it.
+    showConnectionError();
+    co_await seconds(wait);
   }
-  info = PlayerInfo{};
-  fromJson(r.body, info);
+  info = loaded;
   if (!info.name.empty()) {
+    // The menu may connect to the room service at once: its hello waits for the ticket.
+    app().shared<net::RoomClient>().expectIdentityTicket();
     if (auto* f = firstLogin.get()) f->Entrar();
     if (auto* c = con.get()) c->setUser(info, settings.getString(keys::cod), 1);
     co_await identityTicket(form);
@@ -225,9 +239,13 @@ Routine teste::fetchIdentityTicket(FormFields account, Completion<bool> done) {
   // The room service believes who this device is only from the backend's signed ticket.
   WebResponse r = co_await app().shared<WebClient>().postMultipart(url("ticket.php"), account);
   auto ticket = r.ok ? answers::parseIdentityTicket(r.body) : std::nullopt;
-  if (ticket) app().shared<net::RoomClient>().setIdentityTicket(*ticket);
-  else if (r.status == 503) app().log().info("the backend issues no identity tickets; the room service runs open");
-  else app().log().warningf("no identity ticket for the room service: {}", r.ok ? "unreadable answer" : r.error);
+  auto& rooms = app().shared<net::RoomClient>();
+  if (ticket) rooms.setIdentityTicket(*ticket);
+  else {
+    if (r.status == 503) app().log().info("the backend issues no identity tickets; the room service runs open");
+    else app().log().warningf("no identity ticket for the room service: {}", r.ok ? "unreadable answer" : r.error);
+    rooms.identityTicketUnavailable();
+  }
   done.complete(ticket.has_value());
 }
 
@@ -236,6 +254,7 @@ Routine teste::registration(std::string cod, std::string name) {
   WebResponse r = co_await app().shared<WebClient>().postMultipart(url("newUser.php"), form);
   if (!r.ok) {
     app().log().errorf("registration failed: {}", r.error);
+    if (r.status == 0 || r.status >= 500) showConnectionError();
     co_return;
   }
   app().settings().setString(keys::cod, cod);

@@ -89,6 +89,8 @@ class teste : public Component {
 
   static constexpr int kUploadAttempts = 5;            ///< tries after a 429 before waiting for the next start
   static constexpr double kDefaultRetrySeconds = 30;  ///< wait after a 429 that names none
+  static constexpr double kFirstRetrySeconds = 2;     ///< first wait before the start-up's checks are asked again
+  static constexpr double kLongestRetrySeconds = 30;  ///< the wait doubles up to this
 };
 
 }  // namespace tarrow

@@ -37,16 +37,23 @@ TEST_P(CourseFileTest, LoadsWithWhatAMatchNeeds) {
   EXPECT_EQ(spawns->transform().childCount(), 8u);
   for (auto* s : spawns->transform().children()) EXPECT_TRUE(insideBox(s->transform().position())) << s->name();
 
-  GameObject* finish = app.findWithTag("Finish");
-  ASSERT_NE(finish, nullptr);
-  ASSERT_NE(finish->getComponent<Collider>(), nullptr);
-  EXPECT_TRUE(finish->getComponent<Collider>()->isTrigger());
   EXPECT_FALSE(app.findAllWithTag("Dead").empty());
-  EXPECT_FALSE(app.findAllWithTag("Checkpoint").empty());
-
   auto* route = controller->getComponent<CourseRoute>();
   ASSERT_NE(route, nullptr);
-  EXPECT_EQ(route->finish.get(), finish);
+  const ModGame* mode = app.shared<Catalogue>().byScene(GetParam());
+  if (mode && mode->category == ModGame::Category::Elimination) {
+    // A survival course: nothing to cross and nowhere to be safe from a fall.
+    EXPECT_EQ(app.findWithTag("Finish"), nullptr);
+    EXPECT_TRUE(app.findAllWithTag("Checkpoint").empty());
+    EXPECT_FALSE(route->finish);
+  } else {
+    GameObject* finish = app.findWithTag("Finish");
+    ASSERT_NE(finish, nullptr);
+    ASSERT_NE(finish->getComponent<Collider>(), nullptr);
+    EXPECT_TRUE(finish->getComponent<Collider>()->isTrigger());
+    EXPECT_FALSE(app.findAllWithTag("Checkpoint").empty());
+    EXPECT_EQ(route->finish.get(), finish);
+  }
   EXPECT_GE(route->botWaypoints().size(), 3u);
   for (auto& w : route->botWaypoints()) EXPECT_TRUE(insideBox(w.position));
   for (GameObject* o : app.world().objects()) EXPECT_TRUE(insideBox(o->transform().position())) << o->name();

@@ -70,9 +70,11 @@ TEST_P(CourseLook, TheSceneryMarksTheFinishTheCheckpointsAndTheWayAndStopsNobody
       if (part->name().rfind(prefix, 0) == 0 && glm::length(part->transform().position() - at) < reach) return true;
     return false;
   };
-  GameObject* finish = app.findWithTag("Finish");
-  ASSERT_NE(finish, nullptr);
-  EXPECT_TRUE(near("FinishBanner", finish->transform().position(), 8.0f)) << "the arch stands over the finish";
+  // A survival course has no finish line, and so no arch.
+  if (GameObject* finish = app.findWithTag("Finish"))
+    EXPECT_TRUE(near("FinishBanner", finish->transform().position(), 8.0f)) << "the arch stands over the finish";
+  else
+    EXPECT_FALSE(near("FinishBanner", Vec3(0.0f), 1e9f)) << "no arch without a finish line";
   for (GameObject* checkpoint : app.findAllWithTag("Checkpoint"))
     EXPECT_TRUE(near(checkpoint->name() + "Flag", checkpoint->transform().position(), 9.0f)) << checkpoint->name();
   int arrows = 0;

@@ -167,6 +167,27 @@ TEST_F(HazardsTest, LavaFollowsTheClockUntilPastItsTop) {
   EXPECT_NEAR(lava->transform().position().y, 69.0f, 1e-3f);
 }
 
+TEST_F(HazardsTest, ACourseLavaStartsAtItsHeightPressesHarderOverTimeAndStopsPastItsTop) {
+  GameObject* lava = app.createObject("Lava");
+  auto* rising = lava->addComponent<moveLava>();
+  rising->sceneConfig = clock();
+  rising->startHeight = -1.5f;
+  rising->clockScale = 7.0f;
+  rising->speedUp = 0.002f;
+  rising->top = 12.0f;
+  auto heightAt = [&](double seconds) {
+    setClock(seconds);
+    app.step();
+    return lava->transform().position().y;
+  };
+  EXPECT_NEAR(heightAt(0.0), -1.5f, 1e-4f) << "just under the ground from the start";
+  float first = heightAt(20.0) - heightAt(0.0);
+  float second = heightAt(40.0) - heightAt(20.0);
+  EXPECT_GT(second, first * 1.2f) << "the later 20 s raise it more";
+  heightAt(200.0);
+  EXPECT_NEAR(heightAt(300.0), rising->heightAt(200.0), 1e-3f) << "left where it passed its top";
+}
+
 // ---- pads -------------------------------------------------------------------------------
 
 TEST_F(HazardsTest, PadLaunchesAPlayerAlongItsFacingAndAPlayerPadKnocksItsCarrierBack) {

@@ -601,5 +601,25 @@ TEST_F(SlowSpectatorTest, ASpectatorNeverWinsNorEndsAnElimination) {
   EXPECT_NE(result(caio), "win@rankead");
 }
 
+/// Three players who never move on a survival course.
+class IdleSurvivalTest : public FinishTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(IdleSurvivalTest, NoGroundIsSafeForEverAndTheMatchEnds) {
+  addPlayer("Ana");
+  addPlayer("Bia");
+  addPlayer("Caio");
+  ASSERT_TRUE(startMatch(roomkinds::rankead, GetParam()));
+  std::map<App*, double> panels = endPanels(240.0);
+  EXPECT_EQ(panels.size(), devices.size()) << "the end-of-match panel on every device";
+  for (App* d : devices) {
+    SCOPED_TRACE(d->device());
+    EXPECT_FALSE(own(*d)->net.alive);
+    EXPECT_TRUE(mode(*d).Finish);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Courses, IdleSurvivalTest, ::testing::Values("FireTower", "BattleIce", "SuperIceBlock"),
+                         [](const auto& info) { return info.param; });
+
 }  // namespace
 }  // namespace tarrow::testing

@@ -334,19 +334,41 @@ TEST_F(MatchTest, LostConnectionGoesBackToTheLobby) {
   ASSERT_TRUE(sim.runUntil([&] { return ana.scenes().activeName() == "__Loby" && bia.scenes().activeName() == "__Loby"; }, 10.0));
 }
 
-// Eight bot devices in one room: each starts from its own spawn point and runs the course's
-// route within the course's time, bumping into the others on the way. A bot that falls out
-// is out, as a person would be; a course is playable when most of the crowd gets through and
-// no bot is left running when the time is up.
+// Eight bot devices in one room, each from its own spawn point, bumping into the others on
+// the way; a bot that falls out is out, as a person would be. Each course is judged by its
+// mode: a race is playable when most of the crowd crosses the line and no bot is left running
+// when the time is up; an elimination ends within the course's time with every bot out and
+// one of them, the last out, the winner on every device.
 class EveryCourseBotMatchTest : public ::testing::TestWithParam<std::string>, public MatchTable {};
 
-TEST_P(EveryCourseBotMatchTest, EightBotsFromTheEightSpawnPointsReachTheFinish) {
+TEST_P(EveryCourseBotMatchTest, EightBotsFromTheEightSpawnPointsPlayItToItsEnd) {
   for (int i = 0; i < 8; ++i) addDevice("Bot" + std::to_string(i), true);
   App& first = *devices[0];
   int entry = customIndex(first, GetParam());
   ASSERT_GE(entry, 0);
   ASSERT_TRUE(playCustom(entry, 8));
+  const ModGame& course = *first.shared<Catalogue>().byScene(GetParam());
   auto ownOf = [](App& app) { return playerOf(app, room(app).localActor()); };
+  auto sceneOf = [](App& app) { return app.findWithTag("GameController")->getComponent<Scene_NetConfig>(); };
+
+  if (course.category == ModGame::Category::Elimination) {
+    bool ended = sim.runUntil([&] {
+      for (App* d : devices)
+        if (!sceneOf(*d)->modgame->Finish) return false;
+      return true;
+    }, course.TimeGame);
+    ASSERT_TRUE(ended) << "the match is still on when the time is up";
+    int winners = 0;
+    for (App* d : devices) {
+      EXPECT_FALSE(ownOf(*d)->net.alive) << d->device() << " still standing";
+      winners += d->settings().getString("finishGameMod").rfind("win@", 0) == 0;
+    }
+    EXPECT_EQ(winners, 1) << "one survivor, out last";
+    std::string winner = sceneOf(first)->playerWin->text();
+    for (App* d : devices) EXPECT_EQ(sceneOf(*d)->playerWin->text(), winner) << d->device();
+    return;
+  }
+
   // A qualification character ends its race on the line (or eliminated by a fall).
   auto qualifier = [](App& app) -> NetworkConfig* {
     for (auto* q : app.findObjectsOfType<NetworkConfig>())
@@ -364,7 +386,7 @@ TEST_P(EveryCourseBotMatchTest, EightBotsFromTheEightSpawnPointsReachTheFinish) 
     for (App* d : devices)
       if (!through(*d) && (qualifier(*d) ? !qualifier(*d)->finishBool : ownOf(*d)->net.alive)) return false;
     return true;
-  }, first.shared<Catalogue>().byScene(GetParam())->TimeGame);
+  }, course.TimeGame);
   int arrived = 0;
   for (App* d : devices) {
     arrived += through(*d);

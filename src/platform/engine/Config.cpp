@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
+extern char** environ;
 
 namespace tarrow {
 
@@ -56,6 +59,26 @@ bool Config::loadFile(const std::filesystem::path& file) {
 void Config::applyEnvironment() {
   for (auto& [key, value] : values_)
     if (const char* v = std::getenv(envName(key).c_str())) value = v;
+}
+
+std::vector<std::string> Config::unknownEnvironment() const {
+  std::set<std::string> names, sections;
+  for (const auto& [key, value] : values_) {
+    names.insert(envName(key));
+    sections.insert(envName(key.substr(0, key.find('.'))) + "_");
+  }
+  std::vector<std::string> unknown;
+  for (char** e = environ; e && *e; ++e) {
+    std::string name(*e, std::strchr(*e, '=') ? std::strchr(*e, '=') - *e : std::strlen(*e));
+    if (names.count(name)) continue;
+    for (const auto& section : sections)
+      if (name.rfind(section, 0) == 0) {
+        unknown.push_back(name);
+        break;
+      }
+  }
+  std::sort(unknown.begin(), unknown.end());
+  return unknown;
 }
 
 std::optional<std::string> Config::find(const std::string& key) const {

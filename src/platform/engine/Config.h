@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarrow {
 
@@ -18,6 +19,9 @@ class Config {
   /// Merges a JSON file of nested objects; nested keys are joined with ".". False if unreadable.
   bool loadFile(const std::filesystem::path& file);
   void applyEnvironment();
+  /// TARROW_… variables that look like a setting of a known section (TARROW_ROOMS_…) but name
+  /// no key: an operator's typo, which would otherwise be ignored in silence.
+  std::vector<std::string> unknownEnvironment() const;
 
   void set(const std::string& key, std::string value) { values_[key] = std::move(value); }
   std::optional<std::string> find(const std::string& key) const;

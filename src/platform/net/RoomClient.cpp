@@ -86,8 +86,22 @@ bool RoomClient::connectToAddress(const std::string& address) {
   return true;
 }
 
+void RoomClient::identityTicketUnavailable() {
+  ticketExpected_ = false;
+  if (helloHeld_) sendHello();
+}
+
+void RoomClient::sendHello() {
+  helloHeld_ = false;
+  sentTicket_ = identityTicket_;
+  send(up::Hello{kProtocolVersion, appVersion_, nickname_, userId_, identityTicket_});
+  transport_->flush();
+}
+
 void RoomClient::setIdentityTicket(std::string ticket) {
   identityTicket_ = std::move(ticket);
+  ticketExpected_ = false;
+  if (helloHeld_) return sendHello();
   if (state_ == ClientState::Disconnected && lastCause_ == DisconnectCause::IdentityRefused && !identityTicket_.empty()) {
     app_.log().info("identity ticket arrived; connecting to the room server again");
     reconnect();
@@ -447,9 +461,8 @@ void RoomClient::send(const ClientMessage& message) {
 void RoomClient::handleTransport(TransportEvent& e) {
   switch (e.kind) {
     case TransportEvent::Kind::Connected:
-      sentTicket_ = identityTicket_;
-      send(up::Hello{kProtocolVersion, appVersion_, nickname_, userId_, identityTicket_});
-      transport_->flush();
+      if (ticketExpected_) helloHeld_ = true;
+      else sendHello();
       notify([](RoomCallbacks& c) { c.onConnected(); });
       return;
     case TransportEvent::Kind::Received: {
@@ -469,6 +482,7 @@ void RoomClient::handleTransport(TransportEvent& e) {
                                                 : DisconnectCause::CouldNotConnect;
       held_.clear();
       awaitedScene_.clear();
+      helloHeld_ = false;
       bool wasInRoom = room_ != nullptr;
       if (wasInRoom) leftRoomCleanup();
       state_ = ClientState::Disconnected;

@@ -56,6 +56,11 @@ class RoomClient {
   /// A connection turned away for want of it is made again once it arrives.
   void setIdentityTicket(std::string ticket);
   const std::string& identityTicket() const { return identityTicket_; }
+  /// A ticket has been asked for: a connection made meanwhile holds its hello until the ticket
+  /// arrives (setIdentityTicket) or cannot be had (identityTicketUnavailable), so it is not
+  /// turned away for want of one.
+  void expectIdentityTicket() { ticketExpected_ = true; }
+  void identityTicketUnavailable();
   void setAppVersion(std::string version) { appVersion_ = std::move(version); }
   const std::string& appVersion() const { return appVersion_; }
   void setFixedRegion(std::string region) { region_ = std::move(region); }
@@ -194,6 +199,7 @@ class RoomClient {
   void handle(down::Bye& m);
 
   void send(const ClientMessage& message);
+  void sendHello();
   bool beginJoin(const char* what, Operation operation);
   void checkJoinTimeout();
   /// Tells the callbacks that a create, join or random join did not lead into a room.
@@ -227,6 +233,8 @@ class RoomClient {
   std::string nickname_, userId_, appVersion_, region_;
   std::string identityTicket_;
   std::string sentTicket_;  ///< the one the current connection's hello carried
+  bool ticketExpected_ = false;  ///< a ticket request is under way
+  bool helloHeld_ = false;       ///< the transport is up and the hello waits for that request
   std::string address_;
   ClientState state_ = ClientState::Disconnected;
   ClientState stateBeforeJoin_ = ClientState::ConnectedToMasterServer;

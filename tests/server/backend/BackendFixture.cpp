@@ -35,7 +35,7 @@ void BackendTest::restart(const BackendSettings& newSettings) {
   settings = newSettings;
   client_.reset();
   server_.reset();
-  auto opened = BackendStore::open(database_->url(), 4);
+  auto opened = BackendStore::open(database_->url(), 4, {}, settings.databaseOptions);
   ASSERT_TRUE(opened.store) << opened.error;
   server_ = std::make_unique<BackendServer>(opened.store, settings, [this] { return now; });
   auto started = server_->start("127.0.0.1", 0);

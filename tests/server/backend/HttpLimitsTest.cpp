@@ -182,6 +182,48 @@ TEST_P(HttpLimits, ConnectionsFromOneAddressAreCapped) {
   EXPECT_EQ(status, 200);
 }
 
+TEST_P(HttpLimits, AtTheTotalCapConnectionsWaitingOnTheirClientsMakeRoomSlowHeadersFirst) {
+  BackendSettings full = settings;
+  full.http.connections = 8;
+  restart(full);
+  // Four kept-alive connections, idle after one request each, then four stuck in their header.
+  std::vector<std::unique_ptr<RawConnection>> idle, slow;
+  for (int i = 0; i < 4; ++i) {
+    idle.push_back(std::make_unique<RawConnection>(server().port()));
+    idle.back()->send(kVersion);
+    ASSERT_EQ(idle.back()->answer().status, 200);
+  }
+  for (int i = 0; i < 4; ++i) {
+    slow.push_back(std::make_unique<RawConnection>(server().port()));
+    slow.back()->send("GET /seg/cod/version.php HTTP/1.1\r\nHo");
+    ASSERT_TRUE(slow.back()->connected());
+  }
+  // Every newcomer is served; the unfinished headers go first, then the longest idle.
+  std::vector<std::unique_ptr<RawConnection>> newcomers;  // kept open, so each one needs a place
+  for (int i = 0; i < 6; ++i) {
+    newcomers.push_back(std::make_unique<RawConnection>(server().port()));
+    newcomers.back()->send(kVersion);
+    EXPECT_EQ(newcomers.back()->answer().status, 200) << "newcomer " << i;
+  }
+  for (auto& s : slow) EXPECT_TRUE(s->closedByServer());
+  EXPECT_TRUE(idle[0]->closedByServer());
+  EXPECT_TRUE(idle[1]->closedByServer());
+  idle[3]->send(kVersion);
+  EXPECT_EQ(idle[3]->answer().status, 200) << "the most recently used stays";
+}
+
+TEST_P(HttpLimits, AnUploadFarOverTheBodyLimitReadsIts413InsteadOfAReset) {
+  RawConnection c(server().port());
+  const size_t size = size_t{8} << 20;
+  ASSERT_TRUE(c.send(post("updateUser.php", "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                                std::to_string(size) + "\r\n", "")));
+  std::string piece(64 << 10, 'a');
+  for (size_t sent = 0; sent < size; sent += piece.size()) ASSERT_TRUE(c.send(piece)) << "reset after " << sent;
+  RawAnswer a = c.answer();
+  EXPECT_EQ(a.status, 413);
+  EXPECT_NE(a.body.find("too large"), std::string::npos);
+}
+
 TEST_P(HttpLimits, AFullQueueAnswers503AndAStopStillAnswersWhatWasTaken) {
   BackendSettings narrow = settings;
   narrow.threads = 1;

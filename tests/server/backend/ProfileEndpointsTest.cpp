@@ -44,6 +44,18 @@ TEST_P(ProfileEndpoints, RegistrationRefusesACodeAlreadyTaken) {
   EXPECT_EQ(load("ABC123")["name"], "Primeiro");
 }
 
+TEST_P(ProfileEndpoints, ARegistrationRetriedWithTheSameCodeAndNicknameSucceedsAnotherCodeDoesNot) {
+  // The first answer was lost on the way: the device sends the same registration again.
+  registerAccount("ABC123", "Primeiro");
+  auto retry = postMultipart("newUser.php", {{"cod", "ABC123"}, {"name", "Primeiro"}});
+  EXPECT_EQ(retry.status, 200) << retry.body;
+  EXPECT_EQ(retry.body, "1");
+  EXPECT_EQ(postMultipart("newUser.php", {{"cod", "XYZ789"}, {"name", "Primeiro"}}).status, 409);
+  EXPECT_EQ(postMultipart("newUser.php", {{"cod", "XYZ789"}, {"name", "PRIMEIRO"}}).status, 409);
+  EXPECT_FALSE(store().findAccount("XYZ789"));
+  EXPECT_EQ(load("ABC123")["name"], "Primeiro");
+}
+
 TEST_P(ProfileEndpoints, RegistrationRefusesBadFields) {
   const struct {
     Fields fields;

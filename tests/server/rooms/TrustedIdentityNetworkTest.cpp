@@ -48,6 +48,26 @@ TEST_P(TrustedNetwork, AForgedOrExpiredTicketEndsTheConnectionWithTheIdentityCau
   }
 }
 
+TEST_P(TrustedNetwork, AConnectionMadeWhileTheTicketIsAskedForWaitsForItInsteadOfBeingRefused) {
+  Client c = net_->add("ana");
+  c.room.expectIdentityTicket();
+  ASSERT_TRUE(c.room.connectUsingSettings());
+  net_->runFor(0.5);  // the transport is up; the hello waits
+  EXPECT_EQ(c.room.state(), ClientState::ConnectingToMasterServer);
+  c.room.setIdentityTicket(ticket(1, "ana"));
+  ASSERT_TRUE(until([&] { return c.room.state() == ClientState::ConnectedToMasterServer; }));
+  EXPECT_EQ(c.events.cause, DisconnectCause::None) << "never turned away";
+
+  // A ticket that cannot be had lets the hello go without one: an open server would take it.
+  Client d = net_->add("bia");
+  d.room.expectIdentityTicket();
+  ASSERT_TRUE(d.room.connectUsingSettings());
+  net_->runFor(0.5);
+  d.room.identityTicketUnavailable();
+  ASSERT_TRUE(until([&] { return d.room.state() == ClientState::Disconnected; }));
+  EXPECT_EQ(d.events.cause, DisconnectCause::IdentityRefused);
+}
+
 TEST_P(TrustedNetwork, TheTicketsNicknameIsTheUserIdAndItsStatusReachesTheOthers) {
   Client gm = withTicket("someone", ticket(5, "gabi", "gm"));
   ASSERT_TRUE(until([&] { return gm.room.state() == ClientState::ConnectedToMasterServer; }));
