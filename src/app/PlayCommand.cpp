@@ -20,6 +20,7 @@
 #include "platform/net/NetAddress.h"
 #include "platform/net/RoomClient.h"
 #include "platform/render/DesktopShell.h"
+#include "server/backend/BackendStore.h"
 #include "scenes/LobyScene.h"
 
 namespace tarrow::app {
@@ -65,10 +66,24 @@ std::unique_ptr<Tour> startTour(App& app, render::DesktopShell& shell, const std
   failure = Tour::load(app.assetsDir() / "tour" / "tour.json", steps);
   if (!failure.empty()) return nullptr;
   app.shared<MatchDevice>().bot = true;
-  return std::make_unique<Tour>(app, shell, dir, std::move(steps),
-                                [&local, draws = std::make_shared<Random>(std::random_device{}())](int prize) {
-                                  return mintRewardCode(local.accounts(), *draws, prize);
-                                });
+  Tour::Operator op;
+  op.mintCode = [&local, draws = std::make_shared<Random>(std::random_device{}())](int prize) {
+    return mintRewardCode(local.accounts(), *draws, prize);
+  };
+  op.operate = [&local](const std::string& account, const nlohmann::json& change) -> std::string {
+    backend::BackendStore& store = local.accounts();
+    if (change.contains("exp")) {
+      backend::BalanceCorrection correction{.exp = change["exp"].get<int64_t>(), .reason = "the tour's account"};
+      if (store.setBalances(account, correction) != backend::SetBalancesResult::Set) return "no account " + account;
+    }
+    if (change.contains("mail")) {
+      const nlohmann::json& letter = change["mail"];
+      backend::MailMessage message{letter.value("sender", ""), letter.value("title", ""), letter.value("body", "")};
+      if (!store.addMail(account, message)) return "no account " + account + " for the mail";
+    }
+    return {};
+  };
+  return std::make_unique<Tour>(app, shell, dir, std::move(steps), std::move(op));
 }
 
 /// Empty when the tour walked to its end (and says so), else why it did not.

@@ -21,6 +21,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "profile/StoredKeys.h"
 
 namespace tarrow::app {
 
@@ -70,9 +71,8 @@ const char* layerOf(const GameObject& o) {
 
 }  // namespace
 
-Tour::Tour(App& app, render::DesktopShell& shell, std::filesystem::path dir, std::vector<TourStep> steps,
-           std::function<std::string(int)> mintCode)
-    : app_(app), shell_(shell), dir_(std::move(dir)), steps_(std::move(steps)), mintCode_(std::move(mintCode)) {
+Tour::Tour(App& app, render::DesktopShell& shell, std::filesystem::path dir, std::vector<TourStep> steps, Operator op)
+    : app_(app), shell_(shell), dir_(std::move(dir)), steps_(std::move(steps)), operator_(std::move(op)) {
   // A nickname of its own each run: the local backend keeps the accounts of earlier tours.
   nickname_ = fmt::format("Turista{}", std::random_device{}() % 90000 + 10000);
 }
@@ -83,7 +83,7 @@ std::string Tour::load(const std::filesystem::path& file, std::vector<TourStep>&
   nlohmann::json script = nlohmann::json::parse(in, nullptr, false);
   if (script.is_discarded() || !script.contains("steps") || !script["steps"].is_array())
     return file.string() + ": not a tour script (an object with a \"steps\" list)";
-  static const char* kKinds[] = {"await", "awaitScene", "press", "type", "choose", "wait", "screen"};
+  static const char* kKinds[] = {"await", "awaitScene", "press", "type", "choose", "wait", "screen", "operator"};
   size_t index = 0;
   for (const auto& step : script["steps"]) {
     bool known = step.is_object() && std::any_of(std::begin(kKinds), std::end(kKinds),
@@ -127,7 +127,8 @@ void Tour::afterFrame() {
 
 std::string Tour::expand(const std::string& text) {
   if (text == "$nickname") return nickname_;
-  if (text.rfind("$code:", 0) == 0) return mintCode_ ? mintCode_(std::stoi(text.substr(6))) : std::string();
+  if (text.rfind("$code:", 0) == 0)
+    return operator_.mintCode ? operator_.mintCode(std::stoi(text.substr(6))) : std::string();
   return text;
 }
 
@@ -155,6 +156,14 @@ bool Tour::runStep(const nlohmann::json& step) {
   if (step.contains("awaitScene")) return app_.scenes().activeName() == step["awaitScene"].get<std::string>();
   if (step.contains("wait")) return app_.time() - stepSince_ >= step["wait"].get<double>();
   if (step.contains("screen")) return takeScreen(step);
+  if (step.contains("operator")) {
+    std::string account = app_.settings().getString(keys::cod);
+    std::string error = account.empty() ? "the tour's device has no account yet"
+                        : operator_.operate ? operator_.operate(account, step["operator"])
+                                            : "no operator for this backend";
+    if (!error.empty()) fail(error);
+    return error.empty();
+  }
   if (step.contains("press")) {
     std::string path = step["press"].get<std::string>();
     if (auto* b = widgetAt<Button>(app_, path)) return b->click();

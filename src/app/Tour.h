@@ -13,6 +13,8 @@
 //   { "type": "Canvas/…/InputName", "text": "$nickname" }
 //   { "choose": "Canvas/…/idioma", "index": 1 }
 //   { "wait": 1.5 }
+//   { "operator": { "exp": 98, "mail": { … } } }   what the local backend's operator does to the
+//                                              tour's account (balances, a letter), as `admin` does
 //   { "screen": "menu", "back": "Canvas/…/btn_fechar" }   picture and record
 // Texts may name "$nickname" (fresh each run) and "$code:<prize>" (a reward code of that prize
 // number made on the local backend for the run); a screen named "$shown" takes the name given
@@ -39,9 +41,14 @@ struct TourStep {
 
 class Tour {
  public:
-  /// `mintCode(prize)` makes a fresh reward code of that prize number (empty: none can be made).
-  Tour(App& app, render::DesktopShell& shell, std::filesystem::path dir, std::vector<TourStep> steps,
-       std::function<std::string(int)> mintCode);
+  /// The local backend's operator, for the tour's account: `mintCode(prize)` makes a fresh
+  /// reward code of that prize number (empty: none can be made); `operate(change)` applies an
+  /// "operator" step to the account with that code (empty on success, else why not).
+  struct Operator {
+    std::function<std::string(int)> mintCode;
+    std::function<std::string(const std::string& account, const nlohmann::json& change)> operate;
+  };
+  Tour(App& app, render::DesktopShell& shell, std::filesystem::path dir, std::vector<TourStep> steps, Operator op);
 
   /// Reads the script; empty on success, else what is wrong with it.
   static std::string load(const std::filesystem::path& file, std::vector<TourStep>& steps);
@@ -65,7 +72,7 @@ class Tour {
   render::DesktopShell& shell_;
   std::filesystem::path dir_;
   std::vector<TourStep> steps_;
-  std::function<std::string(int)> mintCode_;
+  Operator operator_;
   size_t next_ = 0;
   double stepSince_ = -1;
   bool captureAsked_ = false;

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -238,6 +239,22 @@ TEST_F(PlayWindow, WithoutASoundDeviceItPlaysOnSilentWithOneLogLine) {
   EXPECT_TRUE(fs::exists(shot)) << "the game ran on";
   EXPECT_EQ(linesWith(errors, "sound: no sound device"), 1u);
   EXPECT_EQ(linesWith(errors, "ALSA"), 1u) << "the driver's own complaints stay off the log";
+}
+
+TEST_F(PlayWindow, TheSoundDeviceGetsTheMenusMusic) {
+  fs::path shot = state.path / "heard.png";
+  fs::path raw = state.path / "device.raw";
+  // SDL's disk driver stands in for a sound card: it writes what the device would play.
+  pid_t pid = spawnClient({"play", "--state", state.path.string(), "--bots", "0", "--screenshot", shot.string(), "--after", "3"},
+                          {}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw.string()});
+  EXPECT_EQ(waitForClient(pid), 0);
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<int16_t> samples;
+  for (int16_t s; in.read(reinterpret_cast<char*>(&s), sizeof s);) samples.push_back(s);
+  EXPECT_GE(samples.size(), 44100u) << "at least a second of mono 16-bit sound at 44.1 kHz";
+  int top = 0;
+  for (int16_t s : samples) top = std::max(top, std::abs(static_cast<int>(s)));
+  EXPECT_GT(top, 500) << "the music, not silence";
 }
 
 TEST_F(PlayWindow, AStopSignalClosesTheWindowAndStopsCleanly) {

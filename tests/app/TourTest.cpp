@@ -115,6 +115,7 @@ const std::map<std::string, std::set<std::string>> kKnownFaults = {
     {"sala-personalizada-aberta", {"unlabelled", "panel", "outside"}},
     {"sala-x1", {"unlabelled", "panel", "outside"}},
     {"buscando-jogadores", {"unlabelled", "panel", "outside"}},
+    {"subiu-de-nivel", {"unlabelled", "panel", "outside"}},
     {"menu-depois-da-partida", {"unlabelled", "panel", "outside"}},
 };
 
@@ -138,7 +139,8 @@ TEST(Tour, WalksEveryScreenFromAFirstRunAndEachReadsAsAGameScreen) {
   for (const char* needed : {"primeira-vez-termos", "cadastro", "menu", "loja", "roleta-girando", "configuracoes",
                              "configuracoes-em-ingles", "editor-de-controles", "lobby-servidores", "sala-x1",
                              "buscando-jogadores", "partida-contagem", "partida-vai", "partida-corrida",
-                             "treino-vitoria", "carregando", "correio", "ranking"})
+                             "treino-vitoria", "carregando", "correio", "ranking", "subiu-de-nivel",
+                             "partida-configuracoes", "sala-personalizada-aberta", "aviso-sem-moedas"})
     EXPECT_TRUE(names.count(needed)) << "the tour reaches " << needed;
   EXPECT_TRUE(names.count("partida-vitoria") || names.count("partida-derrota")) << "the race's result panel";
 

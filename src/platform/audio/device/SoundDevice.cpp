@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <alsa/asoundlib.h>
 
+#include <vector>
+
 namespace tarrow::audio {
 
 namespace {
@@ -42,8 +44,13 @@ SoundDevice::~SoundDevice() {
 }
 
 void SoundDevice::write(std::span<const int16_t> samples) {
-  const auto limit = static_cast<Uint32>(kMaxQueuedSeconds * rate_ * sizeof(int16_t));
-  if (SDL_GetQueuedAudioSize(device_) > limit) return;
+  auto bytes = [this](double seconds) { return static_cast<Uint32>(seconds * rate_) * static_cast<Uint32>(sizeof(int16_t)); };
+  Uint32 queued = SDL_GetQueuedAudioSize(device_);
+  if (queued > bytes(kMaxQueuedSeconds)) return;
+  if (queued < bytes(kLowQueuedSeconds)) {
+    std::vector<int16_t> lead((bytes(kLeadSeconds) - queued) / sizeof(int16_t), 0);
+    SDL_QueueAudio(device_, lead.data(), static_cast<Uint32>(lead.size() * sizeof(int16_t)));
+  }
   SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size_bytes()));
 }
 

@@ -15,6 +15,11 @@ class SoundDevice : public AudioOutput {
   static constexpr int kSampleRate = 44100;
   /// Sound queued beyond this is dropped: the device never lags the game by more.
   static constexpr double kMaxQueuedSeconds = 0.25;
+  /// Game frames hand over sound in bursts while the device plays it evenly: when the queue
+  /// runs this low (at the start, after a stalled frame) silence tops it up to kLeadSeconds,
+  /// so the device never runs dry between two frames.
+  static constexpr double kLowQueuedSeconds = 0.03;
+  static constexpr double kLeadSeconds = 0.08;
 
   /// The default device; nullptr and why not when there is none (no sound card, a display
   /// server without sound, a driver that refuses).
