@@ -13,12 +13,14 @@ ImVec2 im(const Vec2& v) { return ImVec2(v.x, v.y); }
 
 bool isLight(const Color& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b > 0.6f; }
 
-// Text drawn with a ring of copies in the edge colour under it: readable on any picture.
+// Text drawn with a ring of copies in the edge colour under it: readable on any picture. Thin
+// outlines (body text) need only the four diagonals; thick ones (captions) take eight.
 void outlinedText(ImDrawList* draw, ImFont* font, float size, ImVec2 at, unsigned colour, unsigned edge, float width,
                   const char* begin, const char* end) {
   if (width > 0.2f) {
-    for (int i = 0; i < 8; ++i) {
-      float a = static_cast<float>(i) * 0.785398f;
+    int copies = width < 1.6f ? 4 : 8;
+    for (int i = 0; i < copies; ++i) {
+      float a = static_cast<float>(i) * 6.2831853f / static_cast<float>(copies) + (copies == 4 ? 0.785398f : 0.0f);
       draw->AddText(font, size, ImVec2(at.x + std::cos(a) * width, at.y + std::sin(a) * width), edge, begin, end);
     }
   }
@@ -39,7 +41,7 @@ void GamePen::shadow(ImDrawList* draw, const Vec2& lo, const Vec2& hi, float rad
   // A few widening, fading copies below the shape read as a soft shadow.
   const Color base = style_.palette.shadow;
   float offset = px(style_.shadow.offset), spread = px(style_.shadow.spread);
-  constexpr int kLayers = 3;
+  constexpr int kLayers = 2;
   for (int i = kLayers; i >= 1; --i) {
     float grow = spread * static_cast<float>(i) / kLayers;
     draw->AddRectFilled(ImVec2(lo.x - grow * 0.5f, lo.y + offset - grow * 0.3f),

@@ -2,6 +2,7 @@
 #include "platform/render/WidgetPainter.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
@@ -67,6 +68,13 @@ WidgetPainter::ScreenRect fromScreen(const Rect& r, const Vec2& windowSize) {
   return {Vec2(r.min.x, windowSize.y - r.max.y), Vec2(r.max.x, windowSize.y - r.min.y)};
 }
 
+// A panel that opens over the screens: its picture stops the touches behind it.
+bool isBlockingPanel(GameObject& o) {
+  for (auto* image : o.getComponents<Image>())
+    if (image->isActiveAndEnabled() && image->blocksTouches()) return true;
+  return false;
+}
+
 bool pressedAt(const WidgetPainter::ScreenRect& area) {
   ImVec2 m = ImGui::GetIO().MousePos;
   return ImGui::IsMouseDown(0) && m.x >= area.min.x && m.x <= area.max.x && m.y >= area.min.y && m.y <= area.max.y;
@@ -115,6 +123,7 @@ void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& wind
   ownedParts_.clear();
   drawn_.clear();
   overflowing_.clear();
+  overlays_.clear();
   lastCardFits_ = std::exchange(cardFits_, {});
   flowCursor_ = Vec2(pen_.px(style_.spacing.gap));
   columnWidth_ = 0.0f;
@@ -143,6 +152,7 @@ void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& wind
     for (GameObject* child : root->transform().children()) {
       if (child->isDestroyed() || !holdsWidgets(*child) || child->getComponentInChildren<Canvas>(true)) continue;
       if (isWorldObject(*child)) worldObjects.push_back(child);
+      else if (isBlockingPanel(*child)) overlays_.emplace_back(child, 1.0f);
       else paintCard(*child, windowSize, false, 1.0f);
     }
   }
@@ -152,8 +162,13 @@ void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& wind
       if (follow->isActiveAndEnabled() && follow->target() == root) return true;
     return false;
   });
+  // Panels that open over the screens come last: the screen behind dims, the panel stands
+  // in the middle (a panel may open another, which joins the list).
+  for (size_t i = 0; i < overlays_.size(); ++i) paintOverlay(*overlays_[i].first, windowSize, overlays_[i].second);
   paintNameplates(worldObjects, viewProjection, windowSize, eye);
   counters_.endFrame();
+  wasShown_ = std::exchange(nowShown_, {});
+  for (auto it = opened_.begin(); it != opened_.end();) it = wasShown_.count(*it) ? std::next(it) : opened_.erase(it);
   if (inspector_) inspectorView_.paint(app, windowSize);
 }
 
@@ -165,6 +180,7 @@ void WidgetPainter::paintCanvas(GameObject& container, const Vec2& windowSize, f
     if (child->getComponent<RectTransform>())
       paintPlaced(*child, {Vec2(0.0f), windowSize}, Placing{1.0f, canvasScale, screenAccent(*child)}, windowSize);
     else if (child->getComponentInChildren<RectTransform>()) paintCanvas(*child, windowSize, canvasScale);
+    else if (holdsWidgets(*child) && isBlockingPanel(*child)) overlays_.emplace_back(child, canvasScale);
     else if (holdsWidgets(*child)) paintCard(*child, windowSize, false, canvasScale);
   }
 }
@@ -273,7 +289,9 @@ void WidgetPainter::buttonFace(ImDrawList* draw, GameObject& o, const ScreenRect
   float pad = pen_.px(style_.outline.button) + 2.0f;
   Vec2 lo(face.min.x + pad, face.min.y + pad), hi(face.max.x - pad, face.max.y - pad);
   if (!pictures.empty()) {
-    // The first picture is what the button shows; the others (a lock) are badges on its corner.
+    // The last picture (the one on top) is what the button shows; those under it (a lock)
+    // are badges on its corner.
+    Image* main = pictures.back();
     Vec2 pLo = lo, pHi = hi;
     if (caption) {
       float side = std::min(h * style_.button.iconScale, w * 0.4f);
@@ -281,10 +299,10 @@ void WidgetPainter::buttonFace(ImDrawList* draw, GameObject& o, const ScreenRect
       pHi = pLo + Vec2(side);
       lo.x = pHi.x + pad;
     }
-    picture(draw, pictures[0]->sprite(), pLo, pHi, pictures[0]->color(), alpha, pictures[0]->fillAmount());
-    drawn_[pictures[0]] = {pLo, pHi};
-    float badge = std::min(w, h) * 0.38f;
-    for (size_t i = 1; i < pictures.size(); ++i) {
+    picture(draw, main->sprite(), pLo, pHi, main->color(), alpha, main->fillAmount());
+    drawn_[main] = {pLo, pHi};
+    float badge = std::min(w, h) * 0.4f;
+    for (size_t i = 0; i + 1 < pictures.size(); ++i) {
       Vec2 bLo(face.max.x - badge - pad * 0.5f, face.min.y + pad * 0.5f);
       picture(draw, pictures[i]->sprite(), bLo, bLo + Vec2(badge), pictures[i]->color(), alpha);
       drawn_[pictures[i]] = {bLo, bLo + Vec2(badge)};
@@ -618,8 +636,25 @@ bool showsSomething(const GameObject& o, bool itself = false) {
 
 }  // namespace
 
-void WidgetPainter::paintCard(GameObject& panel, const Vec2& windowSize, bool rootItself, float canvasScale) {
+void WidgetPainter::paintOverlay(GameObject& panel, const Vec2& windowSize, float canvasScale) {
+  if (!showsSomething(panel)) return;
+  ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+  ImGui::SetNextWindowSize(im(windowSize));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  ImGui::Begin(("##dim" + std::to_string(reinterpret_cast<uintptr_t>(&panel))).c_str(), nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoInputs |
+                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing);
+  ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+  ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(0.0f, 0.0f), im(windowSize), toImColor(style_.palette.dim));
+  ImGui::End();
+  ImGui::PopStyleVar();
+  paintCard(panel, windowSize, false, canvasScale, true);
+}
+
+void WidgetPainter::paintCard(GameObject& panel, const Vec2& windowSize, bool rootItself, float canvasScale, bool modal) {
   if (!showsSomething(panel, rootItself)) return;
+  cardWasShown_ = wasShown_.count(&panel) > 0;
+  nowShown_.insert(&panel);
   float gap = pen_.px(style_.spacing.gap);
   // A card too tall for the screen grows wider (up to three times) so its tiles reflow into
   // fewer rows; it never narrows again while it stays on screen, so the layout holds still.
@@ -637,9 +672,17 @@ void WidgetPainter::paintCard(GameObject& panel, const Vec2& windowSize, bool ro
     flowCursor_.y = gap;
     columnWidth_ = 0.0f;
   }
-  width = std::max(std::min(width, windowSize.x - flowCursor_.x - gap), std::min(pen_.px(style_.spacing.cardWidth), width));
-  ImGui::SetNextWindowPos(im(flowCursor_), ImGuiCond_Always);
-  ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0.0f), ImVec2(width, std::max(pen_.px(120.0f), windowSize.y - flowCursor_.y - gap)));
+  Vec2 at = flowCursor_;
+  if (modal) {  // in the middle, over everything drawn so far
+    if (fit.widths < 2) fit.widths = 2;
+    width = std::min(pen_.px(style_.spacing.cardWidth) * static_cast<float>(fit.widths), windowSize.x - 2.0f * gap);
+    float height = std::min(fit.height, windowSize.y - 2.0f * gap);
+    at = Vec2((windowSize.x - width) * 0.5f, std::max(gap, (windowSize.y - height) * 0.5f));
+  } else {
+    width = std::max(std::min(width, windowSize.x - flowCursor_.x - gap), std::min(pen_.px(style_.spacing.cardWidth), width));
+  }
+  ImGui::SetNextWindowPos(im(at), ImGuiCond_Always);
+  ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0.0f), ImVec2(width, std::max(pen_.px(120.0f), windowSize.y - at.y - gap)));
   float padding = pen_.px(style_.spacing.padding);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(padding, padding));
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(gap, gap));
@@ -653,12 +696,13 @@ void WidgetPainter::paintCard(GameObject& panel, const Vec2& windowSize, bool ro
   Color accent = screenAccent(panel);
   float contentHeight = 0.0f;  // the whole card, scrolled part included
   if (ImGui::Begin(("##card" + std::to_string(reinterpret_cast<uintptr_t>(&panel))).c_str(), nullptr, flags)) {
+    if (modal) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->ChannelsSplit(2);
     draw->ChannelsSetCurrent(1);
     float inner = width - 2.0f * padding;
     if (rootItself) cardComponents(panel, 1.0f, inner, accent);
-    else cardNode(panel, 1.0f, inner, accent);
+    else cardNode(panel, 1.0f, inner, accent, true);
     contentHeight = ImGui::GetCursorPosY() + padding;
     draw->ChannelsSetCurrent(0);
     draw->PushClipRectFullScreen();
@@ -676,22 +720,37 @@ void WidgetPainter::paintCard(GameObject& panel, const Vec2& windowSize, bool ro
   ImGui::PopID();
   ImGui::PopStyleColor();
   ImGui::PopStyleVar(4);
-  columnWidth_ = std::max(columnWidth_, size.x);
-  flowCursor_.y += size.y + gap;
+  if (!modal) {
+    columnWidth_ = std::max(columnWidth_, size.x);
+    flowCursor_.y += size.y + gap;
+  }
   fit.height = contentHeight > 0.0f ? contentHeight : size.y;
   cardFits_[&panel] = fit;
   (void)canvasScale;
 }
 
-void WidgetPainter::cardNode(GameObject& o, float alpha, float width, const Color& accent) {
+void WidgetPainter::cardNode(GameObject& o, float alpha, float width, const Color& accent, bool top) {
   if (o.isDestroyed() || !o.activeInHierarchy()) return;
+  if (!top) {
+    // A part of a screen that opens while the screen is up (the shop over the menu), or one
+    // that blocks what is behind it, opens over the screen: drawn on its own card, later.
+    bool panel = !o.transform().children().empty() && !shownComponent<Selectable>(o);
+    if (panel) {
+      nowShown_.insert(&o);
+      if (!opened_.count(&o) && cardWasShown_ && !wasShown_.count(&o)) opened_.insert(&o);
+    }
+    if (isBlockingPanel(o) || (panel && opened_.count(&o))) {
+      overlays_.emplace_back(&o, 1.0f);
+      return;
+    }
+  }
   for (auto* group : o.getComponents<CanvasGroup>())
     if (group->isActiveAndEnabled()) alpha *= group->alpha();
   if (alpha <= 0.001f) return;
   ImGui::PushID(&o);
   ImGui::PushStyleVar(ImGuiStyleVar_Alpha, alpha);
   cardComponents(o, alpha, width, accent);
-  for (GameObject* child : o.transform().children()) cardNode(*child, alpha, width, accent);
+  for (GameObject* child : o.transform().children()) cardNode(*child, alpha, width, accent, false);
   ImGui::PopStyleVar();
   ImGui::PopID();
 }

@@ -15,7 +15,10 @@
 //
 // Widget trees without rectangles (screens not laid out yet, on a canvas or not) are laid
 // out as game cards: one per shown object at the top of the tree, flowing in columns, its
-// widgets stacked in tree order at a thumb's size, pictures as tiles. Operating a control of
+// widgets stacked in tree order at a thumb's size, pictures and uncaptioned buttons as tiles.
+// A panel that blocks the touches behind it, or a part of a card that opens while the card is
+// up (the shop over the menu), opens over the screens: they dim and its card stands in the
+// middle. Operating a control of
 // a card does what a test does: click(), tap(), drag(), choose(), type(), pointerDown()/
 // pointerUp(), queued and run before the next frame.
 //
@@ -112,8 +115,10 @@ class WidgetPainter {
   /// The wheel of pieces in the box, turned to the wheel's angle, with its pointer on top.
   void paintWheel(const SpinWheel& wheel, const ScreenRect& area, float alpha);
 
-  void paintCard(GameObject& panel, const Vec2& windowSize, bool rootItself, float canvasScale);
-  void cardNode(GameObject& o, float alpha, float width, const Color& accent);
+  void paintCard(GameObject& panel, const Vec2& windowSize, bool rootItself, float canvasScale, bool modal = false);
+  /// A panel that opens over the screens: the screen behind dims, the panel's card stands in the middle.
+  void paintOverlay(GameObject& panel, const Vec2& windowSize, float canvasScale);
+  void cardNode(GameObject& o, float alpha, float width, const Color& accent, bool top);
   void cardComponents(GameObject& o, float alpha, float width, const Color& accent);
 
   /// A control drawn by ImGui (slider, drop-down, input field), fitted into its rectangle.
@@ -159,6 +164,11 @@ class WidgetPainter {
     int widths = 1;       ///< card widths it spans
   };
   std::unordered_map<const GameObject*, CardFit> cardFits_, lastCardFits_;  // this frame's, last frame's
+  std::vector<std::pair<GameObject*, float>> overlays_;  // panels opened over cards, with their canvas scale
+  // Cards and their parts shown last frame and this one, and the parts that opened while
+  // their card was up; pointers compared only.
+  std::unordered_set<const GameObject*> wasShown_, nowShown_, opened_;
+  bool cardWasShown_ = false;
   Vec2 flowCursor_{0.0f};
   float columnWidth_ = 0.0f;
 };
