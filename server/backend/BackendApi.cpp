@@ -286,7 +286,8 @@ void BackendApi::share(SharedBudgets* shared) {
 
 ApiReply BackendApi::getRank(const ApiRequest&) {
   // Another process's write moves the shared count, so its next ranking here is rendered anew.
-  uint64_t generation = store_.writeCount() + (shared_ ? shared_->writes().value_or(0) : 0);
+  // The pair (this store's writes, every process's writes) names one state of the tables.
+  uint64_t generation = (store_.writeCount() << 32) ^ (shared_ ? shared_->writes().value_or(0) : 0);
   auto body = ranking_.answer(generation, clock_(), [&] {
     std::string out = "[";
     auto rows = store_.ranking(settings_.rankingSize);

@@ -10,18 +10,24 @@
 namespace tarrow::backend::testing {
 namespace {
 
+/// The test Redis with a database of this test's own (tests run side by side), or empty.
 std::string redisUrl() {
   const char* url = std::getenv("TARROW_TEST_REDIS");
-  return url ? url : "";
+  if (!url || !*url) return "";
+  std::string base = url;
+  base = base.substr(0, base.rfind('/'));
+  std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  int db = (test.find("Guesser") != std::string::npos ? 1 : 3) + (test.find("Postgres") != std::string::npos ? 1 : 0);
+  return base + "/" + std::to_string(db);
 }
 
-/// Empties the test Redis, so budgets left by an earlier test do not count here.
-void flushRedis() {
-  std::string url = redisUrl();
+/// Empties this test's database, so budgets left by an earlier run do not count here.
+void flushRedis(const std::string& url) {
   auto colon = url.rfind(':');
   auto slash = url.find('/', colon);
   redisContext* c = redisConnect("127.0.0.1", std::stoi(url.substr(colon + 1, slash - colon - 1)));
   ASSERT_TRUE(c && !c->err);
+  freeReplyObject(redisCommand(c, "SELECT %s", url.substr(slash + 1).c_str()));
   freeReplyObject(redisCommand(c, "FLUSHDB"));
   redisFree(c);
 }
@@ -29,14 +35,14 @@ void flushRedis() {
 class SharedBudgetsTest : public BackendTest {
  protected:
   SharedBudgetsTest() {
-    settings.redisUrl = redisUrl();
     settings.lookups.burst = 3;
     settings.lookups.refillSeconds = 3600;
     settings.rankingCacheSeconds = 3600;  // only a write may refresh the ranking here
   }
   void SetUp() override {
-    if (redisUrl().empty()) GTEST_SKIP() << "TARROW_TEST_REDIS is not set";
-    flushRedis();
+    settings.redisUrl = redisUrl();
+    if (settings.redisUrl.empty()) GTEST_SKIP() << "TARROW_TEST_REDIS is not set";
+    flushRedis(settings.redisUrl);
     BackendTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     auto opened = BackendStore::open(database().url(), 4);
