@@ -8,7 +8,7 @@ height is felt. Everything is placed from the course's own objects (the "Finish"
 
     python3 scripts/course-scenery.py
 
-again. Only the lines of the "Scenery" object change (it is added before "Canvas" when missing);
+again. Only the lines of the "Scenery" object change (it is added before the screens when missing);
 the rest of each file is left as it is.
 """
 import glob
@@ -29,6 +29,8 @@ def world_objects(doc):
 
     def walk(items, path, offset):
         for o in items:
+            if "name" not in o:  # an included screen file: no course geometry
+                continue
             p = f"{path}/{o['name']}" if path else o["name"]
             pos = [a + b for a, b in zip(offset, o.get("position", [0, 0, 0]))]
             out.append((p, o, pos))
@@ -109,6 +111,12 @@ def scenery(name, doc):
                 count += 1
             t += ARROW_SPACING
         carry = t - length
+    # Lava throws up glowing drops over its whole pool.
+    for path, o, pos in objects:
+        if o.get("renderer", {}).get("material") == "lava" and path.startswith("Course/"):
+            size = o.get("collider", {}).get("size", [1, 1, 1])
+            parts.append({"name": "LavaSplash", "position": r2([pos[0], pos[1] + size[1] / 2, pos[2]]),
+                          "components": [{"type": "ParticleSystem", "playOnAwake": True, "preset": "LavaSplash"}]})
     # Far below: a ground of big tiles (or a lava sea on the fire course), and clouds around.
     xs = [f[0] for f in found] + [f[1] for f in found]
     zs = [f[2] for f in found] + [f[3] for f in found]
@@ -139,14 +147,17 @@ def rewrite(file):
     name = os.path.splitext(os.path.basename(file))[0]
     text = open(file, encoding="utf-8").read()
     doc = json.loads(text)
-    doc["objects"] = [o for o in doc["objects"] if o["name"] != "Scenery"]
+    doc["objects"] = [o for o in doc["objects"] if o.get("name") != "Scenery"]
     lines = text.split("\n")
     start = next((i for i, l in enumerate(lines) if l == '      "name": "Scenery",'), None)
     if start is not None:  # the old block: from its opening brace to the closing one at its indent
         start -= 1
         end = next(i for i in range(start + 1, len(lines)) if lines[i] == "    },")
         del lines[start:end + 1]
-    at = next(i for i, l in enumerate(lines) if l == '      "name": "Canvas",') - 1
+    # Before the screens (the included canvas file, or the canvas written in place).
+    at = next((i for i, l in enumerate(lines) if l.startswith('    { "include"')), None)
+    if at is None:
+        at = next(i for i, l in enumerate(lines) if l == '      "name": "Canvas",') - 1
     lines[at:at] = block(scenery(name, doc))
     out = "\n".join(lines)
     json.loads(out)

@@ -47,7 +47,12 @@ void teste::Awake() {
   local = app().config().get("backend.url");
 }
 
-void teste::Start() { getDateVersion(); }
+void teste::Start() {
+  // A returning device's lobby may connect before its profile (and so its ticket) is in: the
+  // hello waits for the ticket that the start-up will ask for.
+  if (app().settings().hasKey(keys::cod)) app().shared<net::RoomClient>().expectIdentityTicket();
+  getDateVersion();
+}
 
 void teste::getDateVersion() { startRoutine(versionRoutine()); }
 void teste::getDateUser() { startRoutine(profileLoad(nullptr)); }
@@ -136,6 +141,7 @@ Routine teste::versionRoutine() {
       co_return;
     }
     app().log().errorf("version check failed: {}; asking again in {} s", r.ok ? "unreadable answer" : r.error, wait);
+    app().shared<net::RoomClient>().identityTicketUnavailable();  // no ticket before the backend answers
     showConnectionError();
     co_await seconds(wait);
   }
@@ -215,6 +221,7 @@ Routine teste::profileLoad(std::function<void(bool)> callback) {
       co_return;
     }
     // The start-up load: nothing goes on without it.
+    app().shared<net::RoomClient>().identityTicketUnavailable();
     showConnectionError();
     co_await seconds(wait);
   }
@@ -225,6 +232,8 @@ Routine teste::profileLoad(std::function<void(bool)> callback) {
     if (auto* f = firstLogin.get()) f->Entrar();
     if (auto* c = con.get()) c->setUser(info, settings.getString(keys::cod), 1);
     co_await identityTicket(form);
+  } else {
+    app().shared<net::RoomClient>().identityTicketUnavailable();  // no account, no ticket
   }
   if (callback) callback(true);
 }

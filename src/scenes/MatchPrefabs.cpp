@@ -28,11 +28,13 @@ namespace tarrow {
 
 namespace {
 
-/// A one-shot effect: it plays at once and removes itself after its lifetime.
+/// A one-shot effect: it plays at once (the look of the preset of its name in
+/// assets/effects.json) and removes itself after its lifetime.
 PrefabFactory effect(const char* name, double lifetimeSeconds) {
   return [name, lifetimeSeconds](App& app) {
     GameObject* root = app.createObject(name);
     auto* particles = root->addComponent<ParticleSystem>();
+    particles->preset = name;
     particles->playOnAwake = true;
     app.destroy(root, lifetimeSeconds);
     return root;
@@ -106,6 +108,10 @@ GameObject* buildPlayer(App& app) {
   player->net.items_schould = app.createObject("items_schould", model);
   for (int i = 0; i < 2; ++i) {
     GameObject* fist = app.createObject(i == 0 ? "effectHandL" : "effectHandR", model);
+    fist->transform().setLocalPosition(Vec3(i == 0 ? -0.55f : 0.55f, 0.72f, 0.05f));  // on the hands
+    auto* flames = fist->addComponent<ParticleSystem>();  // the fire punch of the shop's effects
+    flames->preset = "FireFist";
+    flames->playOnAwake = true;
     fist->setActive(false);
     player->net.effectHand[i] = fist;
   }
@@ -124,6 +130,7 @@ GameObject* buildPlayer(App& app) {
   player->net.pos_bandeirao = flagAnchor;
 
   player->trail = app.createObject("trail", root)->addComponent<ParticleSystem>();
+  player->trail->preset = "DustTrail";
   auto* steps = app.createObject("footStep", root)->addComponent<AudioSource>();
   steps->spatial = true;
   steps->setClip("footstep");
@@ -191,6 +198,7 @@ GameObject* buildQualifyPlayer(App& app) {
   addEmotePanel(app, root, view);
   player->emojis_net = root->getComponent<emojis_Network>();
   player->dustTrailMove = app.createObject("dustTrailMove", root)->addComponent<ParticleSystem>();
+  player->dustTrailMove->preset = "DustTrail";
   auto* steps = app.createObject("footstep", root)->addComponent<AudioSource>();
   steps->spatial = true;
   steps->setClip("footstep");

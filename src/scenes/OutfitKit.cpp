@@ -2,6 +2,7 @@
 
 #include "economy/RewardTables.h"
 #include "economy/Skins.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/SceneFile.h"
 
@@ -74,6 +75,9 @@ void registerEmotePrefabs(App& app) {
     app.prefabs().add(emotePrefab(static_cast<int>(i)), [icon, i](App& a) {
       GameObject* root = a.createObject(emotePrefab(static_cast<int>(i)));
       a.createObject(icon, root);
+      auto* bubbles = root->addComponent<ParticleSystem>();
+      bubbles->preset = "EmoteBubble";
+      bubbles->playOnAwake = true;
       return root;
     });
   }

@@ -8,6 +8,7 @@
 #include "economy/Skins.h"
 #include "fixtures/WindowFixture.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Renderer.h"
 #include "platform/render/SceneView.h"
 #include "scenes/OutfitKit.h"
@@ -83,6 +84,21 @@ TEST_F(CharacterWindow, TheFigureHasAFaceInItsSkinAndEveryAccessoryIsAShapeOfIts
   EXPECT_GT(white.r + white.g + white.b, 560) << "the white of the eye";
   Rgb crown = centre(Vec3(0.22f, 1.56f, -0.32f));
   EXPECT_TRUE(crown.r > 130 && crown.g > 95 && crown.r > crown.b + 80) << "a golden crown on the head: " << crown.r << "," << crown.g << "," << crown.b;
+}
+
+TEST_F(CharacterWindow, EffectsAreDrawnAsTheirParticles) {
+  lookAt(Vec3(0, 1.5f, 0), Vec3(0, 2.0f, -8.0f));
+  size_t before = colourCount(photograph());
+  GameObject* party = app->createObject("Confetti");
+  auto* confetti = party->addComponent<ParticleSystem>();
+  confetti->preset = "CelebrationEffect";
+  confetti->play();
+  frames(30);
+  const render::Picture& picture = photograph();
+  if (const char* dir = std::getenv("TARROW_SCREENSHOT_DIR"); dir && *dir)
+    EXPECT_EQ(render::writePng(picture, std::filesystem::path(dir) / "confetti.png"), "");
+  EXPECT_GT(shell->stats().sceneParticles, 40);
+  EXPECT_GT(colourCount(picture), before + 50) << "confetti of many colours over the sky";
 }
 
 }  // namespace

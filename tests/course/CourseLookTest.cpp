@@ -81,7 +81,7 @@ TEST_P(CourseLook, TheSceneryMarksTheFinishTheCheckpointsAndTheWayAndStopsNobody
   for (GameObject* part : scenery->transform().children()) {
     arrows += part->name().rfind("Arrow", 0) == 0;
     EXPECT_EQ(part->getComponent<Collider>(), nullptr) << part->name() << " must not change play";
-    EXPECT_NE(app.shared<MaterialPalette>().find(part->getComponent<Renderer>()->material().name), nullptr);
+    if (auto* r = part->getComponent<Renderer>()) EXPECT_NE(app.shared<MaterialPalette>().find(r->material().name), nullptr);
   }
   EXPECT_GE(arrows, 3) << "arrows on the floor show the way";
 }

@@ -10,7 +10,12 @@ std::filesystem::path MaterialPalette::file(const App& app) { return app.assetsD
 MaterialPalette::MaterialPalette(App& app) {
   std::filesystem::path path = file(app);
   if (!std::filesystem::exists(path)) return;  // a device without authored data draws plain colours
-  materials_ = loadMaterialPaletteFile(app, path, error_);
+  error_ = readNamedEntries(app, path, [this](const std::string& name, FieldReader& r) {
+    Material m;
+    m.name = name;
+    readMaterialFields(r, m);
+    if (r.ok()) materials_.emplace(name, m);
+  });
   if (error_.empty()) return;
   app.log().errorf("{}; the palette is left out", error_);
   materials_.clear();

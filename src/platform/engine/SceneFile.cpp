@@ -175,6 +175,22 @@ void FieldReader::operator()(const char* key, std::vector<std::string>& field) {
   }
 }
 
+void FieldReader::operator()(const char* key, std::vector<Color>& field) {
+  if (const json* v = take(key)) {
+    auto colour = [](const json& c) {
+      return c.is_array() && (c.size() == 3 || c.size() == 4) &&
+             std::all_of(c.begin(), c.end(), [](const json& n) { return n.is_number(); });
+    };
+    if (!v->is_array() || v->empty() || !std::all_of(v->begin(), v->end(), colour)) {
+      fail(key, "expected a list of [r, g, b] or [r, g, b, a]");
+      return;
+    }
+    field.clear();
+    for (const json& c : *v)
+      field.push_back({c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() == 4 ? c[3].get<float>() : 1.0f});
+  }
+}
+
 void FieldReader::operator()(const char* key, std::vector<float>& field) {
   if (const json* v = take(key)) {
     if (!v->is_array() || !std::all_of(v->begin(), v->end(), [](const json& n) { return n.is_number(); })) {
@@ -306,7 +322,13 @@ ComponentTypes::ComponentTypes(App&) {
     r("spatial", c.spatial);
     r("minDistance", c.minDistance);
   });
-  add<ParticleSystem>("ParticleSystem", [](FieldReader& r, ParticleSystem& c) { r("playOnAwake", c.playOnAwake); });
+  add<ParticleSystem>("ParticleSystem", [](FieldReader& r, ParticleSystem& c) {
+    r("playOnAwake", c.playOnAwake);
+    r.set<std::string>("preset", [&](const std::string& v) {
+      if (!c.app().shared<ParticlePresets>().find(v)) r.reject("preset", "no effect '" + v + "' in assets/effects.json");
+      else c.preset = v;
+    });
+  });
   add<Sky>("Sky", [](FieldReader& r, Sky& c) {
     r("zenith", c.zenith);
     r("horizon", c.horizon);
@@ -702,29 +724,25 @@ void readMaterialFields(FieldReader& r, Material& m) {
   r.set<float>("shininess", [&](float v) { m.shininess = std::clamp(v, 0.0f, 1.0f); });
 }
 
-std::map<std::string, Material> loadMaterialPaletteFile(App& app, const std::filesystem::path& file, std::string& error) {
-  std::map<std::string, Material> out;
+std::string readNamedEntries(App& app, const std::filesystem::path& file,
+                             const std::function<void(const std::string& name, FieldReader& r)>& read) {
   SceneFileBuild build(app, file.string());
   auto text = readTextFile(file);
   json doc = text ? json::parse(*text, nullptr, false) : json();
   if (!text) build.fail("cannot be read");
-  else if (doc.is_discarded() || !doc.is_object()) build.fail("not a JSON object of materials by name");
+  else if (doc.is_discarded() || !doc.is_object()) build.fail("not a JSON object of entries by name");
   else
     for (auto& [name, entry] : doc.items()) {
       if (!entry.is_object()) {
-        build.fail("material '" + name + "': expected an object");
+        build.fail("entry '" + name + "': expected an object");
         break;
       }
-      Material m;
-      m.name = name;
-      FieldReader r(entry, build, "material '" + name + "'");
-      readMaterialFields(r, m);
+      FieldReader r(entry, build, "entry '" + name + "'");
+      read(name, r);
       r.finish();
       if (!build.error.empty()) break;
-      out.emplace(name, m);
     }
-  error = build.error;
-  return out;
+  return build.error;
 }
 
 SceneFileResult loadSceneText(App& app, const std::string& text, const std::string& source) {

@@ -65,6 +65,8 @@ class FieldReader {
   void operator()(const char* key, Color& field);
   void operator()(const char* key, std::vector<std::string>& field);
   void operator()(const char* key, std::vector<float>& field);
+  /// A list of colours, each [r, g, b] or [r, g, b, a].
+  void operator()(const char* key, std::vector<Color>& field);
   void operator()(const char* key, Ref<GameObject>& field);
   void operator()(const char* key, std::vector<Ref<GameObject>>& field);
   /// Enumerations travel as their integer value.
@@ -184,8 +186,10 @@ struct Material;
 /// The look fields of a material entry ("color", "pattern", "patternColor", "patternSize",
 /// "emission", "shininess"), as a renderer entry and the material palette write them.
 void readMaterialFields(FieldReader& r, Material& m);
-/// Reads a material palette file: an object of materials by name, each entry read as above;
-/// empty `error` on success.
-std::map<std::string, Material> loadMaterialPaletteFile(App& app, const std::filesystem::path& file, std::string& error);
+/// Reads a file holding one object of entries by name (a material palette, effect presets):
+/// `read` fills each entry's fields; the first fault names the file and the entry. Empty on
+/// success, else that fault.
+std::string readNamedEntries(App& app, const std::filesystem::path& file,
+                             const std::function<void(const std::string& name, FieldReader& r)>& read);
 
 }  // namespace tarrow

@@ -103,9 +103,11 @@ void DesktopShell::render() {
                  .sun = findSun(app_),
                  .sky = findSky(app_, camera.background),
                  .seconds = static_cast<float>(app_.time())};
-  SceneRenderer::Counts drawn = scene_->draw(items, contactShadows(app_, items), look, width, height);
+  SceneRenderer::Counts drawn =
+      scene_->draw(items, contactShadows(app_, items), collectParticles(app_.world()), look, width, height);
   stats_.sceneDrawCalls = drawn.calls;
   stats_.sceneShapes = drawn.shapes;
+  stats_.sceneParticles = drawn.particles;
 
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplGlfw_NewFrame();

@@ -149,6 +149,53 @@ void main() {
 }
 )";
 
+// Particles: one small mesh drawn once per particle from a buffer of places, sizes, colours
+// and spins, tumbling about a slanted axis.
+const char* kParticleVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iPlace;
+layout(location = 3) in vec4 iColor;
+layout(location = 4) in float iSpin;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+mat3 spin(float degrees) {
+  vec3 a = normalize(vec3(0.6, 1.0, 0.3));
+  float s = sin(radians(degrees)), c = cos(radians(degrees)), t = 1.0 - c;
+  return mat3(t * a.x * a.x + c, t * a.x * a.y + s * a.z, t * a.x * a.z - s * a.y,
+              t * a.x * a.y - s * a.z, t * a.y * a.y + c, t * a.y * a.z + s * a.x,
+              t * a.x * a.z + s * a.y, t * a.y * a.z - s * a.x, t * a.z * a.z + c);
+}
+void main() {
+  mat3 r = spin(iSpin);
+  vec3 world = iPlace.xyz + r * (aPosition * iPlace.w);
+  vWorld = world;
+  vNormal = r * aNormal;
+  vColor = iColor;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* kParticleFragmentShader = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+uniform vec3 uLight;
+uniform vec3 uEye;
+uniform vec3 uHorizon;
+uniform vec2 uFog;
+uniform float uGlow;
+out vec4 fragColor;
+void main() {
+  float direct = max(dot(normalize(vNormal), -normalize(uLight)), 0.0);
+  vec3 lit = mix(vColor.rgb * (0.6 + 0.5 * direct), vColor.rgb * 1.25, uGlow);
+  float fog = clamp((length(vWorld - uEye) - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
+  fragColor = vec4(mix(lit, uHorizon, fog * (1.0 - 0.5 * uGlow)), vColor.a);
+}
+)";
+
 unsigned compile(GLenum kind, const char* source) {
   GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &source, nullptr);
@@ -195,6 +242,62 @@ SceneRenderer::SceneRenderer() {
   glGenVertexArrays(1, &emptyVao_);
   cube_ = upload(cubeMesh());
   sphere_ = upload(sphereMesh());
+  particleProgram_ = link(kParticleVertexShader, kParticleFragmentShader);
+  uParticleViewProjection_ = glGetUniformLocation(particleProgram_, "uViewProjection");
+  uParticleLight_ = glGetUniformLocation(particleProgram_, "uLight");
+  uParticleEye_ = glGetUniformLocation(particleProgram_, "uEye");
+  uParticleHorizon_ = glGetUniformLocation(particleProgram_, "uHorizon");
+  uParticleFog_ = glGetUniformLocation(particleProgram_, "uFog");
+  uParticleGlow_ = glGetUniformLocation(particleProgram_, "uGlow");
+  glGenBuffers(1, &instanceBuffer_);
+  particleCube_ = instanced(cubeMesh());
+  particleSphere_ = instanced(sphereMesh(10, 8));
+}
+
+SceneRenderer::Mesh SceneRenderer::instanced(const MeshData& data) {
+  Mesh mesh = upload(data);
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  constexpr GLsizei stride = 9 * sizeof(float);  // place and size, colour, spin
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glVertexAttribDivisor(2, 1);
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+  glVertexAttribDivisor(3, 1);
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+  glVertexAttribDivisor(4, 1);
+  glBindVertexArray(0);
+  return mesh;
+}
+
+int SceneRenderer::drawParticles(const std::vector<ParticleBatch>& batches, const FrameLook& look, Counts& counts) {
+  if (batches.empty()) return 0;
+  glUseProgram(particleProgram_);
+  glUniformMatrix4fv(uParticleViewProjection_, 1, GL_FALSE, glm::value_ptr(look.viewProjection));
+  glUniform3f(uParticleLight_, look.sun.direction.x, look.sun.direction.y, look.sun.direction.z);
+  glUniform3f(uParticleEye_, look.eye.x, look.eye.y, look.eye.z);
+  setRgb(uParticleHorizon_, look.sky.horizon);
+  glUniform2f(uParticleFog_, look.sky.fogStart, look.sky.fogEnd);
+  int calls = 0;
+  std::vector<float> data;
+  for (const ParticleBatch& batch : batches) {
+    data.clear();
+    for (const auto& p : batch.instances)
+      data.insert(data.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g, p.color.b,
+                               p.color.a, p.spin});
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+    glUniform1f(uParticleGlow_, batch.glow);
+    const Mesh& mesh = batch.shape == Shape::Box ? particleCube_ : particleSphere_;
+    glBindVertexArray(mesh.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(batch.instances.size()));
+    counts.particles += static_cast<int>(batch.instances.size());
+    ++calls;
+  }
+  return calls;
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -205,6 +308,10 @@ SceneRenderer::~SceneRenderer() {
   };
   release(cube_);
   release(sphere_);
+  release(particleCube_);
+  release(particleSphere_);
+  glDeleteBuffers(1, &instanceBuffer_);
+  glDeleteProgram(particleProgram_);
   for (auto& [aspect, mesh] : capsules_) release(mesh);
   glDeleteVertexArrays(1, &emptyVao_);
   glDeleteProgram(program_);
@@ -284,7 +391,8 @@ void SceneRenderer::drawSky(const FrameLook& look) {
 }
 
 SceneRenderer::Counts SceneRenderer::draw(const std::vector<DrawItem>& items, const std::vector<ContactShadow>& shadows,
-                        const FrameLook& look, int framebufferWidth, int framebufferHeight) {
+                                          const std::vector<ParticleBatch>& particles, const FrameLook& look,
+                                          int framebufferWidth, int framebufferHeight) {
   glViewport(0, 0, framebufferWidth, framebufferHeight);
   glClearColor(look.sky.horizon.r, look.sky.horizon.g, look.sky.horizon.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -341,6 +449,7 @@ SceneRenderer::Counts SceneRenderer::draw(const std::vector<DrawItem>& items, co
     drawItem(*item);
     ++counts.shapes;
   }
+  counts.calls += drawParticles(particles, look, counts);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
   glUseProgram(0);

@@ -35,11 +35,13 @@ class SceneRenderer {
   struct Counts {
     int shapes = 0;   ///< draw items drawn
     int shadows = 0;  ///< contact shadows drawn
+    int particles = 0;  ///< particles drawn (one call per effect)
     int calls = 0;    ///< every draw call, the sky's included
   };
   /// Clears the frame, draws the sky, the items and the shadows.
-  Counts draw(const std::vector<DrawItem>& items, const std::vector<ContactShadow>& shadows, const FrameLook& look,
-           int framebufferWidth, int framebufferHeight);
+  Counts draw(const std::vector<DrawItem>& items, const std::vector<ContactShadow>& shadows,
+             const std::vector<ParticleBatch>& particles, const FrameLook& look, int framebufferWidth,
+             int framebufferHeight);
 
  private:
   struct Mesh {
@@ -56,11 +58,18 @@ class SceneRenderer {
   const Mesh& meshOf(const DrawItem& item);
   void drawItem(const DrawItem& item);
   void drawSky(const FrameLook& look);
+  int drawParticles(const std::vector<ParticleBatch>& batches, const FrameLook& look, Counts& counts);
+  /// A mesh with the particle instance buffer bound as per-instance attributes.
+  Mesh instanced(const MeshData& data);
 
   unsigned program_ = 0, skyProgram_ = 0, emptyVao_ = 0;
   Uniforms u_;
   int uSkyInverse_ = -1, uSkyEye_ = -1, uSkyZenith_ = -1, uSkyHorizon_ = -1, uSkyBelow_ = -1, uSkyLight_ = -1;
   Mesh cube_, sphere_;
+  unsigned particleProgram_ = 0, instanceBuffer_ = 0;
+  int uParticleViewProjection_ = -1, uParticleLight_ = -1, uParticleEye_ = -1, uParticleHorizon_ = -1,
+      uParticleFog_ = -1, uParticleGlow_ = -1;
+  Mesh particleCube_, particleSphere_;
   std::map<int, Mesh> capsules_;  // by aspect in twentieths
 };
 

@@ -9,6 +9,7 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Light.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/Sky.h"
 #include "platform/kit/FollowCamera.h"
@@ -125,6 +126,26 @@ std::vector<DrawItem> collectDrawItems(const World& world, CharacterPoser* poser
     items.push_back(item);
   }
   return items;
+}
+
+std::vector<ParticleBatch> collectParticles(const World& world) {
+  std::vector<ParticleBatch> batches;
+  for (ParticleSystem* system : world.findObjectsOfType<ParticleSystem>()) {
+    if (system->isDestroyed() || system->particles().empty()) continue;
+    const EmitterSettings& s = system->settings;
+    ParticleBatch batch;
+    batch.shape = lower(s.mesh) == "cube" ? Shape::Box : Shape::Sphere;
+    batch.glow = s.glow;
+    batch.instances.reserve(system->particles().size());
+    for (const Particle& p : system->particles()) {
+      float k = std::clamp(p.progress(), 0.0f, 1.0f);
+      Color c = p.color;
+      c.a *= 1.0f + (s.endAlpha - 1.0f) * k;
+      batch.instances.push_back({p.position, s.size.x + (s.size.y - s.size.x) * k, c, p.spin});
+    }
+    batches.push_back(std::move(batch));
+  }
+  return batches;
 }
 
 std::vector<ContactShadow> contactShadows(App& app, const std::vector<DrawItem>& items) {

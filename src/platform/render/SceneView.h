@@ -79,6 +79,23 @@ struct Sun {
 constexpr const char* kSunObjectName = "Directional Light";
 Sun findSun(const App& app);
 
+/// The particles of one effect, drawn together.
+struct ParticleBatch {
+  struct Instance {
+    Vec3 position{0.0f};
+    float size = 0.2f;  ///< units across
+    Color color;
+    float spin = 0.0f;  ///< degrees
+  };
+  Shape shape = Shape::Sphere;  ///< spheres (puffs, bubbles) or boxes (confetti, shards)
+  float glow = 0.0f;
+  std::vector<Instance> instances;
+};
+
+/// Every living particle of the active effects, one batch per effect, each particle at its
+/// size and opacity for its age.
+std::vector<ParticleBatch> collectParticles(const World& world);
+
 /// A soft dark spot on the ground under something that moves.
 struct ContactShadow {
   Vec3 point{0.0f};     ///< where the ray down met the course

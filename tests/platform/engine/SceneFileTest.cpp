@@ -207,8 +207,11 @@ TEST(SceneFileTest, ABrokenPaletteEntryIsNamedWithItsFile) {
   auto dir = std::filesystem::temp_directory_path() / ("palette-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "materials.json") << R"({ "ok": { "color": [1, 0, 0] }, "bad": { "pattern": "plaid" } })";
-  auto palette = loadMaterialPaletteFile(app, dir / "materials.json", error);
-  EXPECT_NE(error.find("materials.json: material 'bad': field 'pattern': 'plaid' is not one of"), std::string::npos)
+  error = readNamedEntries(app, dir / "materials.json", [](const std::string&, FieldReader& r) {
+    Material m;
+    readMaterialFields(r, m);
+  });
+  EXPECT_NE(error.find("materials.json: entry 'bad': field 'pattern': 'plaid' is not one of"), std::string::npos)
       << error;
   std::filesystem::remove_all(dir);
 }
