@@ -276,8 +276,19 @@ ApiReply BackendApi::correio(const ApiRequest& request) {
               joined(messages, &MailMessage::sender));
 }
 
+void BackendApi::share(SharedBudgets* shared) {
+  shared_ = shared;
+  auto wall = [this] { return static_cast<double>(unixClock_()); };
+  limiter_.share(shared, "lookup", wall);
+  recoveryRequests_.share(shared, "recovery", wall);
+  store_.onCommitted([shared] { shared->bumpWrites(); });
+}
+
 ApiReply BackendApi::getRank(const ApiRequest&) {
-  auto body = ranking_.answer(store_.writeCount(), clock_(), [&] {
+  // Another process's write moves the shared count, so its next ranking here is rendered anew.
+  // The pair (this store's writes, every process's writes) names one state of the tables.
+  uint64_t generation = (store_.writeCount() << 32) ^ (shared_ ? shared_->writes().value_or(0) : 0);
+  auto body = ranking_.answer(generation, clock_(), [&] {
     std::string out = "[";
     auto rows = store_.ranking(settings_.rankingSize);
     for (size_t i = 0; i < rows.size(); ++i) out += (i ? "," : "") + rankRowJson(rows[i]);

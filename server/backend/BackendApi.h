@@ -17,6 +17,7 @@
 #include "server/backend/RankingCache.h"
 #include "server/backend/RateLimiter.h"
 #include "server/backend/ServerLog.h"
+#include "server/backend/SharedBudgets.h"
 
 namespace tarrow::backend {
 
@@ -76,6 +77,9 @@ class BackendApi {
   ApiReply ticket(const ApiRequest& request);
 
   const MailCourier& mail() const { return mail_; }
+  /// Budgets and the ranking's freshness shared with other processes through Redis (set before
+  /// serving; it outlives this).
+  void share(SharedBudgets* shared);
 
  private:
   /// The address a request is limited under: the peer's, or, from a trusted proxy, the
@@ -96,6 +100,7 @@ class BackendApi {
   RateLimiter recoveryRequests_;  ///< every sendEmail.php request is charged
   MailCourier mail_;
   RankingCache ranking_;
+  SharedBudgets* shared_ = nullptr;
 };
 
 }  // namespace tarrow::backend

@@ -136,6 +136,13 @@ BackendServer::Started BackendServer::start(const std::string& host, int port) {
   routes_.clear();
   const auto& endpoints = BackendApi::endpoints();
   for (size_t i = 0; i < endpoints.size(); ++i) routes_.emplace(settings_.basePath + std::string(endpoints[i].file), i);
+  if (!settings_.redisUrl.empty() && !shared_) {
+    std::string error;
+    shared_ = SharedBudgets::connect(settings_.redisUrl, log_, error);
+    if (!shared_) return {0, error};
+    api_.share(shared_.get());
+    log_.info("budgets and the ranking's freshness shared through " + settings_.redisUrl);
+  }
   workers_ = std::make_unique<WorkQueue>(settings_.workerThreads(), settings_.queueDepth);
   auto handler = [this](HttpRequest&& request, HttpServer::Respond respond) {
     handle(std::move(request), std::move(respond));

@@ -70,6 +70,7 @@ class BackendServer {
   std::unique_ptr<WorkQueue> workers_;
   std::unique_ptr<HttpServer> http_, https_, metricsHttp_;
   BackendMetrics metrics_;
+  std::unique_ptr<SharedBudgets> shared_;
   std::string host_;
   int port_ = 0, httpsPort_ = 0, metricsPort_ = 0;
 };

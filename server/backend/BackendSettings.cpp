@@ -64,6 +64,7 @@ BackendSettings BackendSettings::fromConfig(const Config& config) {
   number("lookupRefillSeconds", s.lookups.refillSeconds);
   text("https.listen", s.httpsListen);
   text("metrics", s.metricsListen);
+  text("redis", s.redisUrl);
   text("https.certificate", s.https.certificate);
   text("https.privateKey", s.https.privateKey);
   number("lookupKnownCodeSeconds", s.lookups.knownCodeSeconds);

@@ -27,6 +27,7 @@ struct BackendSettings {
   int mailboxSize = 50;                    ///< newest messages answered by the mailbox
   HttpLimits http;                         ///< what one client may make the server hold or wait for
   std::string httpsListen;                 ///< HOST:PORT of an HTTPS listener as well; empty: none
+  std::string redisUrl;                    ///< redis://HOST:PORT/N shared by the processes of one deployment; empty: none
   std::string metricsListen;               ///< HOST:PORT serving GET /metrics (Prometheus text); empty: none
   TlsFiles https;                          ///< its certificate chain and private key (PEM)
   RateLimiter::Limits lookups;

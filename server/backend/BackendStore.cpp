@@ -115,6 +115,7 @@ BackendStore::Transaction BackendStore::write() { return Transaction(*this, pool
 
 void BackendStore::committed(Database& db) {
   uint64_t count = writes_.fetch_add(1, std::memory_order_acq_rel) + 1;
+  if (onCommitted_) onCommitted_();
   if (count % kWritesBetweenStatistics != 0) return;
   try {
     db.analyze();

@@ -35,6 +35,9 @@ class BackendStore {
   /// Goes up with every write this store commits, so answers built from the tables can be
   /// kept until it moves (writes by other processes do not move it).
   uint64_t writeCount() const { return writes_.load(std::memory_order_acquire); }
+  /// Called after every write this store commits (set before serving: processes sharing a
+  /// database count their writes in one place).
+  void onCommitted(std::function<void()> hook) { onCommitted_ = std::move(hook); }
 
   VersionRow version();
   void setVersion(const VersionRow& row);
@@ -131,6 +134,7 @@ class BackendStore {
   DatabasePool pool_;
   UnixClock clock_;
   std::atomic<uint64_t> writes_{0};
+  std::function<void()> onCommitted_;
   std::atomic<int64_t> ledgerKeepSeconds_{0};
 };
 

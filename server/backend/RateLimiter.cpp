@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "server/backend/SharedBudgets.h"
+
 namespace tarrow::backend {
 
 RateLimiter::Bucket& RateLimiter::refreshed(const std::string& address, double now) {
@@ -22,7 +24,17 @@ std::string RateLimiter::pairKey(const std::string& address, std::string_view co
   return key;
 }
 
+std::optional<double> RateLimiter::sharedWait(const std::string& address, bool charge) {
+  if (!shared_) return std::nullopt;
+  return shared_->bucket(budget_, address, sharedClock_(), {limits_.burst, limits_.refillSeconds}, charge);
+}
+
 bool RateLimiter::allowed(const std::string& address, double now, std::string_view code) {
+  if (auto wait = sharedWait(address, false)) {
+    if (*wait <= 0) return true;
+    if (code.empty()) return false;
+    if (auto known = shared_->remembered(budget_, address, code)) return *known;
+  }
   std::lock_guard lock(mutex_);
   auto it = buckets_.find(address);
   if (it == buckets_.end() ? limits_.burst >= 1 : refreshed(address, now).tokens >= 1) return true;
@@ -32,6 +44,7 @@ bool RateLimiter::allowed(const std::string& address, double now, std::string_vi
 }
 
 void RateLimiter::charge(const std::string& address, double now) {
+  sharedWait(address, true);  // the local budget is charged too: it answers while Redis is away
   std::lock_guard lock(mutex_);
   if (buckets_.size() >= limits_.maxAddresses && !buckets_.count(address)) prune(now);
   Bucket& b = refreshed(address, now);
@@ -40,6 +53,7 @@ void RateLimiter::charge(const std::string& address, double now) {
 
 void RateLimiter::succeeded(const std::string& address, std::string_view code, double now) {
   if (code.empty() || limits_.knownCodeSeconds <= 0) return;
+  if (shared_) shared_->remember(budget_, address, code, limits_.knownCodeSeconds);
   std::lock_guard lock(mutex_);
   std::string key = pairKey(address, code);
   if (known_.size() >= limits_.maxKnownCodes && !known_.count(key)) {
@@ -51,6 +65,7 @@ void RateLimiter::succeeded(const std::string& address, std::string_view code, d
 }
 
 double RateLimiter::secondsUntilAllowed(const std::string& address, double now) {
+  if (auto wait = sharedWait(address, false)) return *wait;
   std::lock_guard lock(mutex_);
   if (!buckets_.count(address)) return 0;
   double tokens = refreshed(address, now).tokens;

@@ -7,12 +7,16 @@
 // code can be tested from it. Time is passed in (seconds on any steady scale) so the rule
 // steps deterministically.
 #include <cstddef>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 namespace tarrow::backend {
+
+class SharedBudgets;
 
 class RateLimiter {
  public:
@@ -25,6 +29,15 @@ class RateLimiter {
   };
 
   explicit RateLimiter(Limits limits) : limits_(limits) {}
+
+  /// From now on the budgets live in Redis under `budget`, shared with every process that names
+  /// the same one, on the shared clock (unix seconds); while Redis is away this process's own
+  /// budgets answer.
+  void share(SharedBudgets* shared, std::string budget, std::function<double()> sharedClock) {
+    shared_ = shared;
+    budget_ = std::move(budget);
+    sharedClock_ = std::move(sharedClock);
+  }
 
   /// Whether the address may make a lookup of `code` now: it has a miss left to spend, or it
   /// used that code successfully within the last `knownCodeSeconds`.
@@ -45,7 +58,12 @@ class RateLimiter {
   void prune(double now);
   static std::string pairKey(const std::string& address, std::string_view code);
 
+  std::optional<double> sharedWait(const std::string& address, bool charge);
+
   Limits limits_;
+  SharedBudgets* shared_ = nullptr;
+  std::string budget_;
+  std::function<double()> sharedClock_;
   std::mutex mutex_;
   std::unordered_map<std::string, Bucket> buckets_;
   std::unordered_map<std::string, double> known_;  ///< address + code → last successful use

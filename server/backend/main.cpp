@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
                  "HOST:PORT of an HTTPS listener as well (needs https.certificate and https.privateKey)");
   app.add_option("--base-path", settings.basePath, "URL path of the endpoints, ending in /seg/cod/")
       ->capture_default_str();
+  app.add_option("--redis", settings.redisUrl, "redis://HOST:PORT/N shared with the other backend processes of the deployment");
   app.add_option("--metrics", settings.metricsListen, "HOST:PORT serving GET /metrics (Prometheus text)");
   std::string secretFile;
   app.add_option("--ticket-secret-file", secretFile,

@@ -21,8 +21,8 @@ constexpr int kShutdownGraceMs = 1000;
 /// Room for bursts: thousands of peers answering at the same moment must not overflow the
 /// socket before the loop comes round to read (the kernel caps this at net.core.rmem_max).
 constexpr int kSocketBufferBytes = 8 << 20;
-/// Reads per round of a shard before what arrived goes to the core: fewer, fuller hand-overs.
-constexpr int kReadRounds = 4;
+/// Peers beyond the client limit, so a client over it hears "server full" instead of silence.
+constexpr int kOverLimitPeers = 16;
 /// A shard wakes for every datagram and every hand-over from the core; beyond those, ENet's
 /// resends, pings and time-outs need its host serviced about this often.
 constexpr int kShardIdleWaitMs = 10;
@@ -52,6 +52,18 @@ void wake(int fd) {
 }
 }  // namespace
 
+static_assert(kMaxPeersPerShard == ENET_PROTOCOL_MAXIMUM_PEER_ID);
+
+int shardSlotMargin(int maxClients, int shards) {
+  int share = (std::max(maxClients, 0) + kOverLimitPeers + shards - 1) / std::max(shards, 1);
+  return std::max(32, share / 16);
+}
+
+int initialShardSlots(int maxClients, int shards) {
+  int share = (std::max(maxClients, 0) + kOverLimitPeers + shards - 1) / std::max(shards, 1);
+  return std::min(kMaxPeersPerShard, share + shardSlotMargin(maxClients, shards));
+}
+
 EnetRoomHost::EnetRoomHost(EnetHostOptions options, Log& log) : options_(std::move(options)), log_(log) {
   options_.threads = std::clamp(options_.threads, 1, 64);
   enet_initialize();
@@ -77,11 +89,12 @@ std::string EnetRoomHost::address() const {
 }
 
 ENetHost* EnetRoomHost::openShardHost(bool sharePort, uint32_t hostIp, uint16_t port) {
-  // A few peers beyond the limit, so a client over it hears "server full" instead of silence.
-  size_t peers = std::min<size_t>(static_cast<size_t>(options_.limits.maxClients) + 16, ENET_PROTOCOL_MAXIMUM_PEER_ID);
-  // Created unbound, so the socket can join the shared port before it binds.
-  ENetHost* host = enet_host_create(nullptr, peers, net::kChannelCount, 0, 0);
+  // Created unbound, so the socket can join the shared port before it binds. Every slot up to
+  // ENet's bound is allocated (a few hundred bytes each), but the host serves, and walks, only
+  // the first peerCount of them: a shard widens by raising it (see widenIfNearlyFull).
+  ENetHost* host = enet_host_create(nullptr, kMaxPeersPerShard, net::kChannelCount, 0, 0);
   if (!host) return nullptr;
+  host->peerCount = static_cast<size_t>(initialShardSlots(options_.limits.maxClients, options_.threads));
   int one = 1;
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
@@ -129,6 +142,7 @@ bool EnetRoomHost::start() {
       return false;
     }
     port = shard->host->address.port;  // the first shard's choice, when asked for port 0
+    shard->slots = static_cast<int>(shard->host->peerCount);
     shards_.push_back(std::move(shard));
   }
   port_ = port;
@@ -145,8 +159,10 @@ void EnetRoomHost::runShard(Shard& shard, int index) {
   std::vector<Command> commands;
   std::vector<Inbound> arrived;
   pollfd fds[2] = {{shard.host->socket, POLLIN, 0}, {shard.wakeFd, POLLIN, 0}};
+  bool busy = false;
   while (!stopping_) {
-    poll(fds, 2, kShardIdleWaitMs);
+    // Only a round that found nothing to do waits: under traffic the next one starts at once.
+    poll(fds, 2, busy ? 0 : kShardIdleWaitMs);
     if (fds[1].revents & POLLIN) {
       uint64_t count;
       [[maybe_unused]] ssize_t n = read(shard.wakeFd, &count, sizeof count);
@@ -155,16 +171,22 @@ void EnetRoomHost::runShard(Shard& shard, int index) {
       std::lock_guard lock(shard.mutex);
       commands.swap(shard.commands);
     }
+    busy = !commands.empty();
+    if (busy) ++shard.commandRounds;
     execute(shard, commands);
+    // One pass over the socket a round (ENet reads at most 256 datagrams in one), and all it
+    // brought goes to the core before the next pass: however steady the traffic, a round
+    // stays short and what was read never waits for the socket to fall quiet.
     ENetEvent event;
-    int rounds = 0;
     int got = enet_host_service(shard.host, &event, 0);
+    if (got > 0) ++shard.reads;
     while (got > 0) {
       if (event.type == ENET_EVENT_TYPE_CONNECT) event.peer->data = reinterpret_cast<void*>(++shard.lastSerial);
       Route from{index, event.peer, reinterpret_cast<uintptr_t>(event.peer->data)};
       switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
           keepStreamsUnthrottled(event.peer);
+          widenIfNearlyFull(shard, event.peer);
           ++shard.connections;
           arrived.push_back({Inbound::Connect, from, 0, nullptr, event.peer->address.host});
           break;
@@ -179,7 +201,6 @@ void EnetRoomHost::runShard(Shard& shard, int index) {
           break;
       }
       got = enet_host_check_events(shard.host, &event);
-      if (got == 0 && ++rounds < kReadRounds) got = enet_host_service(shard.host, &event, 0);
     }
     if (!arrived.empty()) {
       {
@@ -187,11 +208,25 @@ void EnetRoomHost::runShard(Shard& shard, int index) {
         inbound_.insert(inbound_.end(), arrived.begin(), arrived.end());
       }
       inboundReady_.notify_one();
+      ++shard.handOvers;
       arrived.clear();
+      busy = true;
     }
     enet_host_flush(shard.host);
     countWire(shard);
   }
+}
+
+void EnetRoomHost::widenIfNearlyFull(Shard& shard, const ENetPeer* arrived) {
+  // ENet gives a new connection the lowest free slot, so one that lands near the top means
+  // the slots below are taken. Widening before the last one is gone keeps the connections
+  // that come next (or retry after finding the host full) from being turned away.
+  ENetHost* host = shard.host;
+  int margin = shardSlotMargin(options_.limits.maxClients, options_.threads);
+  auto slot = static_cast<size_t>(arrived - host->peers);
+  if (slot + static_cast<size_t>(margin / 2) < host->peerCount || host->peerCount >= kMaxPeersPerShard) return;
+  host->peerCount = std::min<size_t>(kMaxPeersPerShard, host->peerCount + static_cast<size_t>(margin));
+  shard.slots = static_cast<int>(host->peerCount);
 }
 
 void EnetRoomHost::execute(Shard& shard, std::vector<Command>& commands) {
@@ -325,7 +360,11 @@ void EnetRoomHost::publishStats() {
     next.wireBytesOut += s->wireBytesOut;
     next.sendsDropped += s->sendsDropped;
     next.socketReceiveDrops += socketDrops(s->host->socket);
+    next.shardConnectionsMost = std::max<int64_t>(next.shardConnectionsMost, s->connections);
+    next.shardSlotsMost = std::max<int64_t>(next.shardSlotsMost, s->slots);
   }
+  next.shards = static_cast<int64_t>(shards_.size());
+  next.shardSlotsBound = kMaxPeersPerShard;
   std::lock_guard lock(statsMutex_);
   stats_ = next;
 }
@@ -338,6 +377,12 @@ ServerStats EnetRoomHost::stats() const {
 std::vector<int> EnetRoomHost::connectionsPerShard() const {
   std::vector<int> out;
   for (auto& s : shards_) out.push_back(s->connections);
+  return out;
+}
+
+std::vector<ShardReport> EnetRoomHost::shardReports() const {
+  std::vector<ShardReport> out;
+  for (auto& s : shards_) out.push_back({s->connections, s->slots, s->reads, s->handOvers, s->commandRounds});
   return out;
 }
 

@@ -9,6 +9,11 @@
 // order the core made them, so every rule of the core (sender stamping, owner-only streams,
 // limits, lobby and friend lookup across all connections) holds whatever shard a
 // connection arrived on.
+//
+// Each shard's host serves its share of the clients plus a margin, not the server-wide
+// figure: ENet walks every peer slot of a host on each service and flush. The kernel spreads
+// connections over the shards by their addresses; a shard that draws more than its share
+// widens (up to ENet's bound of 4,095 peers per host) instead of refusing a client.
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -26,6 +31,24 @@ struct _ENetPeer;
 struct _ENetPacket;
 
 namespace tarrow::rooms {
+
+/// ENet's bound on the peers of one host.
+constexpr int kMaxPeersPerShard = 4095;
+
+/// Peer slots a shard starts with: its share of the clients (and of the few beyond the limit
+/// who must hear "server full"), plus a margin for the unevenness of the kernel's spread.
+int initialShardSlots(int maxClients, int shards);
+/// How far a shard widens at a time once its connections reach near its slots.
+int shardSlotMargin(int maxClients, int shards);
+
+/// What one shard is doing, for tests, benchmarks and the operator.
+struct ShardReport {
+  int connections = 0;
+  int slots = 0;             ///< peer slots its host serves now (at most kMaxPeersPerShard)
+  int64_t reads = 0;         ///< passes over the socket that brought something in
+  int64_t handOvers = 0;     ///< batches handed to the core
+  int64_t commandRounds = 0; ///< rounds that carried out what the core had sent
+};
 
 struct EnetHostOptions {
   std::string listen = "127.0.0.1:0";
@@ -54,6 +77,7 @@ class EnetRoomHost {
   ServerStats stats() const;
   /// Connections each shard carries now (for tests and the operator).
   std::vector<int> connectionsPerShard() const;
+  std::vector<ShardReport> shardReports() const;
 
  private:
   /// Where a connection lives: its shard and its peer there. ENet reuses peer slots, so
@@ -88,6 +112,8 @@ class EnetRoomHost {
     std::mutex mutex;
     std::vector<Command> commands;  ///< guarded by mutex
     std::atomic<int> connections{0};
+    std::atomic<int> slots{0};
+    std::atomic<int64_t> reads{0}, handOvers{0}, commandRounds{0};
     uintptr_t lastSerial = 0;  ///< the shard thread's own
     std::atomic<int64_t> datagramsIn{0}, wireBytesIn{0}, datagramsOut{0}, wireBytesOut{0}, sendsDropped{0};
   };
@@ -95,6 +121,7 @@ class EnetRoomHost {
   int64_t nowMs() const;
   _ENetHost* openShardHost(bool sharePort, uint32_t host, uint16_t port);
   void runShard(Shard& shard, int index);
+  void widenIfNearlyFull(Shard& shard, const _ENetPeer* arrived);
   void execute(Shard& shard, std::vector<Command>& commands);
   void countWire(Shard& shard);
   void runCore();

@@ -37,6 +37,11 @@ std::string MetricsEndpoint::render(const ServerStats& s, const std::string& reg
   metric("tarrow_rooms_wire_bytes_sent_total", "counter", "UDP payload bytes sent, transport headers included.", s.wireBytesOut);
   metric("tarrow_rooms_socket_receive_drops_total", "counter", "Datagrams the kernel dropped before the server read them.",
          s.socketReceiveDrops);
+  metric("tarrow_rooms_transport_shards", "gauge", "Transport hosts sharing the port, each on a thread of its own.", s.shards);
+  metric("tarrow_rooms_shard_connections_most", "gauge", "Connections on the busiest transport shard.", s.shardConnectionsMost);
+  metric("tarrow_rooms_shard_slots_most", "gauge", "Peer slots of the widest transport shard (it widens as it fills).",
+         s.shardSlotsMost);
+  metric("tarrow_rooms_shard_slots_bound", "gauge", "Peer slots one transport shard can never pass.", s.shardSlotsBound);
   metric("tarrow_rooms_sends_dropped_total", "counter", "Messages that could not be sent (too large or refused by the transport).",
          s.sendsDropped);
   metric("tarrow_rooms_hello_refused_total", "counter", "Hellos turned away for a missing, forged or expired identity ticket.",

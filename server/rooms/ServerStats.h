@@ -26,6 +26,10 @@ struct ServerStats {
   int64_t datagramsOut = 0;
   int64_t wireBytesOut = 0;
   int64_t socketReceiveDrops = 0;  ///< datagrams the kernel dropped because the server read too late
+  int64_t shards = 0;                ///< transport hosts, each with a thread of its own
+  int64_t shardConnectionsMost = 0;  ///< connections on the busiest shard
+  int64_t shardSlotsMost = 0;        ///< peer slots of the widest shard's host (it cannot pass shardSlotsBound)
+  int64_t shardSlotsBound = 0;       ///< the transport's bound on the peers of one host
 };
 
 }  // namespace tarrow::rooms

@@ -4,6 +4,7 @@
 
 #include "app/BotWidgets.h"
 #include "economy/EconomyKeys.h"
+#include "lobby/LobbyMainPanel.h"
 #include "lobby/ModGame.h"
 #include "match/AsteroidsGameManager.h"
 #include "match/Player_NetConfig.h"
@@ -30,7 +31,9 @@ constexpr double kPressPause = 0.5;
 // (a taken nickname).
 constexpr double kRegistrationAnswerSeconds = 3.0;
 // A room server that lets nobody into its lobby this long is not there.
-constexpr double kConnectSeconds = 20.0;
+// Longer than the lobby's wait before it reconnects, so a device that comes back to the lobby
+// while its room server restarts is not given up on.
+constexpr double kConnectSeconds = LobbyMainPanel::kReconnectSeconds + 20.0;
 // A ranked press that left the device without a room this long is pressed again.
 constexpr double kRequeueSeconds = 5.0;
 // The result panel is read before the player leaves, as a person would.
@@ -264,6 +267,14 @@ void BotDriver::match() {
     // device back; after it, the room closed first (a custom room's next master expels all).
     if (app_.scenes().activeName() != kLobySceneName) return;
     if (!pending_) {
+      // A room server that went away (a restart, say) took the match along: the device is back
+      // in the menu as a player would be, and plays that match again.
+      net::DisconnectCause cause = app_.shared<net::RoomClient>().lastDisconnectCause();
+      if (cause != net::DisconnectCause::None && cause != net::DisconnectCause::ClientRequest) {
+        ++matchesEndedEarly_;
+        enter(BotPhase::Menu, fmt::format("the match ended early ({}); played again", net::causeName(cause)));
+        return;
+      }
       fail("left the match before its end panel");
       return;
     }

@@ -60,6 +60,8 @@ class BotDriver {
   Balances profileBalances() const;
   std::optional<Balances> before() const { return before_; }
   const std::vector<MatchRecord>& matches() const { return records_; }
+  /// Matches a lost room connection ended before their end panel (each played again).
+  int matchesEndedEarly() const { return matchesEndedEarly_; }
   /// True while the device has pressed the room button and waits for its room to form.
   bool queued() const { return phase_ == BotPhase::Queue; }
   bool inRoom() const;
@@ -134,6 +136,7 @@ class BotDriver {
   double endPanelAt_ = -1;
   double queuedAt_ = 0;
   double matchAt_ = 0;
+  int matchesEndedEarly_ = 0;
   bool duelCourseChosen_ = false;  ///< this lobby screen's card shows the duel's course
   int shopWaits_ = 0;          ///< shop actions in a row that changed nothing
   Balances shopSeen_;         ///< the balances when the last shop press was made

@@ -113,6 +113,10 @@ void BotDriver::shop() {
   const int cardCoins = Loja::kRoomCardCoins;
   std::optional<CoinPack> pack = p.money >= cardCoins ? std::nullopt : packFor(app_, p.cash, cardCoins - p.money);
   if (p.money >= cardCoins || pack) {
+    if (shownAt(app_, kCodes)) {  // the code screen lies over the menu: closed once its gems came
+      pressOnce(kCodes + "/btn_fechar");
+      return;
+    }
     if (!shownAt(app_, kShop)) {
       pressOnce("Canvas/Menu/btn_loja");
       return;

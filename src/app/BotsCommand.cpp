@@ -73,12 +73,13 @@ int runBotsCommand(int argc, char** argv) {
     return kExitFailure;
   }
 
-  int completed = 0, settledDevices = 0;
+  int completed = 0, settledDevices = 0, endedEarly = 0;
   std::vector<double> queue, rtt, length;
   std::map<std::string, int> failures, cutOff;
   for (const auto& d : report.devices) {
     if (!d.cutOffIn.empty()) ++cutOff[d.cutOffIn];
     completed += static_cast<int>(d.matches.size());
+    endedEarly += d.matchesEndedEarly;
     for (const auto& m : d.matches) {
       queue.push_back(m.queueSeconds);
       rtt.push_back(m.roundTripMs);
@@ -94,6 +95,8 @@ int runBotsCommand(int argc, char** argv) {
   std::cout << "matchmaking: " << spread(queue, " s") << "\n";
   std::cout << "match length: " << spread(length, " s") << "\n";
   std::cout << "room round trip: " << spread(rtt, " ms") << "\n";
+  if (endedEarly > 0)
+    std::cout << fmt::format("matches ended early by a lost room connection: {} (played again)\n", endedEarly);
   if (report.boundReached) {
     std::string where;
     for (const auto& [phase, count] : cutOff) where += fmt::format("{}{} in {}", where.empty() ? "" : ", ", count, phase);

@@ -273,7 +273,8 @@ PartyReport runParty(const PartyOptions& o,
   for (size_t i = 0; i < drivers.size(); ++i) {
     BotDriver& d = *drivers[i];
     DeviceReport r{.device = devices[i], .nickname = d.nickname(), .code = d.accountCode(), .entry = d.entry(),
-                   .mode = d.mode, .before = d.before(), .matches = d.matches(), .failure = d.failure()};
+                   .mode = d.mode, .before = d.before(), .matches = d.matches(),
+                   .matchesEndedEarly = d.matchesEndedEarly(), .failure = d.failure()};
     if (!r.failure.empty()) r.failedIn = phaseName(d.failedIn());
     if (r.failure.empty() && !d.finished()) {
       if (report.boundReached) {

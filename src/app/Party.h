@@ -47,6 +47,7 @@ struct DeviceReport {
   std::optional<Balances> before;
   std::optional<Balances> after;  ///< read back from the backend (or the device's reload of it)
   std::vector<MatchRecord> matches;
+  int matchesEndedEarly = 0;  ///< matches a lost room connection ended early (played again)
   std::string failure;  ///< empty when every match ended and was settled on the backend
   std::string failedIn;  ///< the phase it failed in
   std::string cutOffIn;  ///< the phase the run's time bound found it in (empty: it got to the end)

@@ -10,8 +10,10 @@
 namespace tarrow::shownAndPassable {
 
 inline void write(net::StreamWriter& stream, const Renderer* mesh, const BoxCollider* box) {
-  stream.write(mesh && mesh->enabled());
-  stream.write(box && box->isTrigger());
+  // What a player meets: a hidden object or a switched-off box is as gone for a device that
+  // joins later as for this one (a broken glass panel switches its box off).
+  stream.write(mesh && mesh->enabled() && mesh->gameObject().activeSelf());
+  stream.write(box && (box->isTrigger() || !box->enabled()));
 }
 
 inline void read(net::StreamReader& stream, Renderer* mesh, BoxCollider* box) {

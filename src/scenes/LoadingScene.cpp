@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/SceneFile.h"
 #include "platform/engine/TextFile.h"
 #include "profile/loadlevelIntern.h"
 #include "scenes/SceneKit.h"
@@ -29,12 +30,11 @@ void registerLoadingScene(App& app) { app.scenes().add(kLoadingSceneName, buildL
 
 void buildLoadingScene(App& app) {
   auto batch = app.batch();
-  GameObject* canvas = app.createObject("Canvas");
+  loadSceneFile(app, app.assetsDir() / "screens" / "loading.json");
   auto* loader = app.createObject("loadlevelIntern")->addComponent<loadlevelIntern>();
-  loader->Texto = kit::text(app, "Texto", canvas, "0%");
-  loader->load = kit::image(app, "load", canvas, "loading_bar");
-  loader->load->setFillAmount(0.0f);
-  loader->info = kit::text(app, "info", canvas);
+  loader->Texto = kit::widget<Text>(app, "Canvas/Texto");
+  loader->load = kit::widget<Image>(app, "Canvas/load");
+  loader->info = kit::widget<Text>(app, "Canvas/info");
   loader->textos = loadTips(app);
 }
 

@@ -6,9 +6,6 @@
 #include "profile/geradorCodigo.h"
 #include "scenes/LobyScene.h"
 #include "scenes/SceneKit.h"
-#include "economy/Network_BasePlayer.h"
-#include "ui/CnCCEvents.h"
-#include "ui/EventConfig.h"
 #include "ui/InfomartiveMSG.h"
 
 namespace tarrow {
@@ -17,37 +14,38 @@ void addAccountPanels(LobyScene& s) {
   App& app = s.app;
   Conexao* con = s.conexao;
 
-  GameObject* link = kit::panel(app, "VincularEmail", s.menu, false);
-  con->vincularEmail = kit::input(app, "vincularEmail", link);
-  kit::button(app, "btn_vincular", link, con, &Conexao::vincularContadeEmail);
-  kit::opener(app, "btn_abrirVincular", s.menu, link);
+  kit::openedPanel(app, "Canvas/Menu/VincularEmail", "Canvas/Menu/btn_abrirVincular");
+  con->vincularEmail = kit::widget<InputField>(app, "Canvas/Menu/VincularEmail/vincularEmail");
+  kit::onClick(kit::widget<Button>(app, "Canvas/Menu/VincularEmail/btn_vincular"), con, &Conexao::vincularContadeEmail);
 
-  GameObject* recovery = kit::panel(app, "Recuperacao", s.start, false);
-  con->EmailRecuepracao = kit::input(app, "EmailRecuepracao", recovery);
-  con->codRecuepracao = kit::input(app, "codRecuepracao", recovery);
-  con->codRecuepracao->gameObject().setActive(false);
-  con->btn_codigoRecup = kit::button(app, "btn_codigoRecup", recovery, con, &Conexao::EnviarCOdRecuperacao);
-  con->btn_recuperacao = kit::button(app, "btn_recuperacao", recovery, con, &Conexao::recuperaracc);
-  con->btn_recuperacao->gameObject().setActive(false);
+  kit::openedPanel(app, "Canvas/Start/Recuperacao", "Canvas/Start/btn_abrirRecuperacao");
+  con->EmailRecuepracao = kit::widget<InputField>(app, "Canvas/Start/Recuperacao/EmailRecuepracao");
+  con->codRecuepracao = kit::widget<InputField>(app, "Canvas/Start/Recuperacao/codRecuepracao");
+  con->btn_codigoRecup = kit::onClick(kit::widget<Button>(app, "Canvas/Start/Recuperacao/btn_codigoRecup"), con,
+                                      &Conexao::EnviarCOdRecuperacao);
+  con->btn_recuperacao =
+      kit::onClick(kit::widget<Button>(app, "Canvas/Start/Recuperacao/btn_recuperacao"), con, &Conexao::recuperaracc);
   con->btn_acesso = con->btn_recuperacao;
-  kit::opener(app, "btn_abrirRecuperacao", s.start, recovery);
 
-  // The take-over panel sits in the account-code panel of the start screen.
-  GameObject* chave = s.start->find("canvas_chave");
-  auto* takeOver = (chave ? chave : s.start)->addComponent<TradeOrRemoveCount>();
-  takeOver->painel = takeOver->gameObject().addComponent<CanvasGroup>();
-  takeOver->codRecuperacao = kit::input(app, "codRecuperacao", &takeOver->gameObject());
+  // Back to the start screen (hidden while the menu shows), where another account comes in.
+  Button* otherAccount = kit::widget<Button>(app, "Canvas/Menu/btn_trocarConta");
+  kit::shows(otherAccount, s.menu, false);
+  kit::shows(otherAccount, s.start);
+
+  // The take-over panel is the account-code panel of the start screen.
+  GameObject* chave = kit::object(app, "Canvas/Start/canvas_chave");
+  auto* takeOver = chave->addComponent<TradeOrRemoveCount>();
+  takeOver->painel = chave->addComponent<CanvasGroup>();
+  takeOver->codRecuperacao = kit::widget<InputField>(app, "Canvas/Start/canvas_chave/codRecuperacao");
   takeOver->info = s.info;
-  kit::button(app, "btn_recuperarAcc", &takeOver->gameObject(), takeOver, &TradeOrRemoveCount::recuperarAcc);
+  kit::onClick(kit::widget<Button>(app, "Canvas/Start/canvas_chave/btn_recuperarAcc"), takeOver,
+               &TradeOrRemoveCount::recuperarAcc);
 
-  GameObject* generator = kit::panel(app, "geradorCodigo", s.menu, false);
-  kit::opener(app, "btn_abrirGerador", s.menu, generator);
+  GameObject* generator = kit::openedPanel(app, "Canvas/Menu/geradorCodigo", "Canvas/Menu/btn_abrirGerador");
   auto* codes = generator->addComponent<geradorCodigo>();
-  codes->resultado = kit::input(app, "resultado", generator);
-  codes->quantidade = kit::input(app, "quantidade", generator);
-  auto* make = kit::button(app, "btn_gerar", generator);
-  Ref<geradorCodigo> ref(codes);
-  make->onClick.addListener([ref] {
+  codes->resultado = kit::widget<InputField>(app, "Canvas/Menu/geradorCodigo/resultado");
+  codes->quantidade = kit::widget<InputField>(app, "Canvas/Menu/geradorCodigo/quantidade");
+  kit::widget<Button>(app, "Canvas/Menu/geradorCodigo/btn_gerar")->onClick.addListener([ref = Ref<geradorCodigo>(codes)] {
     if (auto* g = ref.get()) g->gerarCodigo(0);
   });
 }

@@ -39,11 +39,11 @@ void addAdsPanels(LobyScene& s) {
       b->onClick.addListener([ref = Ref<RewardedAd>(rewarded)] {
         if (auto* r = ref.get()) r->abrirVideo("bau");
       });
-  auto* freeSpin = kit::button(app, "btn_roletaGratis", s.menu);
+  auto* freeSpin = kit::widget<Button>(app, "Canvas/Menu/btn_roletaGratis");
   freeSpin->onClick.addListener([ref = Ref<RewardedAd>(rewarded)] {
     if (auto* r = ref.get()) r->abrirVideo("roleta");
   });
-  rewarded->countRoletatxt = kit::text(app, "countRoletatxt", &freeSpin->gameObject());
+  rewarded->countRoletatxt = kit::widget<Text>(app, "Canvas/Menu/btn_roletaGratis/countRoletatxt");
   rewarded->animroleta = freeSpin->gameObject().addComponent<Animator>();
 }
 

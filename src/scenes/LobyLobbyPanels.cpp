@@ -1,6 +1,9 @@
 // The lobby screen: connection status and servers, ranked, duel and training buttons, the
 // room-creation card, the inside-room card with its roster, the waiting panel and the
 // friend panel. Its controller lives beside the screens so hiding one never stops it.
+#include <algorithm>
+#include <cctype>
+
 #include "economy/avatar.h"
 #include "economy/Network_BasePlayer.h"
 #include "lobby/LobbyMainPanel.h"
@@ -15,121 +18,118 @@ namespace {
 
 using Lobby = LobbyMainPanel;
 
-void addServerChoice(App& app, Lobby* lobby, GameObject* screen) {
-  GameObject* server = kit::panel(app, "server", screen, false);
+/// A press of the button runs fn on the lobby while it lives.
+template <class Fn>
+void onLobby(Button* b, Lobby* lobby, Fn fn) {
+  b->onClick.addListener([ref = Ref<Lobby>(lobby), fn] {
+    if (auto* l = ref.get()) fn(*l);
+  });
+}
+
+void addServerChoice(App& app, Lobby* lobby) {
+  GameObject* server = kit::openedPanel(app, "Canvas/Lobby/server", "Canvas/Lobby/btn_trocarServidor");
   lobby->server = server;
-  Ref<Lobby> ref(lobby);
-  Ref<GameObject> panel(server);
+  // One button per region of the deployment, from the screen's template, in the panel's grid.
   for (const auto& [code, address] : app.config().withPrefix("rooms.region.")) {
-    Button* b = kit::button(app, "btn_" + code, server);
-    b->onClick.addListener([ref, panel, code = code] {
+    GameObject* o = app.instantiate("ServerButton", Vec3(0.0f), maths::identity(), server);
+    if (!o) {  // the screen file lost its template (logged); a bare button keeps the region reachable
+      o = app.createObject("btn", server);
+      o->addComponent<Button>();
+    }
+    o->setName("btn_" + code);
+    std::string shown = code;
+    std::transform(shown.begin(), shown.end(), shown.begin(), [](unsigned char c) { return std::toupper(c); });
+    if (auto* caption = o->getComponent<Text>()) caption->setText(shown);
+    Button* b = kit::widget<Button>(app, "Canvas/Lobby/server/btn_" + code);
+    b->onClick.addListener([ref = Ref<Lobby>(lobby), panel = Ref<GameObject>(server), code = code] {
       if (auto* p = panel.get()) p->setActive(false);
       if (auto* l = ref.get()) l->OnLoginButtonClicked(code);
     });
     lobby->btn_serverOnline.push_back({b, code});
   }
-  kit::opener(app, "btn_trocarServidor", screen, server);
-  kit::button(app, "btn_entrarLobby", screen, lobby, &Lobby::OnRoomListButtonClicked);
-  kit::button(app, "btn_sairLobby", screen, lobby, &Lobby::OnBackButtonClicked);
+  kit::onClick(kit::widget<Button>(app, "Canvas/Lobby/btn_entrarLobby"), lobby, &Lobby::OnRoomListButtonClicked);
+  kit::onClick(kit::widget<Button>(app, "Canvas/Lobby/btn_sairLobby"), lobby, &Lobby::OnBackButtonClicked);
 }
 
-void addCreationCard(App& app, Lobby* lobby, GameObject* screen) {
+void addCreationCard(App& app, Lobby* lobby) {
+  const std::string card = "Canvas/Lobby/CreateOrJoinRoom/";
   mapas& m = lobby->mapas;
-  GameObject* card = kit::panel(app, "CreateOrJoinRoom", screen, false);
-  m.CreateOrJoinRoom = card;
-  kit::opener(app, "btn_personalizado", screen, card);
-  m.Sala_C_codigoSala = kit::input(app, "Sala_C_codigoSala", card);
-  m.Sala_C_tituloTxt = kit::text(app, "Sala_C_tituloTxt", card);
-  m.Sala_C_descricaoTxt = kit::text(app, "Sala_C_descricaoTxt", card);
-  m.Sala_C_icon = kit::image(app, "Sala_C_icon", card);
-  m.Sala_C_modoSelecionado = kit::text(app, "Sala_C_modoSelecionado", card);
-  Ref<Lobby> ref(lobby);
-  auto step = [&](const char* name, auto fn) {
-    kit::button(app, name, card)->onClick.addListener([ref, fn] {
-      if (auto* l = ref.get()) fn(*l);
-    });
-  };
-  step("btn_nextMapa", [](Lobby& l) { l.NextAndBackMapa(true); });
-  step("btn_backMapa", [](Lobby& l) { l.NextAndBackMapa(false); });
-  step("btn_nextModo", [](Lobby& l) { l.NextAndBackMod(true); });
-  step("btn_backModo", [](Lobby& l) { l.NextAndBackMod(false); });
-  kit::button(app, "btn_criar", card, lobby, &Lobby::OnCreateRoomButtonClicked);
-  kit::button(app, "btn_entrar", card, lobby, &Lobby::OnEnterRoomButtonClicked);
-  kit::closer(app, "btn_fechar", card);
+  m.CreateOrJoinRoom = kit::openedPanel(app, "Canvas/Lobby/CreateOrJoinRoom", "Canvas/Lobby/btn_personalizado");
+  m.Sala_C_codigoSala = kit::widget<InputField>(app, card + "Sala_C_codigoSala");
+  m.Sala_C_tituloTxt = kit::widget<Text>(app, card + "Sala_C_tituloTxt");
+  m.Sala_C_descricaoTxt = kit::widget<Text>(app, card + "Sala_C_descricaoTxt");
+  m.Sala_C_icon = kit::widget<Image>(app, card + "Sala_C_icon");
+  m.Sala_C_modoSelecionado = kit::widget<Text>(app, card + "Sala_C_modoSelecionado");
+  auto button = [&](const char* name) { return kit::widget<Button>(app, card + name); };
+  onLobby(button("btn_nextMapa"), lobby, [](Lobby& l) { l.NextAndBackMapa(true); });
+  onLobby(button("btn_backMapa"), lobby, [](Lobby& l) { l.NextAndBackMapa(false); });
+  onLobby(button("btn_nextModo"), lobby, [](Lobby& l) { l.NextAndBackMod(true); });
+  onLobby(button("btn_backModo"), lobby, [](Lobby& l) { l.NextAndBackMod(false); });
+  kit::onClick(button("btn_criar"), lobby, &Lobby::OnCreateRoomButtonClicked);
+  kit::onClick(button("btn_entrar"), lobby, &Lobby::OnEnterRoomButtonClicked);
 }
 
-void addInsideRoomCards(App& app, Lobby* lobby, GameObject* screen) {
+void addInsideRoomCards(App& app, Lobby* lobby) {
+  const std::string inside = "Canvas/Lobby/InSideRoom/";
   mapas& m = lobby->mapas;
-  GameObject* inside = kit::panel(app, "InSideRoom", screen, false);
-  m.InSideRoom = inside;
-  m.Sala_P_tituloTxt = kit::text(app, "Sala_P_tituloTxt", inside);
-  m.Sala_P_descricaoTxt = kit::text(app, "Sala_P_descricaoTxt", inside);
-  m.Sala_P_icon = kit::image(app, "Sala_P_icon", inside);
-  m.Sala_P_jogaodres = kit::text(app, "Sala_P_jogaodres", inside);
-  m.Sala_P_codsala = kit::text(app, "Sala_P_codsala", inside);
-  Button* start = kit::button(app, "btn_stargamePersonalizado", inside, lobby, &Lobby::OnStartGameButtonClicked);
-  start->gameObject().setActive(false);
+  m.InSideRoom = kit::object(app, "Canvas/Lobby/InSideRoom");
+  m.Sala_P_tituloTxt = kit::widget<Text>(app, inside + "Sala_P_tituloTxt");
+  m.Sala_P_descricaoTxt = kit::widget<Text>(app, inside + "Sala_P_descricaoTxt");
+  m.Sala_P_icon = kit::widget<Image>(app, inside + "Sala_P_icon");
+  m.Sala_P_jogaodres = kit::widget<Text>(app, inside + "Sala_P_jogaodres");
+  m.Sala_P_codsala = kit::widget<Text>(app, inside + "Sala_P_codsala");
+  Button* start = kit::onClick(kit::widget<Button>(app, inside + "btn_stargamePersonalizado"), lobby,
+                               &Lobby::OnStartGameButtonClicked);
   m.btn_stargamePersonalizado = &start->gameObject();
-  lobby->InsideRoomPanel = kit::panel(app, "InsideRoomPanel", inside);
-  Button* ready = kit::button(app, "StartGameButton", inside, lobby, &Lobby::OnStartGameButtonClicked);
-  ready->gameObject().setActive(false);
+  lobby->InsideRoomPanel = kit::object(app, inside + "InsideRoomPanel");
+  Button* ready = kit::onClick(kit::widget<Button>(app, inside + "StartGameButton"), lobby, &Lobby::OnStartGameButtonClicked);
   lobby->StartGameButton = &ready->gameObject();
-  kit::button(app, "btn_sair", inside, lobby, &Lobby::OnLeaveGameButtonClicked);
+  kit::onClick(kit::widget<Button>(app, inside + "btn_sair"), lobby, &Lobby::OnLeaveGameButtonClicked);
 
-  m.InSideRoomRankead = kit::panel(app, "InSideRoomRankead", screen, false);
+  m.InSideRoomRankead = kit::object(app, "Canvas/Lobby/InSideRoomRankead");
 
   // The waiting panel of ranked and training rooms: its first child is the count text.
-  GameObject* waiting = kit::panel(app, "JoinRandomRoomPanel", screen, false);
-  kit::text(app, "count", waiting);
-  kit::button(app, "btn_sair", waiting, lobby, &Lobby::OnLeaveGameButtonClicked);
-  lobby->JoinRandomRoomPanel = waiting;
+  lobby->JoinRandomRoomPanel = kit::object(app, "Canvas/Lobby/JoinRandomRoomPanel");
+  kit::widget<Text>(app, "Canvas/Lobby/JoinRandomRoomPanel/count");
+  kit::onClick(kit::widget<Button>(app, "Canvas/Lobby/JoinRandomRoomPanel/btn_sair"), lobby, &Lobby::OnLeaveGameButtonClicked);
 }
 
-void addFriendPanel(App& app, Lobby* lobby, GameObject* screen) {
-  GameObject* friends = kit::panel(app, "FriendsPanel", screen, false);
-  kit::button(app, "btn_amigos", screen, lobby, &Lobby::verificarAmigos)->onClick.addListener(
-      [panel = Ref<GameObject>(friends)] {
-        if (auto* p = panel.get()) p->setActive(true);
-      });
-  lobby->Friends.addAMigo = kit::input(app, "addAMigo", friends, app.config().getInt("menu.nickname.maxLength", 12));
-  lobby->Friends.contentFriends = kit::panel(app, "contentFriends", friends);
-  kit::button(app, "btn_adicionar", friends, lobby, &Lobby::AddFriends);
-  kit::button(app, "btn_excluir", friends, lobby, &Lobby::RemoveFriends);
-  kit::button(app, "btn_atualizar", friends, lobby, &Lobby::verificarAmigos);
-  Button* publico = kit::button(app, "btn_publico", friends, lobby, &Lobby::FriendPublic);
-  Button* privado = kit::button(app, "btn_privado", friends, lobby, &Lobby::FriendPrivado);
-  publico->gameObject().setActive(false);  // shown at login
-  privado->gameObject().setActive(false);
-  lobby->btn_publico = publico;
-  lobby->btn_privado = privado;
+void addFriendPanel(App& app, Lobby* lobby) {
+  const std::string panel = "Canvas/Lobby/FriendsPanel/";
+  kit::onClick(kit::widget<Button>(app, "Canvas/Lobby/btn_amigos"), lobby, &Lobby::verificarAmigos);
+  kit::openedPanel(app, "Canvas/Lobby/FriendsPanel", "Canvas/Lobby/btn_amigos");
+  lobby->Friends.addAMigo = kit::widget<InputField>(app, panel + "addAMigo");
+  lobby->Friends.addAMigo->setCharacterLimit(app.config().getInt("menu.nickname.maxLength", 12));
+  lobby->Friends.contentFriends = kit::object(app, panel + "contentFriends");
+  kit::onClick(kit::widget<Button>(app, panel + "btn_adicionar"), lobby, &Lobby::AddFriends);
+  kit::onClick(kit::widget<Button>(app, panel + "btn_excluir"), lobby, &Lobby::RemoveFriends);
+  kit::onClick(kit::widget<Button>(app, panel + "btn_atualizar"), lobby, &Lobby::verificarAmigos);
+  lobby->btn_publico = kit::onClick(kit::widget<Button>(app, panel + "btn_publico"), lobby, &Lobby::FriendPublic);
+  lobby->btn_privado = kit::onClick(kit::widget<Button>(app, panel + "btn_privado"), lobby, &Lobby::FriendPrivado);
 }
 
 }  // namespace
 
 void addLobbyPanels(LobyScene& s) {
   App& app = s.app;
-  GameObject* screen = s.lobby;
   auto* lobby = app.createObject("LobbyMainPanel")->addComponent<LobbyMainPanel>();
   lobby->eventsmng = s.hub;
   lobby->avatars = s.avatars;
   s.player->lobby = lobby;
-  lobby->infoStatus = kit::text(app, "infoStatus", screen);
-  kit::opener(app, "btn_lobby", s.menu, screen);
+  lobby->infoStatus = kit::widget<Text>(app, "Canvas/Lobby/infoStatus");
+  kit::shows(kit::widget<Button>(app, "Canvas/Menu/btn_lobby"), s.lobby);
 
-  addServerChoice(app, lobby, screen);
-  kit::button(app, "btn_ranked", screen, lobby, &Lobby::OnJoinRandomRoomButtonClicked);
-  kit::button(app, "btn_x1", screen, lobby, &Lobby::X1Doscria);
+  addServerChoice(app, lobby);
+  kit::onClick(kit::widget<Button>(app, "Canvas/Lobby/btn_ranked"), lobby, &Lobby::OnJoinRandomRoomButtonClicked);
+  kit::onClick(kit::widget<Button>(app, "Canvas/Lobby/btn_x1"), lobby, &Lobby::X1Doscria);
   // Pressing training again takes back an earlier leave, so the new room's start runs.
-  kit::button(app, "btn_treino", screen, lobby, &Lobby::CancelMapTraining)->onClick.addListener(
-      [ref = Ref<Lobby>(lobby)] {
-        if (auto* l = ref.get()) l->MapTreining();
-      });
-  Button* spectator = kit::button(app, "btn_espectador", screen, lobby, &Lobby::espectador);
-  spectator->gameObject().setActive(false);  // staff only, shown at login
-  lobby->btn_espectador = &spectator->gameObject();
-  addCreationCard(app, lobby, screen);
-  addInsideRoomCards(app, lobby, screen);
-  addFriendPanel(app, lobby, screen);
+  onLobby(kit::onClick(kit::widget<Button>(app, "Canvas/Lobby/btn_treino"), lobby, &Lobby::CancelMapTraining), lobby,
+          [](Lobby& l) { l.MapTreining(); });
+  lobby->btn_espectador =
+      &kit::onClick(kit::widget<Button>(app, "Canvas/Lobby/btn_espectador"), lobby, &Lobby::espectador)->gameObject();
+  addCreationCard(app, lobby);
+  addInsideRoomCards(app, lobby);
+  addFriendPanel(app, lobby);
 
   s.conexao->eventsmng = s.hub;
   s.conexao->lobby = lobby;

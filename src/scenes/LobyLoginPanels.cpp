@@ -6,9 +6,6 @@
 #include "profile/teste.h"
 #include "scenes/LobyScene.h"
 #include "scenes/SceneKit.h"
-#include "economy/Network_BasePlayer.h"
-#include "ui/CnCCEvents.h"
-#include "ui/EventConfig.h"
 #include "ui/InfomartiveMSG.h"
 
 namespace tarrow {
@@ -35,20 +32,16 @@ void addLoginPanels(LobyScene& s) {
   first->characterView = s.character;
   first->Carater = forbiddenNicknameParts(app.config());
 
-  GameObject* login = kit::panel(app, "CanvasLogin", s.canvas, false);
-  first->CanvasLogin = login;
-  first->InputName = kit::input(app, "InputName", login, app.config().getInt("menu.nickname.maxLength", 12));
-  first->btn_criar = kit::button(app, "btn_criar", login, first, &FirstLogin::account_create);
+  first->CanvasLogin = kit::object(app, "Canvas/CanvasLogin");
+  first->InputName = kit::widget<InputField>(app, "Canvas/CanvasLogin/InputName");
+  first->InputName->setCharacterLimit(app.config().getInt("menu.nickname.maxLength", 12));
+  first->btn_criar = kit::onClick(kit::widget<Button>(app, "Canvas/CanvasLogin/btn_criar"), first, &FirstLogin::account_create);
 
-  GameObject* firstConnection = kit::panel(app, "FisrtConexao", s.canvas, false);
-  first->FisrtConexao = firstConnection;
-  first->Permisao = kit::panel(app, "Permisao", firstConnection, false);
-  first->reconectar = kit::button(app, "reconectar", firstConnection, first, &FirstLogin::login);
+  first->FisrtConexao = kit::object(app, "Canvas/FisrtConexao");
+  first->Permisao = kit::object(app, "Canvas/FisrtConexao/Permisao");
+  first->reconectar = kit::onClick(kit::widget<Button>(app, "Canvas/FisrtConexao/reconectar"), first, &FirstLogin::login);
 
-  Ref<FirstLogin> ref(first);
-  s.playButton->onClick.addListener([ref] {
-    if (auto* f = ref.get()) f->login();
-  });
+  kit::onClick(s.playButton, first, &FirstLogin::login);
 }
 
 }  // namespace tarrow

@@ -3,26 +3,23 @@
 #include "profile/correio.h"
 #include "scenes/LobyScene.h"
 #include "scenes/SceneKit.h"
-#include "economy/Network_BasePlayer.h"
-#include "ui/CnCCEvents.h"
-#include "ui/EventConfig.h"
-#include "ui/InfomartiveMSG.h"
 
 namespace tarrow {
 
 void addMailPanel(LobyScene& s) {
   App& app = s.app;
-  GameObject* screen = kit::panel(app, "canvas_correio", s.canvas, false);
   auto* box = app.createObject("correio")->addComponent<correio>();
-  box->canvas_correio = screen;
+  box->canvas_correio = kit::object(app, "Canvas/canvas_correio");
   box->con = s.conexao;
-  box->content_correio = kit::panel(app, "content_correio", screen);
-  GameObject* view = kit::panel(app, "canvas_msg", s.canvas, false);
+  box->content_correio = kit::object(app, "Canvas/canvas_correio/content_correio");
+  kit::shows(kit::widget<Button>(app, "Canvas/canvas_correio/btn_fechar"), box->canvas_correio.get(), false);
+  GameObject* view = kit::object(app, "Canvas/canvas_msg");
   box->canvas_msg = view;
-  box->titulo = kit::text(app, "titulo", view);
-  box->remetente = kit::text(app, "remetente", view);
-  box->msg = kit::text(app, "msg", view);
-  kit::button(app, "btn_correio", s.menu, box, &correio::open);
+  box->titulo = kit::widget<Text>(app, "Canvas/canvas_msg/titulo");
+  box->remetente = kit::widget<Text>(app, "Canvas/canvas_msg/remetente");
+  box->msg = kit::widget<Text>(app, "Canvas/canvas_msg/msg");
+  kit::shows(kit::widget<Button>(app, "Canvas/canvas_msg/btn_fechar"), view, false);
+  kit::onClick(kit::widget<Button>(app, "Canvas/Menu/btn_correio"), box, &correio::open);
 }
 
 }  // namespace tarrow

@@ -18,7 +18,7 @@ void addOutfitPanels(LobyScene& s) {
   outfit->lobby = true;
   outfit->player_in_lobby = model->addComponent<Animator>();
 
-  s.avatars->avatar_perfil = kit::image(app, "avatar_perfil", s.menu);
+  s.avatars->avatar_perfil = kit::widget<Image>(app, "Canvas/Menu/avatar_perfil");
   s.avatars->netPlayer = s.player;
 }
 

@@ -4,29 +4,22 @@
 #include "profile/teste.h"
 #include "scenes/LobyScene.h"
 #include "scenes/SceneKit.h"
-#include "economy/Network_BasePlayer.h"
-#include "ui/CnCCEvents.h"
-#include "ui/EventConfig.h"
-#include "ui/InfomartiveMSG.h"
 
 namespace tarrow {
 
 void addRankPanel(LobyScene& s) {
   App& app = s.app;
   Conexao* con = s.conexao;
-  GameObject* screen = kit::panel(app, "canvas_rank", s.canvas, false);
+  GameObject* screen = kit::object(app, "Canvas/canvas_rank");
   con->canvas_rank = screen;
   con->rankTeste = s.backend;
-  con->rank.contentRank = kit::panel(app, "contentRank", screen);
-  con->rank.mycontentRank = kit::panel(app, "mycontentRank", screen);
-  kit::button(app, "btn_close", screen)->onClick.addListener([ref = Ref<GameObject>(screen)] {
-    if (auto* o = ref.get()) o->setActive(false);
-  });
+  con->rank.contentRank = kit::object(app, "Canvas/canvas_rank/contentRank");
+  con->rank.mycontentRank = kit::object(app, "Canvas/canvas_rank/mycontentRank");
+  kit::shows(kit::widget<Button>(app, "Canvas/canvas_rank/btn_close"), screen, false);
 
-  GameObject* owner = app.createObject("SystemRank", s.menu);
-  auto* system = owner->addComponent<SystemRank>();
+  auto* system = kit::object(app, "Canvas/Menu/SystemRank")->addComponent<SystemRank>();
   system->con = con;
-  system->btn_rank = kit::button(app, "btn_rank", owner, system, &SystemRank::openRank);
+  system->btn_rank = kit::onClick(kit::widget<Button>(app, "Canvas/Menu/SystemRank/btn_rank"), system, &SystemRank::openRank);
 }
 
 }  // namespace tarrow

@@ -26,14 +26,15 @@ constexpr int kRewardCodeLength = 16;
 
 RewardTarrow* addPresentation(LobyScene& s) {
   App& app = s.app;
-  GameObject* panel = kit::panel(app, "RewardTarrow", s.canvas, false);
+  GameObject* panel = kit::object(app, "Canvas/RewardTarrow");
   auto* present = panel->addComponent<RewardTarrow>();
   present->canvas = panel->addComponent<CanvasGroup>();
-  present->tittle = kit::text(app, "tittle", panel);
-  present->amount = kit::text(app, "amount", panel);
-  present->icon = kit::image(app, "icon", panel);
-  present->btn_receber = kit::button(app, "btn_receber", panel, present, &RewardTarrow::fechar);
-  kit::button(app, "btn_equipar", panel, present, &RewardTarrow::EquiparPersonagem);
+  present->tittle = kit::widget<Text>(app, "Canvas/RewardTarrow/tittle");
+  present->amount = kit::widget<Text>(app, "Canvas/RewardTarrow/amount");
+  present->icon = kit::widget<Image>(app, "Canvas/RewardTarrow/icon");
+  present->btn_receber =
+      kit::onClick(kit::widget<Button>(app, "Canvas/RewardTarrow/btn_receber"), present, &RewardTarrow::fechar);
+  kit::onClick(kit::widget<Button>(app, "Canvas/RewardTarrow/btn_equipar"), present, &RewardTarrow::EquiparPersonagem);
   present->eventConfig = s.eventConfig;
   present->player = s.player;
   return present;
@@ -41,40 +42,38 @@ RewardTarrow* addPresentation(LobyScene& s) {
 
 LevelUp* addLevelUp(LobyScene& s) {
   App& app = s.app;
-  GameObject* panel = kit::panel(app, "LevelUp", s.canvas, false);
+  GameObject* panel = kit::object(app, "Canvas/LevelUp");
   auto* level = panel->addComponent<LevelUp>();
   level->panel = panel;
-  level->txt_level = kit::text(app, "txt_level", panel);
-  level->txt_gold = kit::text(app, "txt_gold", panel);
-  level->txt_gema = kit::text(app, "txt_gema", panel);
-  kit::closer(app, "btn_fechar", panel);
+  level->txt_level = kit::widget<Text>(app, "Canvas/LevelUp/txt_level");
+  level->txt_gold = kit::widget<Text>(app, "Canvas/LevelUp/txt_gold");
+  level->txt_gema = kit::widget<Text>(app, "Canvas/LevelUp/txt_gema");
+  kit::shows(kit::widget<Button>(app, "Canvas/LevelUp/btn_fechar"), panel, false);
   return level;
 }
 
 void addRewardCode(LobyScene& s) {
   App& app = s.app;
-  GameObject* panel = kit::panel(app, "RewardCod", s.menu, false);
+  GameObject* panel = kit::openedPanel(app, "Canvas/Menu/RewardCod", "Canvas/Menu/btn_abrirCodigo");
   auto* codes = panel->addComponent<rewardCod>();
-  codes->inputCod = kit::input(app, "InputCod", panel, kRewardCodeLength);
-  codes->btn_receber = kit::button(app, "btn_resgatar", panel, codes, &rewardCod::EnterCod);
+  codes->inputCod = kit::widget<InputField>(app, "Canvas/Menu/RewardCod/InputCod");
+  codes->inputCod->setCharacterLimit(kRewardCodeLength);
+  codes->btn_receber = kit::onClick(kit::widget<Button>(app, "Canvas/Menu/RewardCod/btn_resgatar"), codes, &rewardCod::EnterCod);
   codes->reward = s.reward;
   codes->player = s.player;
   codes->con = s.conexao;
   codes->teste = s.backend;
-  kit::opener(app, "btn_abrirCodigo", s.menu, panel);
-  kit::closer(app, "btn_fechar", panel);
 }
 
 void addCooldownChest(LobyScene& s) {
   App& app = s.app;
-  GameObject* area = kit::panel(app, "Bau", s.menu);
-  auto* chest = area->addComponent<reward_coldown>();
-  chest->timetxt = kit::text(app, "timetxt", area);
-  chest->countReward = kit::text(app, "countReward", area);
+  auto* chest = kit::object(app, "Canvas/Menu/Bau")->addComponent<reward_coldown>();
+  chest->timetxt = kit::widget<Text>(app, "Canvas/Menu/Bau/timetxt");
+  chest->countReward = kit::widget<Text>(app, "Canvas/Menu/Bau/countReward");
   // Opened through the rewarded advert (the advertising area wires the button).
-  Button* open = kit::button(app, "btn_bau", area);
-  chest->button = &open->gameObject();
-  chest->anim = open->gameObject().addComponent<Animator>();
+  GameObject* open = kit::object(app, "Canvas/Menu/Bau/btn_bau");
+  chest->button = open;
+  chest->anim = open->addComponent<Animator>();
   chest->Reward = s.reward;
   chest->recompensas = app.shared<RewardTables>().chest;
   s.chest = chest;
@@ -82,8 +81,8 @@ void addCooldownChest(LobyScene& s) {
 
 void addWheel(LobyScene& s) {
   App& app = s.app;
-  GameObject* screen = kit::panel(app, "Canvasspin", s.canvas, false);
-  GameObject* wheelObject = app.createObject("Roleta", screen);
+  GameObject* screen = kit::openedPanel(app, "Canvas/Canvasspin", "Canvas/Menu/btn_roleta");
+  GameObject* wheelObject = kit::object(app, "Canvas/Canvasspin/Roleta");
   auto* widget = wheelObject->addComponent<SpinWheel>();
   widget->tickSound = wheelObject->addComponent<AudioSource>();
   auto* wheel = wheelObject->addComponent<Roleta>();
@@ -98,26 +97,23 @@ void addWheel(LobyScene& s) {
   wheel->player = s.player;
   wheel->con = s.conexao;
   wheel->teste = s.backend;
-  wheel->btn_Gemas = kit::button(app, "btn_Gemas", screen, wheel, &Roleta::SpinGemas);
-  kit::closer(app, "btn_fechar", screen);
-  kit::opener(app, "btn_roleta", s.menu, screen);
+  wheel->btn_Gemas = kit::onClick(kit::widget<Button>(app, "Canvas/Canvasspin/btn_Gemas"), wheel, &Roleta::SpinGemas);
   s.player->spin = wheel;
 }
 
 void addEmojiPreview(LobyScene& s) {
   App& app = s.app;
   Network_BasePlayer* player = s.player;
-  GameObject* bubble = kit::panel(app, "emojiBalao", s.menu, false);
-  player->emojiBalao = bubble;
-  player->emojiImage = kit::image(app, "emojiImage", bubble);
-  player->emojiText = kit::text(app, "emojiText", bubble);
-  GameObject* buttons = kit::panel(app, "btn_emoji", s.menu);
-  player->btn_emoji = buttons;
+  player->emojiBalao = kit::object(app, "Canvas/Menu/emojiBalao");
+  player->emojiImage = kit::widget<Image>(app, "Canvas/Menu/emojiBalao/emojiImage");
+  player->emojiText = kit::widget<Text>(app, "Canvas/Menu/emojiBalao/emojiText");
+  player->btn_emoji = kit::object(app, "Canvas/Menu/btn_emoji");
+  // What each emote says in the bubble; its picture is the emote's own.
   static constexpr const char* captions[kEmojiCount] = {"Oi!", "Haha", "Bravo", "Chorando", "Uau", "GG"};
   for (int i = 0; i < kEmojiCount; ++i) {
     player->emojis.push_back("emoji_" + std::to_string(i));
     player->emojiNames.push_back(captions[i]);
-    auto* b = kit::button(app, "emoji_" + std::to_string(i), buttons);
+    auto* b = kit::widget<Button>(app, "Canvas/Menu/btn_emoji/emoji_" + std::to_string(i));
     b->onClick.addListener([ref = Ref<Network_BasePlayer>(player), i] {
       if (auto* p = ref.get()) p->selectEmoji(i);
     });
@@ -134,8 +130,8 @@ void addRewardPanels(LobyScene& s) {
   addCooldownChest(s);
   addWheel(s);
   addEmojiPreview(s);
-  kit::button(s.app, "btn_canal", s.menu, s.player, &Network_BasePlayer::darSKin);
-  kit::button(s.app, "btn_moedasLink", s.menu, s.player, &Network_BasePlayer::OpenUrlReceiveCoin);
+  kit::onClick(kit::widget<Button>(s.app, "Canvas/Menu/btn_canal"), s.player, &Network_BasePlayer::darSKin);
+  kit::onClick(kit::widget<Button>(s.app, "Canvas/Menu/btn_moedasLink"), s.player, &Network_BasePlayer::OpenUrlReceiveCoin);
 }
 
 }  // namespace tarrow

@@ -1,5 +1,6 @@
 #include "scenes/LobyScene.h"
 
+#include "platform/engine/SceneFile.h"
 #include "profile/StoredKeys.h"
 #include "scenes/MenuPrefabs.h"
 
@@ -13,6 +14,8 @@ void registerLobyScene(App& app) {
 
 void buildLobyScene(App& app) {
   auto batch = app.batch();  // every reference is wired before any component wakes
+  // The screens are laid out in their file; the areas below find their widgets and wire them.
+  loadSceneFile(app, app.assetsDir() / "screens" / "__Loby.json");
   LobyScene scene{app};
   addLobySpine(scene);
   addStartPanels(scene);
@@ -27,12 +30,6 @@ void buildLobyScene(App& app) {
   addOutfitPanels(scene);
   addShopPanels(scene);
   addAdsPanels(scene);
-  raiseOverlays(scene);
-}
-
-void raiseOverlays(LobyScene& scene) {
-  for (GameObject* overlay : scene.overlays) overlay->transform().setAsLastSibling();
-  scene.notices->transform().setAsLastSibling();
 }
 
 }  // namespace tarrow

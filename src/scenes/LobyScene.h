@@ -1,9 +1,8 @@
 #pragma once
-// The menu scene "__Loby". Its builder makes the scene's spine (hubs, the account controller
-// and backend client, the notification area, the screens) and then lets each area add its
-// own panels, one function per area, each in its own file.
-#include <vector>
-
+// The menu scene "__Loby". Its screens are the screen file "screens/__Loby.json" (with the
+// files it includes); the builder loads it, makes the scene's spine (hubs, the account
+// controller and backend client) and lets each area wire its panels, one function per area,
+// each in its own file.
 #include "platform/engine/App.h"
 
 namespace tarrow {
@@ -40,9 +39,6 @@ struct LobyScene {
   avatar* avatars = nullptr;
   RewardTarrow* reward = nullptr;  ///< every prize is granted and shown through it
   reward_coldown* chest = nullptr;  ///< the cooldown chest, opened through the rewarded advert
-  /// Touch-blocking panels that lie over every screen, bottom first; raised above all the
-  /// areas once they are built, with the pop-ups above them.
-  std::vector<GameObject*> overlays;
 };
 
 inline constexpr const char* kLobySceneName = "__Loby";
@@ -66,7 +62,5 @@ void addOutfitPanels(LobyScene& scene);
 void addShopPanels(LobyScene& scene);
 /// The advertising manager and placements; the chest and free-spin buttons go through them.
 void addAdsPanels(LobyScene& scene);
-/// Last: puts the overlays and then the pop-up area on top of everything.
-void raiseOverlays(LobyScene& scene);
 
 }  // namespace tarrow

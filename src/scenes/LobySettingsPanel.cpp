@@ -11,19 +11,6 @@
 
 namespace tarrow {
 
-namespace {
-
-/// A button with a label under it (the label is what the language switch translates).
-template <class T>
-Button* labelled(App& app, const std::string& name, GameObject* parent, const std::string& label, T* target,
-                 void (T::*method)()) {
-  Button* b = kit::button(app, name, parent, target, method);
-  kit::text(app, "Text", &b->gameObject(), label);
-  return b;
-}
-
-}  // namespace
-
 void addSettingsPanel(LobyScene& s) {
   App& app = s.app;
   auto* music = app.createObject("Musica")->addComponent<AudioSource>();
@@ -38,31 +25,22 @@ void addSettingsPanel(LobyScene& s) {
   auto* words = app.createObject("language")->addComponent<language>();
   config->audioSOm = music;
 
-  GameObject* panel = kit::panel(app, "Config", s.menu, false);
-  kit::opener(app, "btn_config", s.menu, panel);
-  kit::text(app, "txt_musica", panel, "musica");
-  config->som = kit::slider(app, "som", panel, 0.0f, 1.0f);
-  kit::text(app, "txt_qualidade", panel, "qualidade");
-  auto* quality = app.createObject("qualidade", panel)->addComponent<Dropdown>();
+  const std::string panel = "Canvas/Menu/Config/";
+  kit::openedPanel(app, "Canvas/Menu/Config", "Canvas/Menu/btn_config", "btn_voltar");
+  config->som = kit::widget<Slider>(app, panel + "som");
+  auto* quality = kit::widget<Dropdown>(app, panel + "qualidade");
   quality->setOptions(App::qualityLevelNames());
   config->qualidade = quality;
 
-  kit::text(app, "txt_idioma", panel, "Idioma / Language");
-  auto* choice = app.createObject("idioma", panel)->addComponent<Dropdown>();
-  choice->setOptions({"Português", "English"});
+  auto* choice = kit::widget<Dropdown>(app, panel + "idioma");
   choice->setValue(app.settings().getInt(keys::language) == language::kEnglish ? 1 : 0, false);
   choice->onValueChanged.addListener([ref = Ref<language>(words)](int index) {
     if (auto* w = ref.get()) w->SetLanguage(index == 1 ? language::kEnglish : 0);
   });
 
-  labelled(app, "btn_salvar", panel, "Salvar", config, &ConfigManager::saveCOnfig);
-  labelled(app, "btn_editarhud", panel, "editar hud", config, &ConfigManager::EditarHud);
-  labelled(app, "btn_sair", panel, "sair do jogo", config, &ConfigManager::sair);
-  Button* back = kit::button(app, "btn_voltar", panel);
-  kit::text(app, "Text", &back->gameObject(), "voltar ");
-  back->onClick.addListener([ref = Ref<GameObject>(panel)] {
-    if (auto* p = ref.get()) p->setActive(false);
-  });
+  kit::onClick(kit::widget<Button>(app, panel + "btn_salvar"), config, &ConfigManager::saveCOnfig);
+  kit::onClick(kit::widget<Button>(app, panel + "btn_editarhud"), config, &ConfigManager::EditarHud);
+  kit::onClick(kit::widget<Button>(app, panel + "btn_sair"), config, &ConfigManager::sair);
 }
 
 }  // namespace tarrow

@@ -20,11 +20,11 @@ void addLobySpine(LobyScene& s) {
   s.hub = app.createObject("CnCCEvents")->addComponent<CnCCEvents>();
   s.eventConfig = app.createObject("EventConfig")->addComponent<EventConfig>();
 
-  s.canvas = app.createObject("Canvas");
-  s.start = kit::panel(app, "Start", s.canvas);
-  s.menu = kit::panel(app, "Menu", s.canvas, false);
-  s.lobby = kit::panel(app, "Lobby", s.canvas, false);
-  s.notices = kit::panel(app, "Notices", s.canvas);
+  s.canvas = kit::object(app, "Canvas");
+  s.start = kit::object(app, "Canvas/Start");
+  s.menu = kit::object(app, "Canvas/Menu");
+  s.lobby = kit::object(app, "Canvas/Lobby");
+  s.notices = kit::object(app, "Canvas/Notices");
   // The character preview stands in the middle of the menu's view; the outfit gives it its body.
   s.character = kit::panel(app, "Character", nullptr, false);
 
@@ -33,7 +33,8 @@ void addLobySpine(LobyScene& s) {
   s.backend = controller->addComponent<teste>();
   s.conexao->content = s.notices;
   s.backend->con = s.conexao;
-  s.backend->canvas_error = kit::panel(app, "canvas_error", s.canvas, false);
+  s.backend->canvas_error = kit::object(app, "Canvas/canvas_error");
+  kit::onClick(kit::widget<Button>(app, "Canvas/canvas_error/btn_sair"), s.backend, &teste::fechar);
 
   s.avatars = app.createObject("Avatar")->addComponent<avatar>();
   for (int i = 0; i < kAvatarPictures; ++i) s.avatars->avatares.push_back("avatar_" + std::to_string(i));

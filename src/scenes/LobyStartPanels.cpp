@@ -6,74 +6,61 @@
 #include "profile/teste.h"
 #include "scenes/LobyScene.h"
 #include "scenes/SceneKit.h"
-#include "economy/Network_BasePlayer.h"
-#include "ui/CnCCEvents.h"
-#include "ui/EventConfig.h"
-#include "ui/InfomartiveMSG.h"
 
 namespace tarrow {
 
 void addStartPanels(LobyScene& s) {
   App& app = s.app;
-  GameObject* start = s.start;
+  auto button = [&app](const std::string& path) { return kit::widget<Button>(app, path); };
+  auto text = [&app](const std::string& path) { return kit::widget<Text>(app, path); };
 
   // The backend client's own terms panel.
-  GameObject* terms = kit::panel(app, "Terms", start);
-  kit::button(app, "btn_accept", terms, s.backend, &teste::acceptsTerms)
-      ->onClick.addListener([ref = Ref<GameObject>(terms)] {
-        if (auto* t = ref.get()) t->setActive(false);
-      });
-  kit::button(app, "btn_close", terms, s.backend, &teste::fechar);
+  GameObject* terms = kit::object(app, "Canvas/Start/Terms");
+  kit::shows(kit::onClick(button("Canvas/Start/Terms/btn_accept"), s.backend, &teste::acceptsTerms), terms, false);
+  kit::onClick(button("Canvas/Start/Terms/btn_close"), s.backend, &teste::fechar);
   s.backend->terms = terms;
-  s.backend->versiontxt = kit::text(app, "versiontxt", start);
-  s.backend->versaotxt = {kit::text(app, "versaotxt", start), kit::text(app, "versaotxt_menu", s.menu)};
+  s.backend->versiontxt = text("Canvas/Start/versiontxt");
+  s.backend->versaotxt = {text("Canvas/Start/versaotxt"), text("Canvas/Menu/versaotxt_menu")};
 
   // The start-up components live beside the screens, so hiding a screen never stops them.
   auto* open = app.createObject("OpenGame")->addComponent<OpenGame>();
   open->con = s.conexao;
   open->connection = s.conexao;
-  open->version = kit::text(app, "version", start);
+  open->version = text("Canvas/Start/version");
   // Locked until the terms are known to be accepted (OpenGame unlocks it).
-  s.playButton = kit::button(app, "btn_start", start);
+  s.playButton = button("Canvas/Start/btn_start");
   s.playButton->setInteractable(false);
   open->btn_start = s.playButton;
-  open->Term_service = kit::toggle(app, "Term_service", start);
+  open->Term_service = kit::widget<Toggle>(app, "Canvas/Start/Term_service");
   Ref<OpenGame> openRef(open);
   open->Term_service->onValueChanged.addListener([openRef](bool) {
     if (auto* o = openRef.get()) o->ConfirmTermToogle();
   });
-  open->indication = kit::panel(app, "indication", start, false);
-  open->outraconta = kit::button(app, "outraconta", start);
-  open->canvas_chave = kit::panel(app, "canvas_chave", start, false);
-  open->outraconta->onClick.addListener([ref = open->canvas_chave] {
-    if (auto* panel = ref.get()) panel->setActive(true);
-  });
+  open->indication = kit::object(app, "Canvas/Start/indication");
+  open->outraconta = button("Canvas/Start/outraconta");
+  open->canvas_chave = kit::object(app, "Canvas/Start/canvas_chave");
+  kit::shows(open->outraconta.get(), open->canvas_chave.get());
+  kit::shows(button("Canvas/Start/canvas_chave/btn_fechar"), open->canvas_chave.get(), false);
   // Over every screen (registration included) until confirmed.
-  GameObject* firstView = kit::blockingPanel(app, "firstViewTerm", s.canvas, false);
-  s.overlays.push_back(firstView);
-  kit::button(app, "btn_confirm", firstView, open, &OpenGame::ConfirmTerm);
+  GameObject* firstView = kit::object(app, "Canvas/firstViewTerm");
+  kit::onClick(button("Canvas/firstViewTerm/btn_confirm"), open, &OpenGame::ConfirmTerm);
   open->firstViewTerm = firstView;
-  kit::button(app, "btn_privacy", start, open, &OpenGame::OpenURL);
-  kit::button(app, "btn_site", start, open, &OpenGame::OpenURLSite);
-  kit::button(app, "btn_quit", start, open, &OpenGame::fechar);
+  kit::onClick(button("Canvas/Start/btn_privacy"), open, &OpenGame::OpenURL);
+  kit::onClick(button("Canvas/Start/btn_site"), open, &OpenGame::OpenURLSite);
+  kit::onClick(button("Canvas/Start/btn_quit"), open, &OpenGame::fechar);
 
   auto* starter = app.createObject("startLobby")->addComponent<startLobby>();
   starter->btn = &open->btn_start->gameObject();
-  starter->canvas = start;
+  starter->canvas = s.start;
   starter->canvasLobby = s.lobby;
   starter->Character = s.character;
 
   // Notice panels over every screen: nothing behind them can be used.
-  GameObject* blocked = kit::blockingPanel(app, "desatualizado_manutenção", s.canvas, false);
-  s.conexao->desatualizado_manutenção = blocked;
-  s.conexao->desatualizado_manutenção_txt = kit::text(app, "txt", blocked);
-  GameObject* channel = kit::blockingPanel(app, "Canal_Manutenção", s.canvas, false);
-  s.overlays.push_back(blocked);
-  s.overlays.push_back(channel);
-  s.conexao->Canal_Manutenção = channel;
-  auto* link = kit::text(app, "link_manutencao", channel);
-  link->gameObject().addComponent<Button>();  // the gate points it at its link
-  s.conexao->link_manutencao = link;
+  s.conexao->desatualizado_manutenção = kit::object(app, "Canvas/desatualizado_manutenção");
+  s.conexao->desatualizado_manutenção_txt = text("Canvas/desatualizado_manutenção/txt");
+  s.conexao->Canal_Manutenção = kit::object(app, "Canvas/Canal_Manutenção");
+  button("Canvas/Canal_Manutenção/link_manutencao");  // the gate points it at its link
+  s.conexao->link_manutencao = text("Canvas/Canal_Manutenção/link_manutencao");
 }
 
 }  // namespace tarrow

@@ -1,5 +1,6 @@
 #pragma once
-// Small helpers the scene builders use to lay out panels, texts and buttons by name.
+// Small helpers the scene builders use: finding the widgets a screen file laid out and wiring
+// their listeners, and making the few objects a scene still builds in code.
 #include <string>
 
 #include "platform/engine/App.h"
@@ -11,6 +12,42 @@
 #include "platform/ui/Toggle.h"
 
 namespace tarrow::kit {
+
+/// The object at a path of the loaded screens ("Canvas/Menu/btn_loja"). A screen file that
+/// lacks it is a fault: the log names the path and an empty object stands in, so the rest of
+/// the wiring goes on (the screen-file checks fail on that log line).
+GameObject* object(App& app, const std::string& path);
+
+/// The component of type W on the object at the path; a missing one is the same fault, and
+/// one is added so the wiring goes on.
+template <class W>
+W* widget(App& app, const std::string& path) {
+  GameObject* o = object(app, path);
+  if (W* w = o->getComponent<W>()) return w;
+  app.log().errorf("screen files: '{}' has no widget of the kind the scene wires", path);
+  return o->addComponent<W>();
+}
+
+/// Presses of the button call target->method() while the target lives.
+template <class T>
+Button* onClick(Button* b, T* target, void (T::*method)()) {
+  b->onClick.addListener([ref = Ref<T>(target), method] {
+    if (auto* t = ref.get()) (t->*method)();
+  });
+  return b;
+}
+
+/// Presses of the button show (or hide) the panel.
+inline Button* shows(Button* b, GameObject* panel, bool shown = true) {
+  b->onClick.addListener([ref = Ref<GameObject>(panel), shown] {
+    if (auto* p = ref.get()) p->setActive(shown);
+  });
+  return b;
+}
+
+/// A panel shown by the opener button and hidden by its own close button (its way out).
+GameObject* openedPanel(App& app, const std::string& panel, const std::string& opener,
+                        const std::string& closer = "btn_fechar");
 
 /// An empty object under the parent, shown or hidden.
 inline GameObject* panel(App& app, const std::string& name, GameObject* parent, bool shown = true) {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/App.h"
+#include "platform/engine/TextFile.h"
 #include "platform/ui/Text.h"
 #include "profile/StoredKeys.h"
 
@@ -73,6 +76,16 @@ std::string language::comparable(const std::string& text) {
 void language::Awake() {
   pt = kPortugueseWords;
   en = kEnglishWords;
+  auto file = app().assetsDir() / "screens" / "english.json";
+  auto table = nlohmann::json::parse(readTextFile(file).value_or(""), nullptr, false);
+  if (!table.is_object()) {
+    app().log().errorf("{}: no caption table; only the two word lists translate", file.string());
+    return;
+  }
+  for (auto& [portuguese, english] : table.items()) {
+    if (english.is_string()) captions.emplace_back(portuguese, english.get<std::string>());
+    else app().log().errorf("{}: caption '{}' has no English text", file.string(), portuguese);
+  }
 }
 
 void language::Start() {
@@ -99,9 +112,30 @@ void language::ChangeLanguage() {
   else defaultLanguage();
 }
 
-void language::languageEN() { replaceLabels(l_pt, l_en, true); }
+void language::languageEN() {
+  replaceLabels(l_pt, l_en, true);
+  replaceCaptions(true);
+}
 
-void language::defaultLanguage() { replaceLabels(l_en, l_pt, false); }
+void language::defaultLanguage() {
+  // The captions go back first: an English caption holding a word of the English list (as
+  // "free coins" holds "free") would otherwise become that word's Portuguese entry.
+  replaceCaptions(false);
+  replaceLabels(l_en, l_pt, false);
+}
+
+void language::replaceCaptions(bool toEnglish) {
+  for (auto& ref : texts) {
+    Text* label = ref.get();
+    if (!label) continue;
+    std::string shown = comparable(label->text());
+    for (const auto& [portuguese, english] : captions)
+      if (shown == comparable(toEnglish ? portuguese : english)) {
+        label->setText(toEnglish ? english : portuguese);
+        break;
+      }
+  }
+}
 
 void language::replaceLabels(const std::vector<std::string>& from, const std::vector<std::string>& to,
                              bool whole) {

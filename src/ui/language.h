@@ -1,8 +1,11 @@
 #pragma once
 // Switches the interface between Portuguese (as the scenes are written) and English by
 // replacing label texts through two fixed word lists, entry i of one translating entry i of
-// the other. The choice is kept under the stored key "language" (1 = English).
+// the other. The screens' other captions have English entries of their own (the authored
+// caption table "screens/english.json"), matched whole in both directions, so every screen
+// changes language. The choice is kept under the stored key "language" (1 = English).
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -19,6 +22,8 @@ class language : public Component {
   std::vector<Ref<Text>> texts;   ///< every label found at the last switch
   std::string pt, en;             ///< the two lists, comma-separated
   std::vector<std::string> l_pt, l_en;
+  /// The screens' captions outside the two lists: Portuguese and English, read at creation.
+  std::vector<std::pair<std::string, std::string>> captions;
 
   void SetLanguage(int value);
   void ChangeLanguage();
@@ -38,6 +43,8 @@ class language : public Component {
   /// For each label, entry by entry in order: a match (equal, or contained when not whole)
   /// replaces the label's text with the other list's entry; later entries see the new text.
   void replaceLabels(const std::vector<std::string>& from, const std::vector<std::string>& to, bool whole);
+  /// Labels equal to a caption in one language become the caption in the other.
+  void replaceCaptions(bool toEnglish);
 };
 
 }  // namespace tarrow

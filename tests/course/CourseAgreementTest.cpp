@@ -114,7 +114,7 @@ TEST_F(CourseAgreementTest, GlassPatternIsTheMastersEverywhereAndOutlivesTheMast
 TEST_F(CourseAgreementTest, BrokenBlocksAreTheSameOnEveryDeviceAlsoAfterTheMasterLeaves) {
   play("JungleAdventure");
   auto intact = blocks(*devices[0]);
-  ASSERT_EQ(intact.size(), 7u);
+  ASSERT_EQ(intact.size(), 9u);  // the row spans the terrace
   Vec3 crate0 = devices[0]->find("Hazards/Crate0")->transform().position();
   Vec3 crate1 = devices[0]->find("Hazards/Crate1")->transform().position();
   dashAt(*devices[1], crate1 + Vec3(0, -0.5f, -1.0f));  // Bia, not the master

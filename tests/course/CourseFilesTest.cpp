@@ -1,13 +1,16 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "course/AddTorqueRigidbody.h"
 #include "course/CourseRoute.h"
+#include "course/MovableObs.h"
 #include "platform/engine/App.h"
 #include "lobby/Catalogue.h"
 #include "platform/engine/SceneFile.h"
 #include "match/MoveNetwork.h"
 #include "match/NetworkLocomotion.h"
 #include "platform/net/NetworkView.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "scenes/CourseScenes.h"
@@ -71,6 +74,46 @@ TEST_P(CourseFileTest, LoadsWithWhatAMatchNeeds) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, CourseFileTest, ::testing::ValuesIn(shippedCourses()),
                          [](const auto& info) { return info.param == "__treino" ? std::string("treino") : info.param; });
+
+/// The x extent of an object's solid box, world units.
+std::pair<float, float> spanX(GameObject& o) {
+  float half = 0.0f;
+  for (BoxCollider* b : o.getComponents<BoxCollider>())
+    if (!b->isTrigger()) half = b->size().x / 2.0f;
+  float x = o.transform().position().x;
+  return {x - half, x + half};
+}
+
+TEST(CourseFileTest, JungleAdventuresShuttleAndCrateRowStandInTheWay) {
+  App app;
+  registerCourseScenes(app);
+  ASSERT_TRUE(app.scenes().load("JungleAdventure"));
+  // The shuttle's run crosses the log it stands on, so a runner has to time it.
+  GameObject* shuttle = app.find("Hazards/Shuttle0");
+  ASSERT_NE(shuttle, nullptr);
+  auto* motor = shuttle->getComponent<MovableObs>();
+  ASSERT_TRUE(motor && motor->horizontal);
+  auto [logFrom, logTo] = spanX(*app.find("Course/Log0"));
+  float from = shuttle->transform().position().x, to = from + motor->distance;
+  EXPECT_LT(from, logFrom + 0.5f);
+  EXPECT_GT(to, logTo - 0.5f);
+  EXPECT_LT(std::abs(shuttle->transform().position().z - app.find("Course/Log0")->transform().position().z), 5.0f);
+
+  // The crate row spans the terrace: no way round it wider than a player (0.8 units).
+  auto [terraceFrom, terraceTo] = spanX(*app.find("Course/Terrace"));
+  std::vector<std::pair<float, float>> crates;
+  for (GameObject* o : app.find("Hazards")->transform().children())
+    if (o->name().rfind("Crate", 0) == 0) crates.push_back(spanX(*o));
+  std::sort(crates.begin(), crates.end());
+  ASSERT_FALSE(crates.empty());
+  float edge = terraceFrom, widest = 0.0f;
+  for (auto [a, b] : crates) {
+    widest = std::max(widest, a - edge);
+    edge = std::max(edge, b);
+  }
+  widest = std::max(widest, terraceTo - edge);
+  EXPECT_LT(widest, 0.8f);
+}
 
 TEST(CourseFileTest, EverySceneOfTheCatalogueIsShipped) {
   App app;

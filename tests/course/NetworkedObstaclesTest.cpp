@@ -206,6 +206,20 @@ TYPED_TEST(ShownAndPassableStreamTest, ReaderTakesTheOwnersTwoValuesInOrder) {
   EXPECT_TRUE(copy->gameObject().template getComponent<BoxCollider>()->isTrigger());
 }
 
+TYPED_TEST(ShownAndPassableStreamTest, ABrokenObjectReachesALateJoinerHiddenAndPassable) {
+  TypeParam* owner = this->make("Owner");
+  TypeParam* lateJoiner = this->make("LateJoiner");
+  this->app.step();
+  owner->mesh->gameObject().setActive(false);  // as a panel a player lands on hides itself
+  owner->gameObject().template getComponent<BoxCollider>()->setEnabled(false);
+  net::StreamWriter out;
+  owner->onSerialize(out);
+  net::StreamReader in(out.data());
+  lateJoiner->onDeserialize(in, {});
+  EXPECT_FALSE(lateJoiner->mesh->enabled());
+  EXPECT_TRUE(lateJoiner->gameObject().template getComponent<BoxCollider>()->isTrigger()) << "no floor left";
+}
+
 // ---- glass ------------------------------------------------------------------------------
 
 class GlassTest : public PhysicsFixture {

@@ -40,7 +40,8 @@ struct CustomRoom : ::testing::Test {
     return owner->rooms().inRoom() ? owner->rooms().room()->name : std::string();
   }
   void enter(Device& d, const std::string& code) {
-    d.click("Canvas/Lobby/btn_personalizado");
+    // The card stays open after a refused code; it lies over the lobby's buttons.
+    if (!d.shown("Canvas/Lobby/CreateOrJoinRoom")) d.click("Canvas/Lobby/btn_personalizado");
     d.type("Canvas/Lobby/CreateOrJoinRoom/Sala_C_codigoSala", code);
     d.click("Canvas/Lobby/CreateOrJoinRoom/btn_entrar");
   }

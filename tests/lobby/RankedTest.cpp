@@ -149,14 +149,22 @@ TEST(Duel, TheDuelButtonJoinsAWaitingDuelRoomAndARankedPressKeepsOut) {
   EXPECT_EQ(host.scene(), course->NameScene);
 }
 
-TEST(Duel, WhenTheHostDropsTheGuestMayStartOrLeave) {
+/// Hugo opens a duel room with the duel button; Gabi's duel button finds it.
+struct DuelPair : ::testing::Test {
   LobbyWorld world;
   Device& host = world.join("hugo");
   Device& guest = world.join("gabi");
-  host.lobby()->X1Doscria();
-  ASSERT_TRUE(world.runUntil([&] { return host.rooms().inRoom(); }));
-  guest.lobby()->X1Doscria();
-  ASSERT_TRUE(world.runUntil([&] { return guest.rooms().inRoom(); }));
+
+  void meet() {
+    host.lobby()->X1Doscria();
+    ASSERT_TRUE(world.runUntil([&] { return host.rooms().inRoom(); }));
+    guest.lobby()->X1Doscria();
+    ASSERT_TRUE(world.runUntil([&] { return guest.rooms().inRoom(); }));
+  }
+};
+
+TEST_F(DuelPair, WhenTheHostDropsTheGuestMayStartOrLeave) {
+  meet();
   host.rooms().disconnect();
   ASSERT_TRUE(world.runUntil([&] { return guest.rooms().isMasterClient(); }, 15.0));
   EXPECT_TRUE(guest.shown("Canvas/Lobby/InSideRoom/btn_stargamePersonalizado"));
@@ -165,14 +173,8 @@ TEST(Duel, WhenTheHostDropsTheGuestMayStartOrLeave) {
   EXPECT_TRUE(world.runUntil([&] { return guest.rooms().inLobby(); }));
 }
 
-TEST(Duel, LeavingADuelRoomTakesTheDuelBonusKeyAlong) {
-  LobbyWorld world;
-  Device& host = world.join("hugo");
-  Device& guest = world.join("gabi");
-  host.lobby()->X1Doscria();
-  ASSERT_TRUE(world.runUntil([&] { return host.rooms().inRoom(); }));
-  guest.lobby()->X1Doscria();
-  ASSERT_TRUE(world.runUntil([&] { return guest.rooms().inRoom(); }));
+TEST_F(DuelPair, LeavingADuelRoomTakesTheDuelBonusKeyAlong) {
+  meet();
   for (Device* d : {&guest, &host}) {
     EXPECT_EQ(d->app.settings().getString("x1"), "true");
     d->lobby()->OnLeaveGameButtonClicked();

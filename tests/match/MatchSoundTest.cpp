@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MatchGame.h"
+#include "fixtures/SoundRecording.h"
 #include "match/ResultJingle.h"
 #include "platform/audio/Mixer.h"
 #include "platform/engine/AudioSource.h"
@@ -15,21 +16,8 @@
 namespace tarrow::testing {
 namespace {
 
-class Recording : public audio::AudioOutput {
- public:
-  explicit Recording(std::vector<int16_t>& into) : into_(into) {}
-  int sampleRate() const override { return 22050; }
-  void write(std::span<const int16_t> samples) override { into_.insert(into_.end(), samples.begin(), samples.end()); }
-
- private:
-  std::vector<int16_t>& into_;
-};
-
-float peak(const std::vector<int16_t>& s, size_t from, size_t to = SIZE_MAX) {
-  int top = 0;
-  for (size_t i = from; i < std::min(to, s.size()); ++i) top = std::max(top, std::abs(static_cast<int>(s[i])));
-  return top / 32767.0f;
-}
+using Recording = test::SoundRecording;
+using test::peak;
 
 size_t count(const std::vector<std::string>& list, const std::string& item) {
   return static_cast<size_t>(std::count(list.begin(), list.end(), item));

@@ -128,11 +128,17 @@ std::unique_ptr<Device> sameAccountElsewhere(LiveBackend& backend, const std::st
 TEST_F(EconomyMenu, FreeSpinsAreTheAccountsAndARestartOrAnotherDeviceDoesNotFillThem) {
   Device& d = loggedIn({});
   const std::string counter = "Canvas/Menu/btn_roletaGratis/countRoletatxt";
+  // The prize and then the wheel lie over the menu until the player collects and closes them.
+  auto backToMenu = [](Device& device) {
+    device.collectPrize();
+    if (device.shown("Canvas/Canvasspin")) device.click("Canvas/Canvasspin/btn_fechar");
+  };
   for (const char* left : {"3", "2"}) {
     d.click("Canvas/Menu/btn_roletaGratis");
     d.settle();
     EXPECT_EQ(d.text(counter), left);
     d.settle(10);  // the spin ends and pays
+    backToMenu(d);
   }
   d.openMenu();  // back from a match, or a restart of the menu
   EXPECT_EQ(d.text(counter), "2") << "a menu start does not fill the allowance";
@@ -143,6 +149,7 @@ TEST_F(EconomyMenu, FreeSpinsAreTheAccountsAndARestartOrAnotherDeviceDoesNotFill
     phone->settle();
     EXPECT_EQ(phone->text(counter), left);
     phone->settle(10);
+    backToMenu(*phone);
   }
   auto* phoneAd = phone->app().findObjectOfType<RewardedAd>();
   EXPECT_GT(phoneAd->timeColdown, 1780.0f) << "the backend's cool-down";
@@ -193,6 +200,7 @@ TEST_F(EconomyMenu, RewardCodes) {
   EXPECT_FALSE(button->interactable()) << "one code a minute";
   d.settle(60);
   EXPECT_TRUE(button->interactable());
+  d.collectPrize();
 
   d.type("Canvas/Menu/RewardCod/InputCod", unknown[0]);
   codesPanel->EnterCod();

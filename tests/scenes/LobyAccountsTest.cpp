@@ -143,6 +143,7 @@ TEST_F(Accounts, TakeOverByCodeTakesEffectAtTheNextStart) {
   auto settingsFile = dir / "device.settings";
   {
     auto d = loggedIn("phone", "D4E5F6", settingsFile);
+    d->click("Canvas/Menu/btn_trocarConta");  // back to the start screen
     d->click("Canvas/Start/outraconta");
     ASSERT_TRUE(d->shown("Canvas/Start/canvas_chave"));
     d->click("Canvas/Start/canvas_chave/btn_recuperarAcc");  // empty code: nothing happens

@@ -69,7 +69,8 @@ TEST_F(RankAndMail, RankingWithMedalsAndTheOwnRow) {
   EXPECT_NE(std::find(notices.begin(), notices.end(), "Rank|Aguarde 30s Para abrir Novamente."), notices.end());
 
   auto* button = d->object("Canvas/Menu/SystemRank/btn_rank")->getComponent<Button>();
-  EXPECT_FALSE(button->canOperate()) << "the button rests";
+  EXPECT_FALSE(button->interactable()) << "the button rests";
+  d->click("Canvas/canvas_rank/btn_close");
   d->app().runFor(29.0);
   EXPECT_FALSE(button->canOperate());
   d->app().runFor(1.1);
@@ -122,6 +123,7 @@ TEST_F(RankAndMail, MailboxShowsTheWelcomeRowThenTheBackendsMail) {
   EXPECT_EQ(d->text("Canvas/canvas_msg/remetente"), "Servidor");
   EXPECT_EQ(d->text("Canvas/canvas_msg/msg").rfind("Ola  <b> Ana </b> seja muito bem vindo", 0), 0u);
 
+  d->click("Canvas/canvas_msg/btn_fechar");  // the message lies over the mailbox until closed
   d->settle();
   ASSERT_EQ(list->transform().childCount(), 2u) << "the backend's message joins once it arrives";
   GameObject* event = list->transform().child(1);
@@ -129,6 +131,7 @@ TEST_F(RankAndMail, MailboxShowsTheWelcomeRowThenTheBackendsMail) {
   EXPECT_EQ(event->getComponentInChildren<InputField>()->text(), "Equipe: Evento");
   event->getComponent<Button>()->click();
   EXPECT_EQ(d->text("Canvas/canvas_msg/msg"), "Torneio no sábado!");
+  d->click("Canvas/canvas_msg/btn_fechar");
 
   d->object("Canvas/canvas_correio")->setActive(false);
   d->click("Canvas/Menu/btn_correio");

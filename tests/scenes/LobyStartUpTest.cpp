@@ -112,7 +112,8 @@ TEST_F(StartUp, AReturningDeviceLogsStraightIn) {
   EXPECT_FALSE(d.shown("Canvas/CanvasLogin"));
   EXPECT_FALSE(d.shown("Canvas/firstViewTerm"));
   EXPECT_FALSE(d.shown("Canvas/Start/Terms"));
-  EXPECT_TRUE(d.object("Canvas/Start/btn_start")->getComponent<Button>()->canOperate());
+  EXPECT_FALSE(d.shown("Canvas/Start")) << "the start screen steps aside for the menu";
+  EXPECT_TRUE(d.object("Canvas/Start/btn_start")->getComponent<Button>()->interactable());
   EXPECT_EQ(d.text("Canvas/Menu/UI_Config/TXT_Nick"), "Bia");
   EXPECT_EQ(d.app().shared<InfoPlayerNetwork>().trofeus, 57);
   EXPECT_EQ(d.app().shared<InfoPlayerNetwork>().irqFtbYPFF4QE, "57");

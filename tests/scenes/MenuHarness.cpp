@@ -101,6 +101,13 @@ bool Device::tryType(const std::string& path, const std::string& value) {
   return f && f->type(value);
 }
 
+void Device::collectPrize() {
+  if (!shown("Canvas/RewardTarrow")) return;
+  auto* collect = object("Canvas/RewardTarrow/btn_receber")->getComponent<Button>();
+  ASSERT_TRUE(waitFor([&] { return collect->canOperate(); })) << "the prize cannot be collected";
+  collect->click();
+}
+
 bool Device::tryRecoveryByEmail(const std::string& email, const std::string& code) {
   bool taken = tryClick("Canvas/Start/btn_abrirRecuperacao");
   taken = tryType("Canvas/Start/Recuperacao/EmailRecuepracao", email) && taken;

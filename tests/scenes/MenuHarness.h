@@ -65,6 +65,8 @@ class Device {
   void signUp(const std::string& nickname);
   /// Presses and types as a player would try to; false when the widget takes nothing.
   bool tryClick(const std::string& path);
+  /// A prize on screen lies over the menu: waits until it can be collected and collects it.
+  void collectPrize();
   bool tryType(const std::string& path, const std::string& value);
   /// Walks the start screen's recovery by e-mail with the code typed in; true when every
   /// step could be taken.

@@ -32,6 +32,7 @@ struct ShopMenu : LoggedInMenu {
     return d;
   }
   void buy(const std::string& button) {
+    device->collectPrize();
     device->click(kShop + button);
     device->settle();
   }
@@ -117,6 +118,7 @@ TEST_F(ShopMenu, RoomCardAmounts) {
     SCOPED_TRACE(c.typed);
     backend.store().uploadProfile(kCode, {.money = 99000, .cardRoom = cards});
     d.settle(6);
+    d.collectPrize();
     d.type(std::string(kShop) + "qtdRoom", c.typed);
     buy("btn_buyRoom");
     cards += c.cards;
@@ -261,8 +263,10 @@ TEST_F(ShopMenu, TheOutfitChosenOnThePagesIsWornAgainAtTheNextMenuStart) {
   auto bodyColour = [&] { return d.object("Character/personagem")->getComponent<Renderer>()->material().color; };
   EXPECT_EQ(bodyColour(), skins.at(0).color) << "nothing chosen yet: drawn in the default skin";
   d.click("Canvas/Menu/btn_loja");
-  for (const char* slot : {"skins/slot_5", "acessorios/slot_2", "acessorios/slot_3", "acessorios/slot_5"})
-    d.click(std::string(kShop) + slot);
+  d.click(std::string(kShop) + "skins/slot_5");
+  d.click(std::string(kShop) + "aba_acessorios");  // the page's tab
+  EXPECT_FALSE(d.shown(std::string(kShop) + "skins")) << "one page at a time";
+  for (const char* slot : {"acessorios/slot_2", "acessorios/slot_3", "acessorios/slot_5"}) d.click(std::string(kShop) + slot);
   auto* outfit = d.object("Character")->getComponent<Skins>();
   EXPECT_EQ(outfit->shownMaterial(), "Pirata");
   EXPECT_EQ(bodyColour(), skins.at(5).color) << "drawn in the chosen skin's colour";
@@ -293,6 +297,7 @@ TEST_F(ShopMenu, TheChestAndTheFreeSpinGoThroughTheRewardedAdvert) {
   EXPECT_EQ(std::count(ads.shown().begin(), ads.shown().end(), "Rewarded_Android"), 1);
   EXPECT_EQ(chest->receive, 1) << "the chest was opened";
 
+  d.collectPrize();
   d.click("Canvas/Menu/btn_roletaGratis");
   d.settle();
   EXPECT_TRUE(d.shown("Canvas/Canvasspin"));

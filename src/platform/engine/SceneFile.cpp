@@ -24,6 +24,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
@@ -251,7 +252,7 @@ bool isFraction(const Vec2& v) { return v.x >= 0.0f && v.x <= 1.0f && v.y >= 0.0
 /// pivot, the size (beyond the anchored area) and the pivot's position from the anchors.
 void readRect(FieldReader& r, RectTransform& rt) {
   if (r.has("anchor") && (r.has("anchorMin") || r.has("anchorMax"))) {
-    r.invalid("anchor", "give either 'anchor' or 'anchorMin' and 'anchorMax'");
+    r.reject("anchor", "give either 'anchor' or 'anchorMin' and 'anchorMax'");
     return;
   }
   Vec2 anchorMin = rt.anchorMin(), anchorMax = rt.anchorMax(), pivot = rt.pivot();
@@ -267,11 +268,11 @@ void readRect(FieldReader& r, RectTransform& rt) {
   r("position", position);
   if (!r.ok()) return;
   if (!isFraction(anchorMin) || !isFraction(anchorMax) || anchorMin.x > anchorMax.x || anchorMin.y > anchorMax.y)
-    return r.invalid("anchorMin", "anchors are fractions of the parent from 0 to 1, the lower one first");
-  if (!isFraction(pivot)) return r.invalid("pivot", "the pivot is a fraction of the rectangle from 0 to 1");
+    return r.reject("anchorMin", "anchors are fractions of the parent from 0 to 1, the lower one first");
+  if (!isFraction(pivot)) return r.reject("pivot", "the pivot is a fraction of the rectangle from 0 to 1");
   // Between apart anchors the size is what the rectangle adds to them (an inset is negative).
   if ((anchorMin.x == anchorMax.x && size.x < 0.0f) || (anchorMin.y == anchorMax.y && size.y < 0.0f))
-    return r.invalid("size", "a rectangle on one anchor point has no negative size");
+    return r.reject("size", "a rectangle on one anchor point has no negative size");
   rt.setAnchors(anchorMin, anchorMax);
   rt.setPivot(pivot);
   rt.setSizeDelta(size);
@@ -289,7 +290,7 @@ void readText(FieldReader& r, Text& c) {
   r.set<std::string>("text", [&](const std::string& v) { c.setText(v); });
   r.set<int>("fontSize", [&](int v) {
     if (v > 0) c.setFontSize(v);
-    else r.invalid("fontSize", "a font size is above zero");
+    else r.reject("fontSize", "a font size is above zero");
   });
   Text::Alignment alignment = c.alignment();
   r.choice("alignment", alignment,
@@ -352,12 +353,27 @@ ComponentTypes::ComponentTypes(App&) {
   add<Canvas>("Canvas", [](FieldReader& r, Canvas& c) {
     float match = 0.5f;
     r("matchWidthOrHeight", match);
-    if (match < 0.0f || match > 1.0f) r.invalid("matchWidthOrHeight", "expected a number from 0 (width) to 1 (height)");
+    if (match < 0.0f || match > 1.0f) r.reject("matchWidthOrHeight", "expected a number from 0 (width) to 1 (height)");
     r.set<Vec2>("referenceResolution", [&](const Vec2& v) {
       if (v.x > 0.0f && v.y > 0.0f) c.setReferenceResolution(v, match);
-      else r.invalid("referenceResolution", "a reference resolution is wider and taller than nothing");
+      else r.reject("referenceResolution", "a reference resolution is wider and taller than nothing");
     });
+    r.set<bool>("expand", [&](bool v) { c.setExpand(v); });
     r.set<int>("sortingOrder", [&](int v) { c.setSortingOrder(v); });
+  });
+  add<GridLayout>("GridLayout", [](FieldReader& r, GridLayout& c) {
+    r("cellSize", c.cellSize);
+    r("spacing", c.spacing);
+    r("anchor", c.anchor);
+    r("start", c.start);
+    r("columns", c.columns);
+    r("skip", c.skip);
+    r("hideOverflow", c.hideOverflow);
+    r("previous", c.previous);
+    r("next", c.next);
+    if (c.cellSize.x <= 0.0f || c.cellSize.y <= 0.0f) r.reject("cellSize", "a cell is wider and taller than nothing");
+    if (c.columns < 0) r.reject("columns", "expected 0 (as many as fit) or more");
+    if (c.skip < 0) r.reject("skip", "expected 0 or more");
   });
   add<Text>("Text", readText);
   add<Image>("Image", readImage);
@@ -382,7 +398,7 @@ ComponentTypes::ComponentTypes(App&) {
     std::vector<float> range;
     r("range", range);
     if (range.size() == 2 && range[0] < range[1]) c.setRange(range[0], range[1]);
-    else if (r.has("range")) r.invalid("range", "expected [min, max] with min below max");
+    else if (r.has("range")) r.reject("range", "expected [min, max] with min below max");
     r.set<float>("value", [&](float v) { c.setValue(v, false); });
   });
   add<Dropdown>("Dropdown", [](FieldReader& r, Dropdown& c) {

@@ -104,7 +104,7 @@ class FieldReader {
       }
       allowed += (allowed.empty() ? "" : ", ") + std::string(name);
     }
-    if (ok_) invalid(key, "expected one of " + allowed);
+    if (ok_) reject(key, "expected one of " + allowed);
   }
   /// A value handed to a setter when the key is present.
   template <class V, class F>
@@ -120,8 +120,6 @@ class FieldReader {
   /// Fails the load on a value of the right kind that is not allowed (a pattern name).
   void reject(const char* key, const std::string& why) { fail(key, why); }
   bool ok() const { return ok_; }
-  /// Reports a value of the right kind that the field cannot take.
-  void invalid(const std::string& key, const std::string& why) { fail(key, why); }
   /// A key read by other means, not to be reported as unknown.
   void known(const char* key);
   /// Called by the loader once every field has been visited.

@@ -30,6 +30,10 @@ void Canvas::fitReference() {
   // Blending in log space keeps the result between the two ratios for any screen shape.
   float byWidth = std::log2(pixelSize_.x / reference_.x);
   float byHeight = std::log2(pixelSize_.y / reference_.y);
+  if (expand_) {
+    scaleFactor_ = std::max(std::exp2(std::min(byWidth, byHeight)), kMinScale);
+    return;
+  }
   scaleFactor_ = std::max(std::exp2(maths::lerp(byWidth, byHeight, match_)), kMinScale);
 }
 

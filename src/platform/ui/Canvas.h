@@ -19,6 +19,14 @@ class Canvas : public Component {
   void setPixelSize(const Vec2& pixels);
   /// Scales with the screen so a layout written for `reference` fills any screen alike.
   void setReferenceResolution(const Vec2& reference, float matchWidthOrHeight = 0.5f);
+  /// Scales so the whole reference area fits the screen, whatever its shape: the canvas
+  /// grows in the screen's longer direction instead (a 2400×1080 phone gets a wider canvas,
+  /// a tall window a taller one), so a layout written for the reference never overlaps.
+  void setExpand(bool expand) {
+    expand_ = expand;
+    fitReference();
+  }
+  bool expand() const { return expand_; }
   Vec2 referenceResolution() const { return reference_; }
   /// The canvas in canvas units: pixel size divided by the scale factor.
   Vec2 size() const { return pixelSize_ / scaleFactor_; }
@@ -33,6 +41,7 @@ class Canvas : public Component {
   Vec2 pixelSize_{1920.0f, 1080.0f};
   Vec2 reference_{0.0f};
   float match_ = 0.5f;
+  bool expand_ = false;
   int sortingOrder_ = 0;
 };
 

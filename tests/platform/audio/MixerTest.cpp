@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/SoundRecording.h"
 #include "fixtures/TempFolder.h"
 #include "platform/audio/WavFileOutput.h"
 #include "platform/engine/App.h"
@@ -20,25 +21,9 @@
 namespace tarrow::audio {
 namespace {
 
-constexpr int kRate = 22050;
-
-/// Keeps every sample the mixer hands over.
-class Recording : public AudioOutput {
- public:
-  explicit Recording(std::vector<int16_t>& into) : into_(into) {}
-  int sampleRate() const override { return kRate; }
-  void write(std::span<const int16_t> samples) override { into_.insert(into_.end(), samples.begin(), samples.end()); }
-
- private:
-  std::vector<int16_t>& into_;
-};
-
-/// Highest absolute level (0..1) of samples [from, to).
-float peak(const std::vector<int16_t>& s, size_t from, size_t to) {
-  int top = 0;
-  for (size_t i = from; i < std::min(to, s.size()); ++i) top = std::max(top, std::abs(static_cast<int>(s[i])));
-  return top / 32767.0f;
-}
+constexpr int kRate = test::SoundRecording::kRate;
+using Recording = test::SoundRecording;
+using test::peak;
 
 /// A clip of `seconds` whose samples swing between +level and -level every 10 samples.
 void writeSquare(const std::filesystem::path& file, double seconds, float level) {

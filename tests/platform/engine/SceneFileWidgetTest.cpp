@@ -94,6 +94,21 @@ TEST(SceneFileWidgetTest, PlacesWidgetsOnTheReferenceCanvasAtEveryScreenSize) {
       << "drawn in the order the file lists them";
 }
 
+TEST(SceneFileWidgetTest, AnExpandingCanvasKeepsTheWholeReferenceOnScreenOfAnyShape) {
+  App app;
+  ASSERT_TRUE(loadSceneText(app, R"({"objects": [{"name": "Canvas",
+      "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "expand": true}]}]})", "menu.json"));
+  auto* canvas = app.find("Canvas")->getComponent<Canvas>();
+  struct Case {
+    Vec2 pixels, units;
+  };
+  for (const Case& c : {Case{{1920, 1080}, {1280, 720}}, Case{{2400, 1080}, {1600, 720}}, Case{{1024, 1100}, {1280, 1375}}}) {
+    canvas->setPixelSize(c.pixels);
+    EXPECT_NEAR(canvas->size().x, c.units.x, 0.5f) << c.pixels.x << "x" << c.pixels.y;
+    EXPECT_NEAR(canvas->size().y, c.units.y, 0.5f) << c.pixels.x << "x" << c.pixels.y;
+  }
+}
+
 struct BrokenWidget {
   const char* name;
   const char* object;   ///< one entry of the objects list
