@@ -32,6 +32,19 @@ void dressAccessory(App& app, GameObject* accessory, const std::string& name) {
   look->transform().setParent(accessory, false);  // the parts' places are authored on the character
 }
 
+/// Puts the accessory's shape under it in the first frame it is worn, so a character carries
+/// the parts of what it wears only (a match holds many characters, each with every accessory).
+class AccessoryShape : public Component {
+ public:
+  std::string accessory;
+
+ protected:
+  void Update() override {
+    dressAccessory(app(), &gameObject(), accessory);
+    setEnabled(false);
+  }
+};
+
 }  // namespace
 
 Skins* addOutfit(App& app, GameObject* character, GameObject* model, GameObject* head, GameObject* hand,
@@ -59,7 +72,7 @@ Skins* addOutfit(App& app, GameObject* character, GameObject* model, GameObject*
     if (item.index < 0) continue;
     if (list.size() <= static_cast<size_t>(item.index)) list.resize(item.index + 1);
     GameObject* object = app.createObject(item.name, isHead ? head : isHand ? hand : schould);
-    dressAccessory(app, object, item.name);
+    object->addComponent<AccessoryShape>()->accessory = item.name;
     object->setActive(false);
     list[item.index] = {item.name, object};
   }

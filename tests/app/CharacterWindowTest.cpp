@@ -50,6 +50,7 @@ TEST_F(CharacterWindow, TheFigureHasAFaceInItsSkinAndEveryAccessoryIsAShapeOfIts
     for (size_t id = 0; id < category.size(); ++id) {
       if (!category[id].Objeto) continue;
       (skins->*wear)(static_cast<int>(id));
+      frames(1);  // the shape is put on in the first frame the accessory is worn
       auto items = render::collectDrawItems(app->world());
       EXPECT_GT(items.size(), bare) << category[id].Name << " is worn as a shape";
       std::vector<Color> colours;
@@ -66,6 +67,7 @@ TEST_F(CharacterWindow, TheFigureHasAFaceInItsSkinAndEveryAccessoryIsAShapeOfIts
     for (size_t b = a + 1; b < looks.size(); ++b) EXPECT_NE(looks[a], looks[b]) << "accessories " << a << " and " << b;
 
   skins->activeHead(2);  // the crown
+  frames(1);
   lookAt(Vec3(0, 1.1f, 0), Vec3(0, 1.4f, -4.0f));
   const render::Picture& picture = photograph();
   if (const char* dir = std::getenv("TARROW_SCREENSHOT_DIR"); dir && *dir)

@@ -99,10 +99,14 @@ void main() {
   float hemi = 0.5 + 0.5 * n.y;
   vec3 ambient = mix(vec3(0.30, 0.27, 0.27) + 0.10 * uBelow, vec3(0.36, 0.38, 0.42) + 0.12 * uZenith, hemi);
   vec3 lit = base * (ambient + 0.72 * direct * uLightColor);
-  float gloss = mix(10.0, 90.0, uShininess);
-  float spec = pow(max(dot(n, normalize(toLight + toEye)), 0.0), gloss) * uShininess * direct;
-  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * uShininess;
-  lit += uLightColor * spec * 0.9 + uHorizon * rim * 0.35;
+  float rim = 0.0;
+  if (uShininess > 0.0) {  // matte surfaces skip the highlight: the software rasteriser feels every pow
+    float gloss = mix(10.0, 90.0, uShininess);
+    float spec = pow(max(dot(n, normalize(toLight + toEye)), 0.0), gloss) * uShininess * direct;
+    float facing = 1.0 - max(dot(n, toEye), 0.0);
+    rim = facing * facing * facing * uShininess;
+    lit += uLightColor * spec * 0.9 + uHorizon * rim * 0.35;
+  }
   float pulse = 0.88 + 0.12 * sin(uSeconds * 2.3 + dot(vWorld, vec3(0.45, 0.2, 0.35)));
   lit = mix(lit, base * 1.2 * pulse, uEmission);
   // A see-through surface is solid where its pattern is (glass frames, arrows painted on nothing).
@@ -119,13 +123,14 @@ void main() {
 }
 )";
 
-// A triangle over the whole screen; each pixel looks up its view direction in the gradient.
+// A triangle over the whole screen at the far plane, drawn after the solid things so only the
+// pixels they leave free are shaded; each looks up its view direction in the gradient.
 const char* kSkyVertexShader = R"(#version 330 core
 out vec2 vNdc;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
   vNdc = p;
-  gl_Position = vec4(p, 0.999, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -196,6 +201,8 @@ void main() {
 }
 )";
 
+constexpr float kSmallPart = 0.45f;  // world units across: below this a sphere is drawn with fewer triangles
+
 unsigned compile(GLenum kind, const char* source) {
   GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &source, nullptr);
@@ -228,27 +235,23 @@ void setRgb(int location, const Color& c) { glUniform3f(location, c.r, c.g, c.b)
 
 SceneRenderer::SceneRenderer() {
   program_ = link(kVertexShader, kFragmentShader);
-  auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
+  skyProgram_ = link(kSkyVertexShader, kSkyFragmentShader);
+  particleProgram_ = link(kParticleVertexShader, kParticleFragmentShader);
+  auto in = [](unsigned program) { return [program](const char* name) { return glGetUniformLocation(program, name); }; };
+  auto at = in(program_);
   u_ = {at("uViewProjection"), at("uModel"), at("uNormalMatrix"), at("uSize"), at("uColor"), at("uPatternColor"),
         at("uPattern"), at("uPatternSize"), at("uEmission"), at("uShininess"), at("uLight"), at("uLightColor"),
         at("uEye"), at("uZenith"), at("uHorizon"), at("uBelow"), at("uFog"), at("uSeconds"), at("uSoftDisc")};
-  skyProgram_ = link(kSkyVertexShader, kSkyFragmentShader);
-  uSkyInverse_ = glGetUniformLocation(skyProgram_, "uInverse");
-  uSkyEye_ = glGetUniformLocation(skyProgram_, "uEye");
-  uSkyZenith_ = glGetUniformLocation(skyProgram_, "uZenith");
-  uSkyHorizon_ = glGetUniformLocation(skyProgram_, "uHorizon");
-  uSkyBelow_ = glGetUniformLocation(skyProgram_, "uBelow");
-  uSkyLight_ = glGetUniformLocation(skyProgram_, "uLight");
+  auto sky = in(skyProgram_);
+  uSkyInverse_ = sky("uInverse"); uSkyEye_ = sky("uEye"); uSkyLight_ = sky("uLight");
+  uSkyZenith_ = sky("uZenith"); uSkyHorizon_ = sky("uHorizon"); uSkyBelow_ = sky("uBelow");
+  auto dots = in(particleProgram_);
+  uParticleViewProjection_ = dots("uViewProjection"); uParticleLight_ = dots("uLight"); uParticleEye_ = dots("uEye");
+  uParticleHorizon_ = dots("uHorizon"); uParticleFog_ = dots("uFog"); uParticleGlow_ = dots("uGlow");
   glGenVertexArrays(1, &emptyVao_);
   cube_ = upload(cubeMesh());
   sphere_ = upload(sphereMesh());
-  particleProgram_ = link(kParticleVertexShader, kParticleFragmentShader);
-  uParticleViewProjection_ = glGetUniformLocation(particleProgram_, "uViewProjection");
-  uParticleLight_ = glGetUniformLocation(particleProgram_, "uLight");
-  uParticleEye_ = glGetUniformLocation(particleProgram_, "uEye");
-  uParticleHorizon_ = glGetUniformLocation(particleProgram_, "uHorizon");
-  uParticleFog_ = glGetUniformLocation(particleProgram_, "uFog");
-  uParticleGlow_ = glGetUniformLocation(particleProgram_, "uGlow");
+  smallSphere_ = upload(sphereMesh(12, 8));
   glGenBuffers(1, &instanceBuffer_);
   particleCube_ = instanced(cubeMesh());
   particleSphere_ = instanced(sphereMesh(10, 8));
@@ -308,6 +311,7 @@ SceneRenderer::~SceneRenderer() {
   };
   release(cube_);
   release(sphere_);
+  release(smallSphere_);
   release(particleCube_);
   release(particleSphere_);
   glDeleteBuffers(1, &instanceBuffer_);
@@ -354,7 +358,10 @@ const SceneRenderer::Mesh& SceneRenderer::capsule(float aspect) {
 }
 
 const SceneRenderer::Mesh& SceneRenderer::meshOf(const DrawItem& item) {
-  return item.shape == Shape::Box ? cube_ : item.shape == Shape::Sphere ? sphere_ : capsule(item.capsuleAspect);
+  if (item.shape == Shape::Box) return cube_;
+  if (item.shape == Shape::Capsule) return capsule(item.capsuleAspect);
+  // Small round parts (eyes, hands, feet) need few triangles to look round.
+  return std::max({item.size.x, item.size.y, item.size.z}) < kSmallPart ? smallSphere_ : sphere_;
 }
 
 void SceneRenderer::drawItem(const DrawItem& item) {
@@ -375,7 +382,7 @@ void SceneRenderer::drawItem(const DrawItem& item) {
 }
 
 void SceneRenderer::drawSky(const FrameLook& look) {
-  glDisable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glUseProgram(skyProgram_);
   Mat4 inverse = glm::inverse(look.viewProjection);
@@ -388,6 +395,7 @@ void SceneRenderer::drawSky(const FrameLook& look) {
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
 }
 
 SceneRenderer::Counts SceneRenderer::draw(const std::vector<DrawItem>& items, const std::vector<ContactShadow>& shadows,
@@ -399,8 +407,7 @@ SceneRenderer::Counts SceneRenderer::draw(const std::vector<DrawItem>& items, co
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  drawSky(look);
-  Counts counts{.calls = 1};
+  Counts counts{.calls = 1};  // the sky's
 
   glEnable(GL_DEPTH_TEST);
   glUseProgram(program_);
@@ -425,6 +432,9 @@ SceneRenderer::Counts SceneRenderer::draw(const std::vector<DrawItem>& items, co
     drawItem(item);
     ++counts.shapes;
   }
+
+  drawSky(look);
+  glUseProgram(program_);
 
   // Shadows lie on what is drawn, slightly lifted towards the eye so they never flicker into it.
   glDepthMask(GL_FALSE);

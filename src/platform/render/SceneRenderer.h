@@ -65,7 +65,7 @@ class SceneRenderer {
   unsigned program_ = 0, skyProgram_ = 0, emptyVao_ = 0;
   Uniforms u_;
   int uSkyInverse_ = -1, uSkyEye_ = -1, uSkyZenith_ = -1, uSkyHorizon_ = -1, uSkyBelow_ = -1, uSkyLight_ = -1;
-  Mesh cube_, sphere_;
+  Mesh cube_, sphere_, smallSphere_;
   unsigned particleProgram_ = 0, instanceBuffer_ = 0;
   int uParticleViewProjection_ = -1, uParticleLight_ = -1, uParticleEye_ = -1, uParticleHorizon_ = -1,
       uParticleFog_ = -1, uParticleGlow_ = -1;

@@ -167,8 +167,6 @@ void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& wind
   for (size_t i = 0; i < overlays_.size(); ++i) paintOverlay(*overlays_[i].first, windowSize, overlays_[i].second);
   paintNameplates(worldObjects, viewProjection, windowSize, eye);
   counters_.endFrame();
-  wasShown_ = std::exchange(nowShown_, {});
-  for (auto it = opened_.begin(); it != opened_.end();) it = wasShown_.count(*it) ? std::next(it) : opened_.erase(it);
   if (inspector_) inspectorView_.paint(app, windowSize);
 }
 
@@ -213,7 +211,7 @@ void WidgetPainter::paintPlaced(GameObject& o, ScreenRect area, Placing placing,
     else if (dynamic_cast<Button*>(control)) placedButton(*control, o, area, placing);
     else placedField(*control, o, area, placing);
   }
-  if (auto* wheel = shownComponent<SpinWheel>(o)) paintWheel(*wheel, area, placing.alpha);
+  if (auto* wheel = shownComponent<SpinWheel>(o)) paintWheel(ImGui::GetBackgroundDrawList(), *wheel, area, placing.alpha);
   for (GameObject* child : o.transform().children()) paintPlaced(*child, area, placing, windowSize);
 }
 
@@ -255,10 +253,12 @@ void WidgetPainter::placedText(Text& text, const ScreenRect& area, const Placing
   Vec2 extent = pen_.richText(nullptr, Vec2(0.0f), runs, w - 4.0f, 1.0f);
   // A text that fits stands in the middle of its box's height; a longer one starts at the top.
   float y = extent.y < h ? area.min.y + (h - extent.y) * 0.5f : area.min.y + 1.0f;
+  // Only a text larger than its box is cut to it: every cut is a draw call of its own.
+  bool cut = extent.y > h || extent.x > w;
   float edge = pen_.px(style_.outline.caption) + 1.0f;
-  draw->PushClipRect(ImVec2(area.min.x - edge, area.min.y - edge), ImVec2(area.max.x + edge, area.max.y + edge), true);
+  if (cut) draw->PushClipRect(ImVec2(area.min.x - edge, area.min.y - edge), ImVec2(area.max.x + edge, area.max.y + edge), true);
   pen_.richText(draw, Vec2(area.min.x + 2.0f, y), runs, w - 4.0f, placing.alpha);
-  draw->PopClipRect();
+  if (cut) draw->PopClipRect();
   drawn_[&text] = area;
 }
 
@@ -557,10 +557,9 @@ void WidgetPainter::fieldControl(Selectable* sel, GameObject& o, const ScreenRec
   drawn_[sel] = area;
 }
 
-void WidgetPainter::paintWheel(const SpinWheel& wheel, const ScreenRect& area, float alpha) {
+void WidgetPainter::paintWheel(ImDrawList* draw, const SpinWheel& wheel, const ScreenRect& area, float alpha) {
   size_t n = wheel.pieces.size();
   if (n == 0) return;
-  ImDrawList* draw = ImGui::GetForegroundDrawList();
   Vec2 c = area.centre();
   float radius = std::min(area.max.x - area.min.x, area.max.y - area.min.y) * 0.44f;
   float piece = 360.0f / static_cast<float>(n);
@@ -653,8 +652,6 @@ void WidgetPainter::paintOverlay(GameObject& panel, const Vec2& windowSize, floa
 
 void WidgetPainter::paintCard(GameObject& panel, const Vec2& windowSize, bool rootItself, float canvasScale, bool modal) {
   if (!showsSomething(panel, rootItself)) return;
-  cardWasShown_ = wasShown_.count(&panel) > 0;
-  nowShown_.insert(&panel);
   float gap = pen_.px(style_.spacing.gap);
   // A card too tall for the screen grows wider (up to three times) so its tiles reflow into
   // fewer rows; it never narrows again while it stays on screen, so the layout holds still.
@@ -731,18 +728,9 @@ void WidgetPainter::paintCard(GameObject& panel, const Vec2& windowSize, bool ro
 
 void WidgetPainter::cardNode(GameObject& o, float alpha, float width, const Color& accent, bool top) {
   if (o.isDestroyed() || !o.activeInHierarchy()) return;
-  if (!top) {
-    // A part of a screen that opens while the screen is up (the shop over the menu), or one
-    // that blocks what is behind it, opens over the screen: drawn on its own card, later.
-    bool panel = !o.transform().children().empty() && !shownComponent<Selectable>(o);
-    if (panel) {
-      nowShown_.insert(&o);
-      if (!opened_.count(&o) && cardWasShown_ && !wasShown_.count(&o)) opened_.insert(&o);
-    }
-    if (isBlockingPanel(o) || (panel && opened_.count(&o))) {
-      overlays_.emplace_back(&o, 1.0f);
-      return;
-    }
+  if (!top && isBlockingPanel(o)) {  // it opens over this card: drawn on its own, later
+    overlays_.emplace_back(&o, 1.0f);
+    return;
   }
   for (auto* group : o.getComponents<CanvasGroup>())
     if (group->isActiveAndEnabled()) alpha *= group->alpha();
@@ -914,7 +902,7 @@ void WidgetPainter::cardComponents(GameObject& o, float alpha, float width, cons
       float side = std::min(width, pen_.px(320.0f));
       ImGui::Dummy(ImVec2(width, side));
       ScreenRect area = itemRect();
-      paintWheel(*wheel, area, alpha);
+      paintWheel(draw, *wheel, area, alpha);
     }
   }
 }

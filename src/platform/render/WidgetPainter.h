@@ -16,11 +16,9 @@
 // Widget trees without rectangles (screens not laid out yet, on a canvas or not) are laid
 // out as game cards: one per shown object at the top of the tree, flowing in columns, its
 // widgets stacked in tree order at a thumb's size, pictures and uncaptioned buttons as tiles.
-// A panel that blocks the touches behind it, or a part of a card that opens while the card is
-// up (the shop over the menu), opens over the screens: they dim and its card stands in the
-// middle. Operating a control of
-// a card does what a test does: click(), tap(), drag(), choose(), type(), pointerDown()/
-// pointerUp(), queued and run before the next frame.
+// A panel that blocks the touches behind it opens over the screens: they dim and its card
+// stands in the middle. Operating a control of a card does what a test does: click(), tap(),
+// drag(), choose(), type(), pointerDown()/pointerUp(), queued and run before the next frame.
 //
 // Widgets under a 3-D object (one that carries a renderer or a collider) with no canvas
 // between live in the world: they are drawn where their object stands on screen, as
@@ -113,7 +111,7 @@ class WidgetPainter {
   void placedText(Text& text, const ScreenRect& area, const Placing& placing);
   void placedImage(Image& image, GameObject& o, const ScreenRect& area, const Placing& placing);
   /// The wheel of pieces in the box, turned to the wheel's angle, with its pointer on top.
-  void paintWheel(const SpinWheel& wheel, const ScreenRect& area, float alpha);
+  void paintWheel(ImDrawList* draw, const SpinWheel& wheel, const ScreenRect& area, float alpha);
 
   void paintCard(GameObject& panel, const Vec2& windowSize, bool rootItself, float canvasScale, bool modal = false);
   /// A panel that opens over the screens: the screen behind dims, the panel's card stands in the middle.
@@ -164,11 +162,7 @@ class WidgetPainter {
     int widths = 1;       ///< card widths it spans
   };
   std::unordered_map<const GameObject*, CardFit> cardFits_, lastCardFits_;  // this frame's, last frame's
-  std::vector<std::pair<GameObject*, float>> overlays_;  // panels opened over cards, with their canvas scale
-  // Cards and their parts shown last frame and this one, and the parts that opened while
-  // their card was up; pointers compared only.
-  std::unordered_set<const GameObject*> wasShown_, nowShown_, opened_;
-  bool cardWasShown_ = false;
+  std::vector<std::pair<GameObject*, float>> overlays_;  // blocking panels, with their canvas scale
   Vec2 flowCursor_{0.0f};
   float columnWidth_ = 0.0f;
 };
