@@ -61,7 +61,8 @@ class LobbyWindow : public ::testing::Test {
   /// Frames until the condition holds. The room server keeps its own clock on its own thread
   /// (the match countdown runs on server time), so the bound is real seconds, not frames: a
   /// guard against a hang, not a measurement.
-  bool framesUntil(const std::function<bool()>& done, double realSeconds = 30.0) {
+  // A guard against a hang, not a measurement: a loaded machine draws slowly.
+  bool framesUntil(const std::function<bool()>& done, double realSeconds = 120.0) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
     while (!done() && std::chrono::steady_clock::now() < end) {
       shell->frame();

@@ -85,39 +85,10 @@ std::vector<std::string> faultsOf(const json& screen) {
   return faults;
 }
 
-/// The checks each screen does not pass yet: the screens drawn before their screen files as
-/// fallback panels. The list only shrinks; a check that passes again is reported below.
-const std::map<std::string, std::set<std::string>> kKnownFaults = {
-    {"primeira-vez-termos", {"unlabelled", "panel"}},
-    {"inicio-termos", {"unlabelled", "panel"}},
-    {"inicio", {"unlabelled", "panel"}},
-    {"cadastro", {"unlabelled", "panel"}},
-    {"menu", {"unlabelled", "panel", "outside"}},
-    {"codigo-de-premio", {"unlabelled", "panel", "outside"}},
-    {"premio-gemas", {"unlabelled", "panel", "outside"}},
-    {"loja", {"unlabelled", "panel", "outside"}},
-    {"loja-bau-de-emotes", {"unlabelled", "panel", "outside"}},
-    {"loja-pacote-de-moedas", {"unlabelled", "panel", "outside"}},
-    {"loja-cartoes-de-sala", {"unlabelled", "panel", "outside"}},
-    {"aviso-sem-moedas", {"unlabelled", "panel", "outside"}},
-    {"roleta", {"unlabelled", "panel", "outside"}},
-    {"roleta-girando", {"unlabelled", "panel", "outside"}},
-    {"roleta-premio", {"unlabelled", "panel", "outside"}},
-    {"correio", {"unlabelled", "panel", "outside"}},
-    {"ranking", {"unlabelled", "panel", "outside"}},
-    {"configuracoes", {"unlabelled", "panel", "outside"}},
-    {"configuracoes-em-ingles", {"unlabelled", "panel", "outside"}},
-    {"editor-de-controles", {"unlabelled", "panel"}},
-    {"carregando", {"panel"}},
-    {"lobby-servidores", {"unlabelled", "panel", "outside"}},
-    {"lobby", {"unlabelled", "panel", "outside"}},
-    {"sala-personalizada", {"unlabelled", "panel", "outside"}},
-    {"sala-personalizada-aberta", {"unlabelled", "panel", "outside"}},
-    {"sala-x1", {"unlabelled", "panel", "outside"}},
-    {"buscando-jogadores", {"unlabelled", "panel", "outside"}},
-    {"subiu-de-nivel", {"unlabelled", "panel", "outside"}},
-    {"menu-depois-da-partida", {"unlabelled", "panel", "outside"}},
-};
+/// The checks a screen does not pass yet, by screen name: empty now that every screen is a
+/// screen file; a screen that needs one again is listed here with the reason and taken off
+/// once it passes (a check that passes again is reported below).
+const std::map<std::string, std::set<std::string>> kKnownFaults = {};
 
 TEST(Tour, WalksEveryScreenFromAFirstRunAndEachReadsAsAGameScreen) {
   const auto& display = VirtualDisplay::shared();

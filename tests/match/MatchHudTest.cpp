@@ -1,5 +1,5 @@
 // What a player reads at the start of a shipped course and during it: the course's name and
-// goal over the countdown, a big "VAI!" with the goal when it ends, in the chosen language,
+// goal over the countdown, a big "VAI!" ("GO!") with the goal when it ends, in the chosen language,
 // and the own round trip on the HUD instead of over the own head.
 #include <string>
 
@@ -16,6 +16,7 @@ struct StartCase {
   int language;  ///< stored choice: 1 English, 0 Portuguese
   const char* title;
   const char* goal;
+  const char* go;  ///< the banner's word
 };
 void PrintTo(const StartCase& c, std::ostream* os) { *os << c.course << (c.language ? " in English" : ""); }
 
@@ -51,7 +52,7 @@ TEST_P(MatchHud, TheCountdownShowsTheGoalAndEndsInVai) {
   sim.step();
   EXPECT_FALSE(shownAt(ana, "Canvas_Start"));
   ASSERT_TRUE(shownAt(ana, "Canvas_Go")) << "the countdown ends in the banner";
-  EXPECT_EQ(text(ana, "Canvas_Go/Go"), "VAI!");
+  EXPECT_EQ(text(ana, "Canvas_Go/Go"), c.go);
   EXPECT_EQ(text(ana, "Canvas_Go/Goal"), c.goal);
   sim.runFor(2.0);
   EXPECT_FALSE(shownAt(ana, "Canvas_Go")) << "the banner goes once the race is under way";
@@ -59,9 +60,9 @@ TEST_P(MatchHud, TheCountdownShowsTheGoalAndEndsInVai) {
 
 INSTANTIATE_TEST_SUITE_P(
     ShippedCourses, MatchHud,
-    ::testing::Values(StartCase{"JungleTraining", 0, "Jungle Training", "CORRA ATÉ A CHEGADA"},
-                      StartCase{"FireTower", 0, "Fire Tower", "ELIMINAÇÃO SOBREVIVA"},
-                      StartCase{"JungleTraining", 1, "Jungle Training", "Run to the finish line"}),
+    ::testing::Values(StartCase{"JungleTraining", 0, "Jungle Training", "CORRA ATÉ A CHEGADA", "VAI!"},
+                      StartCase{"FireTower", 0, "Fire Tower", "ELIMINAÇÃO SOBREVIVA", "VAI!"},
+                      StartCase{"JungleTraining", 1, "Jungle Training", "Run to the finish line", "GO!"}),
     [](const auto& info) { return std::string(info.param.course) + (info.param.language ? "English" : ""); });
 
 TEST(MatchHudPing, TheOwnRoundTripIsOnTheHudAndNothingFloatsOverTheOwnHead) {

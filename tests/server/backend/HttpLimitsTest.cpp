@@ -198,6 +198,8 @@ TEST_P(HttpLimits, AtTheTotalCapConnectionsWaitingOnTheirClientsMakeRoomSlowHead
     slow.back()->send("GET /seg/cod/version.php HTTP/1.1\r\nHo");
     ASSERT_TRUE(slow.back()->connected());
   }
+  // The server has read the partial headers (loopback; the wait is for a busy machine).
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   // Every newcomer is served; the unfinished headers go first, then the longest idle.
   std::vector<std::unique_ptr<RawConnection>> newcomers;  // kept open, so each one needs a place
   for (int i = 0; i < 6; ++i) {
