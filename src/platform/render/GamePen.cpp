@@ -127,10 +127,11 @@ bool GamePen::caption(ImDrawList* draw, const std::string& text, const Vec2& lo,
   ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0.0f, text.c_str());
   if (draw) {
     ImVec2 at(std::max(lo.x + 1.0f, (lo.x + hi.x - extent.x) * 0.5f), (lo.y + hi.y - extent.y) * 0.5f);
-    draw->PushClipRect(im(lo), im(hi), true);
+    bool cut = !fits;  // a cut is a draw call of its own: only a caption too long is cut
+    if (cut) draw->PushClipRect(im(lo), im(hi), true);
     outlinedText(draw, font, size, at, toImColor(colour, alpha), toImColor(style_.palette.inkEdge, alpha),
                  isLight(colour) ? px(style_.outline.caption) : 0.0f, text.c_str(), text.c_str() + text.size());
-    draw->PopClipRect();
+    if (cut) draw->PopClipRect();
   }
   return fits && extent.x <= hi.x - lo.x + 0.5f;
 }

@@ -253,10 +253,12 @@ void WidgetPainter::placedText(Text& text, const ScreenRect& area, const Placing
   Vec2 extent = pen_.richText(nullptr, Vec2(0.0f), runs, w - 4.0f, 1.0f);
   // A text that fits stands in the middle of its box's height; a longer one starts at the top.
   float y = extent.y < h ? area.min.y + (h - extent.y) * 0.5f : area.min.y + 1.0f;
+  // Only a text larger than its box is cut to it: every cut is a draw call of its own.
+  bool cut = extent.y > h || extent.x > w;
   float edge = pen_.px(style_.outline.caption) + 1.0f;
-  draw->PushClipRect(ImVec2(area.min.x - edge, area.min.y - edge), ImVec2(area.max.x + edge, area.max.y + edge), true);
+  if (cut) draw->PushClipRect(ImVec2(area.min.x - edge, area.min.y - edge), ImVec2(area.max.x + edge, area.max.y + edge), true);
   pen_.richText(draw, Vec2(area.min.x + 2.0f, y), runs, w - 4.0f, placing.alpha);
-  draw->PopClipRect();
+  if (cut) draw->PopClipRect();
   drawn_[&text] = area;
 }
 
