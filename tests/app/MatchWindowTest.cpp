@@ -53,7 +53,7 @@ TEST_F(MatchWindow, TheBusiestCourseWithEightPlayersIsDrawnAndKeysMoveTheLocalPl
   }();
   EXPECT_GT(test::colourCount(picture), 300u);
   auto items = render::collectDrawItems(me.world());
-  EXPECT_EQ(shell.stats().sceneShapes, static_cast<int>(items.size()));
+  EXPECT_EQ(shell.stats().sceneShapes + shell.stats().sceneCulled, static_cast<int>(items.size()));
   std::set<const Player_NetConfig*> playersDrawn;
   for (const auto& item : items)
     if (auto* p = item.object->getComponentInParent<Player_NetConfig>()) playersDrawn.insert(p);

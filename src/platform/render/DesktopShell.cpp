@@ -107,6 +107,7 @@ void DesktopShell::render() {
       scene_->draw(items, contactShadows(app_, items), collectParticles(app_.world()), look, width, height);
   stats_.sceneDrawCalls = drawn.calls;
   stats_.sceneShapes = drawn.shapes;
+  stats_.sceneCulled = drawn.culled;
   stats_.sceneParticles = drawn.particles;
 
   ImGui_ImplOpenGL3_NewFrame();

@@ -31,6 +31,7 @@ class CharacterPoser;
 struct FrameStats {
   int sceneDrawCalls = 0;      ///< draw calls of the 3-D view: sky, shapes and shadows
   int sceneShapes = 0;         ///< shapes drawn in the 3-D view
+  int sceneCulled = 0;         ///< shapes left out of it: outside the view
   int sceneParticles = 0;      ///< particles drawn in the 3-D view
   int interfaceDrawCalls = 0;  ///< ImGui draw commands (panels, texts, nameplates)
   double cpuMilliseconds = 0;  ///< events, input and the App's frame, drawing submitted

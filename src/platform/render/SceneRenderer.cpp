@@ -201,6 +201,23 @@ void main() {
 }
 )";
 
+// Whether a draw item's bounding sphere lies wholly outside one of the view's six planes
+// (taken from the rows of the view-projection matrix).
+bool outsideView(const DrawItem& item, const Mat4& vp) {
+  Vec3 x(item.model[0]), y(item.model[1]), z(item.model[2]);
+  if (item.shape == Shape::Capsule) y *= item.capsuleAspect;
+  float radius = 0.5f * std::sqrt(glm::dot(x, x) + glm::dot(y, y) + glm::dot(z, z));
+  glm::vec4 centre(Vec3(item.model[3]), 1.0f);
+  glm::mat4 rows = glm::transpose(vp);
+  for (int i = 0; i < 3; ++i)
+    for (float side : {1.0f, -1.0f}) {
+      glm::vec4 plane = rows[3] + side * rows[i];
+      float length = glm::length(Vec3(plane));
+      if (length > 0.0f && glm::dot(plane, centre) / length < -radius) return true;
+    }
+  return false;
+}
+
 constexpr float kSmallPart = 0.45f;  // world units across: below this a sphere is drawn with fewer triangles
 
 unsigned compile(GLenum kind, const char* source) {
@@ -425,6 +442,10 @@ SceneRenderer::Counts SceneRenderer::draw(const std::vector<DrawItem>& items, co
   std::vector<const DrawItem*> seeThrough;
   for (const DrawItem& item : items) {
     if (!item.visible()) continue;
+    if (outsideView(item, look.viewProjection)) {
+      ++counts.culled;
+      continue;
+    }
     if (item.seeThrough()) {
       seeThrough.push_back(&item);
       continue;

@@ -34,6 +34,7 @@ class SceneRenderer {
 
   struct Counts {
     int shapes = 0;   ///< draw items drawn
+    int culled = 0;   ///< draw items left out: wholly outside the view
     int shadows = 0;  ///< contact shadows drawn
     int particles = 0;  ///< particles drawn (one call per effect)
     int calls = 0;    ///< every draw call, the sky's included

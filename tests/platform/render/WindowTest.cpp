@@ -37,7 +37,9 @@ TEST_F(CourseWindow, TheCourseIsDrawnInManyColoursWithThePlayerOnScreen) {
   EXPECT_GT(colourCount(picture), 300u) << "lit shapes, nameplates and the HUD";
 
   auto items = render::collectDrawItems(app->world());
-  EXPECT_EQ(shell->stats().sceneShapes, static_cast<int>(items.size())) << "one draw per shape";
+  EXPECT_EQ(shell->stats().sceneShapes + shell->stats().sceneCulled, static_cast<int>(items.size()))
+      << "one draw per shape in view";
+  EXPECT_GT(shell->stats().sceneShapes, 0);
   auto camera = render::findCamera(*app, items);
   EXPECT_EQ(camera.position, course.camera->transform().position()) << "the follow camera drives the view";
   render::Mat4 vp = render::viewProjection(camera, static_cast<float>(kWidth) / kHeight);
