@@ -96,7 +96,7 @@ std::string Tour::load(const std::filesystem::path& file, std::vector<TourStep>&
 }
 
 void Tour::fail(const std::string& why) {
-  failure_ = fmt::format("tour step {} ({}): {}", next_, next_ < steps_.size() ? steps_[next_].spec.dump() : "", why);
+  failure_ = fmt::format("tour step {} ({}): {}", next_, next_ < steps_.size() ? steps_[next_].script.dump() : "", why);
   writeReport();
 }
 
@@ -107,7 +107,7 @@ void Tour::afterFrame() {
     writeReport();
     return;
   }
-  const nlohmann::json& step = steps_[next_].spec;
+  const nlohmann::json& step = steps_[next_].script;
   if (stepSince_ < 0) stepSince_ = app_.time();
   if (runStep(step)) {
     ++next_;

@@ -36,7 +36,7 @@ class DesktopShell;
 namespace tarrow::app {
 
 struct TourStep {
-  nlohmann::json spec;  ///< the step as the script writes it
+  nlohmann::json script;  ///< the step as the tour file writes it
 };
 
 class Tour {

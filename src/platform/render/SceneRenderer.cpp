@@ -102,10 +102,10 @@ void main() {
   float rim = 0.0;
   if (uShininess > 0.0) {  // matte surfaces skip the highlight: the software rasteriser feels every pow
     float gloss = mix(10.0, 90.0, uShininess);
-    float spec = pow(max(dot(n, normalize(toLight + toEye)), 0.0), gloss) * uShininess * direct;
+    float highlight = pow(max(dot(n, normalize(toLight + toEye)), 0.0), gloss) * uShininess * direct;
     float facing = 1.0 - max(dot(n, toEye), 0.0);
     rim = facing * facing * facing * uShininess;
-    lit += uLightColor * spec * 0.9 + uHorizon * rim * 0.35;
+    lit += uLightColor * highlight * 0.9 + uHorizon * rim * 0.35;
   }
   float pulse = 0.88 + 0.12 * sin(uSeconds * 2.3 + dot(vWorld, vec3(0.45, 0.2, 0.35)));
   lit = mix(lit, base * 1.2 * pulse, uEmission);
