@@ -3,16 +3,24 @@
 // Every client streams a ~64-byte update 10 times a second (the shape of a match); the
 // update carries its send time, so each receiver measures the one-way latency itself (all
 // processes read the same monotonic clock). One line per run:
-//   clients, room size, delivery ratio, p50/p99/max latency, server CPU (share of one core)
+//   clients, room size, delivery ratio, p50/p99/max latency, server CPU (share of one core, all nodes together)
 //   and RSS, the wire bytes per update from the server's own counters, and the machine's
 //   load average at the start of the window (the latencies mean little on a busy machine).
 //
 //   bench_roomssocket [--clients N] [--room S] [--procs P] [--seconds D] [--threads T] [--no-app-stats]
+//                     [--nodes K [--server-cpus LIST]]
+//
+// --nodes K runs K server processes (nodes of a region on one machine) sharing the --threads
+// between them (T/K each), the rooms spread over the nodes (room r on node r mod K) and each
+// client connecting straight to its room's node, as it does once a region has sent it there.
+// --server-cpus (e.g. 9-11) pins the server processes to those cores and the load processes
+// to the others the run may use, so a node and a region can be compared on the same cores.
 //
 // Bounded: at most 16,000 clients, 8 load processes and 30 measured seconds; every child
 // dies with the driver and none outlives its own alarm.
 #include <poll.h>
 #include <signal.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +47,7 @@ namespace {
 
 constexpr int kMaxClients = 16000;
 constexpr int kMaxProcs = 8;
+constexpr int kMaxNodes = 8;
 constexpr int kMaxSeconds = 30;
 constexpr int kStreamHz = 10;
 constexpr int kClientsPerSocket = 16;  ///< several sockets per load process, as many phones would be
@@ -54,7 +63,24 @@ struct Options {
   int seconds = 10;
   int threads = 1;
   bool appStats = true;
+  int nodes = 1;
+  cpu_set_t serverCpus{};  ///< empty: no pinning
+  int threadsPerNode() const { return std::max(1, threads / nodes); }
 };
+
+/// Pins the calling process: the servers to their cores, a load process to the rest of its own.
+void pinTo(const Options& o, bool server) {
+  if (CPU_COUNT(&o.serverCpus) == 0) return;
+  cpu_set_t set;
+  if (server) {
+    set = o.serverCpus;
+  } else {
+    sched_getaffinity(0, sizeof set, &set);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &o.serverCpus)) CPU_CLR(cpu, &set);
+  }
+  sched_setaffinity(0, sizeof set, &set);
+}
 
 int64_t monoNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -103,6 +129,7 @@ void boundChild(int seconds) {
 
 [[noreturn]] void serveProcess(const Options& o, int portFd, int statsFd) {
   boundChild(kMaxSeconds + 120);
+  pinTo(o, true);
   sigset_t term;
   sigemptyset(&term);
   sigaddset(&term, SIGTERM);
@@ -114,7 +141,7 @@ void boundChild(int seconds) {
   options.limits.maxClients = o.clients + 16;
   options.limits.maxRooms = o.clients;
   options.limits.maxConnectionsPerAddress = o.clients + 16;  // every load client comes from 127.0.0.1
-  options.threads = o.threads;
+  options.threads = o.threadsPerNode();
   if (!o.appStats) options.limits.appStatsIntervalMs = 1 << 30;
   rooms::EnetRoomHost host(options, log);
   uint16_t port = host.start() ? host.port() : 0;
@@ -159,12 +186,16 @@ void sendReliable(ENetPeer* peer, const ClientMessage& m) {
   enet_peer_send(peer, 0, enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
 }
 
-[[noreturn]] void loadProcess(const Options& o, int first, int count, uint16_t port, int readyFd, int startFd, int resultFd) {
+[[noreturn]] void loadProcess(const Options& o, int first, int count, const std::vector<uint16_t>& ports, int readyFd,
+                              int startFd, int resultFd) {
   boundChild(kMaxSeconds + 110);
+  pinTo(o, false);
   enet_initialize();
-  ENetAddress server{};
-  enet_address_set_host_ip(&server, "127.0.0.1");
-  server.port = port;
+  std::vector<ENetAddress> nodes(ports.size());
+  for (size_t n = 0; n < ports.size(); ++n) {
+    enet_address_set_host_ip(&nodes[n], "127.0.0.1");
+    nodes[n].port = ports[n];
+  }
   int sockets = (count + kClientsPerSocket - 1) / kClientsPerSocket;
   std::vector<ENetHost*> hosts(sockets);
   std::vector<pollfd> fds(sockets + 1);
@@ -249,7 +280,7 @@ void sendReliable(ENetPeer* peer, const ClientMessage& m) {
     for (int i = 0; i < count && connecting < 64; ++i) {
       Client& c = clients[i];
       if (c.peer) continue;
-      c.peer = enet_host_connect(hosts[c.socket], &server, kChannelCount, 0);
+      c.peer = enet_host_connect(hosts[c.socket], &nodes[static_cast<size_t>(c.roomIndex) % nodes.size()], kChannelCount, 0);
       if (!c.peer) _exit(4);
       c.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(i));
       pending[c.socket] = true;
@@ -352,6 +383,19 @@ ProcTimes procTimes(pid_t pid) {
   return t;
 }
 
+/// "9-11" or "9,10,12" into a CPU set; false when it names none.
+bool cpuList(const std::string& text, cpu_set_t& set) {
+  CPU_ZERO(&set);
+  std::istringstream parts(text);
+  std::string part;
+  while (std::getline(parts, part, ',')) {
+    int low = 0, high = 0;
+    if (std::sscanf(part.c_str(), "%d-%d", &low, &high) != 2) high = low = std::atoi(part.c_str());
+    for (int cpu = low; cpu <= high && cpu >= 0 && cpu < CPU_SETSIZE; ++cpu) CPU_SET(cpu, &set);
+  }
+  return CPU_COUNT(&set) > 0;
+}
+
 bool parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -366,10 +410,12 @@ bool parse(int argc, char** argv, Options& o) {
               : a == "--procs"      ? number(o.procs, 1, kMaxProcs)
               : a == "--seconds"    ? number(o.seconds, 1, kMaxSeconds)
               : a == "--threads"    ? number(o.threads, 1, 64)
+              : a == "--nodes"      ? number(o.nodes, 1, kMaxNodes)
+              : a == "--server-cpus" ? i + 1 < argc && cpuList(argv[++i], o.serverCpus)
                                     : false;
     if (!ok) {
-      std::fprintf(stderr, "bad option '%s'\nusage: %s [--clients 2-%d] [--room 2-16] [--procs 1-%d] [--seconds 1-%d] [--threads T] [--no-app-stats]\n",
-                   a.c_str(), argv[0], kMaxClients, kMaxProcs, kMaxSeconds);
+      std::fprintf(stderr, "bad option '%s'\nusage: %s [--clients 2-%d] [--room 2-16] [--procs 1-%d] [--seconds 1-%d] [--threads T] [--no-app-stats] [--nodes 1-%d [--server-cpus LIST]]\n",
+                   a.c_str(), argv[0], kMaxClients, kMaxProcs, kMaxSeconds, kMaxNodes);
       return false;
     }
   }
@@ -394,17 +440,37 @@ int main(int argc, char** argv) {
   Options o;
   if (!parse(argc, argv, o)) return 2;
   signal(SIGPIPE, SIG_IGN);
-  int portPipe[2], statsPipe[2];
-  if (pipe(portPipe) != 0 || pipe(statsPipe) != 0) return 1;
-  pid_t server = fork();
-  if (server == 0) serveProcess(o, portPipe[1], statsPipe[1]);
-  uint16_t port = 0;
-  readAll(portPipe[0], &port, sizeof port);
-  if (port == 0) {
-    std::fprintf(stderr, "the server did not start\n");
-    waitpid(server, nullptr, 0);
-    return 1;
+  struct Node {
+    pid_t pid;
+    int stats;
+  };
+  std::vector<Node> nodes;
+  std::vector<uint16_t> ports;
+  for (int n = 0; n < o.nodes; ++n) {
+    int portPipe[2], statsPipe[2];
+    if (pipe(portPipe) != 0 || pipe(statsPipe) != 0) return 1;
+    pid_t server = fork();
+    if (server == 0) serveProcess(o, portPipe[1], statsPipe[1]);
+    nodes.push_back({server, statsPipe[0]});
+    uint16_t port = 0;
+    readAll(portPipe[0], &port, sizeof port);
+    if (port == 0) {
+      std::fprintf(stderr, "a server did not start\n");
+      for (auto& node : nodes) kill(node.pid, SIGTERM);
+      for (auto& node : nodes) waitpid(node.pid, nullptr, 0);
+      return 1;
+    }
+    ports.push_back(port);
   }
+  auto serverTimes = [&] {
+    ProcTimes sum;
+    for (auto& node : nodes) {
+      ProcTimes t = procTimes(node.pid);
+      sum.cpuSeconds += t.cpuSeconds;
+      sum.rssMb += t.rssMb;
+    }
+    return sum;
+  };
 
   struct Child {
     pid_t pid;
@@ -416,7 +482,7 @@ int main(int argc, char** argv) {
     int ready[2], start[2], result[2];
     if (pipe(ready) != 0 || pipe(start) != 0 || pipe(result) != 0) return 1;
     pid_t pid = fork();
-    if (pid == 0) loadProcess(o, p * perProc, perProc, port, ready[1], start[0], result[1]);
+    if (pid == 0) loadProcess(o, p * perProc, perProc, ports, ready[1], start[0], result[1]);
     close(ready[1]);
     close(start[0]);
     close(result[1]);
@@ -432,11 +498,11 @@ int main(int argc, char** argv) {
   for (auto& c : children) writeAll(c.start, &startNs, sizeof startNs);
   // Server CPU over the measured window.
   while (monoNs() < startNs) usleep(10'000);
-  ProcTimes before = procTimes(server);
+  ProcTimes before = serverTimes();
   double machineLoad = 0;  // other work on the machine shows in the latencies: say how much
   if (std::ifstream loadavg("/proc/loadavg"); loadavg) loadavg >> machineLoad;
   while (monoNs() < startNs + static_cast<int64_t>(o.seconds) * 1'000'000'000) usleep(10'000);
-  ProcTimes after = procTimes(server);
+  ProcTimes after = serverTimes();
 
   std::vector<uint64_t> histogram(kBuckets, 0);
   int64_t sent = 0, expected = 0, received = 0, outOfOrder = 0, maxNs = 0;
@@ -454,19 +520,33 @@ int main(int argc, char** argv) {
     for (int b = 0; b < kBuckets; ++b) histogram[b] += r->histogram[b];
   }
   for (auto& c : children) waitpid(c.pid, nullptr, 0);
-  kill(server, SIGTERM);
-  rooms::ServerStats st;
-  bool haveStats = readAll(statsPipe[0], &st, sizeof st);
-  waitpid(server, nullptr, 0);
+  rooms::ServerStats st;  // the nodes' counters added up
+  bool haveStats = true;
+  for (auto& node : nodes) {
+    kill(node.pid, SIGTERM);
+    rooms::ServerStats one;
+    if (!readAll(node.stats, &one, sizeof one)) {
+      haveStats = false;
+      continue;
+    }
+    st.messagesIn += one.messagesIn;
+    st.messagesOut += one.messagesOut;
+    st.wireBytesIn += one.wireBytesIn;
+    st.wireBytesOut += one.wireBytesOut;
+    st.datagramsOut += one.datagramsOut;
+    st.socketReceiveDrops += one.socketReceiveDrops;
+    st.sendsDropped += one.sendsDropped;
+  }
+  for (auto& node : nodes) waitpid(node.pid, nullptr, 0);
 
   double cpu = (after.cpuSeconds - before.cpuSeconds) / o.seconds * 100.0;
   auto total = static_cast<uint64_t>(received);
   double updatesIn = std::max<double>(1.0, static_cast<double>(st.messagesIn));
   std::printf(
-      "clients=%d room=%d procs=%d threads=%d app_stats=%s seconds=%d ready=%lld delivery=%.3f%% p50=%.2fms p99=%.2fms "
+      "clients=%d room=%d procs=%d nodes=%d threads=%d app_stats=%s seconds=%d ready=%lld delivery=%.3f%% p50=%.2fms p99=%.2fms "
       "max=%.1fms out_of_order=%lld server_cpu=%.0f%% server_rss=%.0fMB wire_in_per_msg=%.0fB wire_out_per_delivery=%.0fB "
       "datagrams_out=%lld socket_drops=%lld sends_dropped=%lld load_avg=%.1f/%ld%s\n",
-      o.clients, o.room, o.procs, o.threads, o.appStats ? "on" : "off", o.seconds, static_cast<long long>(ready),
+      o.clients, o.room, o.procs, o.nodes, o.threadsPerNode() * o.nodes, o.appStats ? "on" : "off", o.seconds, static_cast<long long>(ready),
       expected ? 100.0 * static_cast<double>(received) / static_cast<double>(expected) : 0.0, percentile(histogram, total, 0.5),
       percentile(histogram, total, 0.99), static_cast<double>(maxNs) / 1e6, static_cast<long long>(outOfOrder), cpu,
       after.rssMb, static_cast<double>(st.wireBytesIn) / updatesIn,
