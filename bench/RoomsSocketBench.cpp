@@ -3,24 +3,29 @@
 // Every client streams a ~64-byte update 10 times a second (the shape of a match); the
 // update carries its send time, so each receiver measures the one-way latency itself (all
 // processes read the same monotonic clock). One line per run:
-//   clients, room size, delivery ratio, p50/p99/max latency, server CPU (share of one core, all nodes together)
+//   clients, room size, delivery ratio, p50/p99/max latency, server CPU (share of one core)
 //   and RSS, the wire bytes per update from the server's own counters, and the machine's
 //   load average at the start of the window (the latencies mean little on a busy machine).
 //
 //   bench_roomssocket [--clients N] [--room S] [--procs P] [--seconds D] [--threads T] [--no-app-stats]
-//                     [--nodes K [--server-cpus LIST]]
+//                     [--repeat N] [--server-cores A-B] [--load-cores C-D] [--nodes K]
 //
-// --nodes K runs K server processes (nodes of a region on one machine) sharing the --threads
-// between them (T/K each), the rooms spread over the nodes (room r on node r mod K) and each
-// client connecting straight to its room's node, as it does once a region has sent it there.
-// --server-cpus (e.g. 9-11) pins the server processes to those cores and the load processes
-// to the others the run may use, so a node and a region can be compared on the same cores.
+// `--repeat N` runs the same point N times (a fresh server each time) and ends with how many
+// runs met the criterion (delivery >= 99.9 % and p99 <= 5 ms) and each run's p99: one run
+// at a threshold says little, a rare slow run only shows over many. The core options pin
+// the server and the load processes to CPU ranges of their own, so neither steals the
+// other's cores.
 //
-// Bounded: at most 16,000 clients, 8 load processes and 30 measured seconds; every child
-// dies with the driver and none outlives its own alarm.
+// `--nodes K` runs K server processes (nodes of a region on one machine) sharing the
+// --threads between them (T/K each, all on the server cores), the rooms spread over the nodes
+// (room r on node r mod K) and each client connecting straight to its room's node, as it does
+// once the region has sent it there. Server CPU and counters are the nodes' added up.
+//
+// Bounded: at most 40,000 clients, 8 load processes, 30 measured seconds and 20 repeats;
+// every child dies with the driver and none outlives its own alarm.
 #include <poll.h>
-#include <signal.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,7 +50,10 @@ using namespace tarrow::net;
 
 namespace {
 
-constexpr int kMaxClients = 16000;
+constexpr int kMaxClients = 40000;
+constexpr int kMaxRepeats = 20;
+constexpr double kCriterionDelivery = 99.9;  ///< per cent
+constexpr double kCriterionP99Ms = 5.0;
 constexpr int kMaxProcs = 8;
 constexpr int kMaxNodes = 8;
 constexpr int kMaxSeconds = 30;
@@ -63,23 +71,30 @@ struct Options {
   int seconds = 10;
   int threads = 1;
   bool appStats = true;
+  int repeat = 1;
+  std::string serverCores;  ///< "A-B" or "A": where the server runs (empty: anywhere)
+  std::string loadCores;    ///< likewise for the load processes
   int nodes = 1;
-  cpu_set_t serverCpus{};  ///< empty: no pinning
   int threadsPerNode() const { return std::max(1, threads / nodes); }
 };
 
-/// Pins the calling process: the servers to their cores, a load process to the rest of its own.
-void pinTo(const Options& o, bool server) {
-  if (CPU_COUNT(&o.serverCpus) == 0) return;
+/// Parses "A-B" or "A" into a CPU set; false when it is neither.
+bool coreRange(const std::string& text, cpu_set_t& set) {
+  int low = 0, high = 0;
+  char dash = 0;
+  int n = std::sscanf(text.c_str(), "%d%c%d", &low, &dash, &high);
+  if (n == 1) high = low;
+  else if (n != 3 || dash != '-') return false;
+  if (low < 0 || high < low || high >= CPU_SETSIZE) return false;
+  CPU_ZERO(&set);
+  for (int c = low; c <= high; ++c) CPU_SET(c, &set);
+  return true;
+}
+
+/// Keeps the calling process on the given cores (nothing when none are given).
+void pinTo(const std::string& cores) {
   cpu_set_t set;
-  if (server) {
-    set = o.serverCpus;
-  } else {
-    sched_getaffinity(0, sizeof set, &set);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-      if (CPU_ISSET(cpu, &o.serverCpus)) CPU_CLR(cpu, &set);
-  }
-  sched_setaffinity(0, sizeof set, &set);
+  if (!cores.empty() && coreRange(cores, set)) sched_setaffinity(0, sizeof set, &set);
 }
 
 int64_t monoNs() {
@@ -129,7 +144,7 @@ void boundChild(int seconds) {
 
 [[noreturn]] void serveProcess(const Options& o, int portFd, int statsFd) {
   boundChild(kMaxSeconds + 120);
-  pinTo(o, true);
+  pinTo(o.serverCores);
   sigset_t term;
   sigemptyset(&term);
   sigaddset(&term, SIGTERM);
@@ -189,7 +204,7 @@ void sendReliable(ENetPeer* peer, const ClientMessage& m) {
 [[noreturn]] void loadProcess(const Options& o, int first, int count, const std::vector<uint16_t>& ports, int readyFd,
                               int startFd, int resultFd) {
   boundChild(kMaxSeconds + 110);
-  pinTo(o, false);
+  pinTo(o.loadCores);
   enet_initialize();
   std::vector<ENetAddress> nodes(ports.size());
   for (size_t n = 0; n < ports.size(); ++n) {
@@ -383,19 +398,6 @@ ProcTimes procTimes(pid_t pid) {
   return t;
 }
 
-/// "9-11" or "9,10,12" into a CPU set; false when it names none.
-bool cpuList(const std::string& text, cpu_set_t& set) {
-  CPU_ZERO(&set);
-  std::istringstream parts(text);
-  std::string part;
-  while (std::getline(parts, part, ',')) {
-    int low = 0, high = 0;
-    if (std::sscanf(part.c_str(), "%d-%d", &low, &high) != 2) high = low = std::atoi(part.c_str());
-    for (int cpu = low; cpu <= high && cpu >= 0 && cpu < CPU_SETSIZE; ++cpu) CPU_SET(cpu, &set);
-  }
-  return CPU_COUNT(&set) > 0;
-}
-
 bool parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -404,18 +406,26 @@ bool parse(int argc, char** argv, Options& o) {
       out = std::atoi(argv[++i]);
       return out >= low && out <= high;
     };
+    auto cores = [&](std::string& out) {
+      cpu_set_t set;
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return coreRange(out, set);
+    };
     bool ok = a == "--no-app-stats" ? (o.appStats = false, true)
               : a == "--clients"    ? number(o.clients, 2, kMaxClients)
               : a == "--room"       ? number(o.room, 2, 16)
               : a == "--procs"      ? number(o.procs, 1, kMaxProcs)
               : a == "--seconds"    ? number(o.seconds, 1, kMaxSeconds)
               : a == "--threads"    ? number(o.threads, 1, 64)
+              : a == "--repeat"     ? number(o.repeat, 1, kMaxRepeats)
+              : a == "--server-cores" ? cores(o.serverCores)
+              : a == "--load-cores" ? cores(o.loadCores)
               : a == "--nodes"      ? number(o.nodes, 1, kMaxNodes)
-              : a == "--server-cpus" ? i + 1 < argc && cpuList(argv[++i], o.serverCpus)
                                     : false;
     if (!ok) {
-      std::fprintf(stderr, "bad option '%s'\nusage: %s [--clients 2-%d] [--room 2-16] [--procs 1-%d] [--seconds 1-%d] [--threads T] [--no-app-stats] [--nodes 1-%d [--server-cpus LIST]]\n",
-                   a.c_str(), argv[0], kMaxClients, kMaxProcs, kMaxSeconds, kMaxNodes);
+      std::fprintf(stderr, "bad option '%s'\nusage: %s [--clients 2-%d] [--room 2-16] [--procs 1-%d] [--seconds 1-%d] [--threads T] [--no-app-stats]\n",
+                   a.c_str(), argv[0], kMaxClients, kMaxProcs, kMaxSeconds);
       return false;
     }
   }
@@ -434,31 +444,39 @@ double percentile(const std::vector<uint64_t>& histogram, uint64_t total, double
   return static_cast<double>(histogram.size()) * kBucketNs / 1e6;
 }
 
-}  // namespace
+/// What one run showed, for the repeat summary.
+struct RunOutcome {
+  bool ran = false;
+  double delivery = 0;  ///< per cent
+  double p99Ms = 0;
+  bool passed() const { return ran && delivery >= kCriterionDelivery && p99Ms <= kCriterionP99Ms; }
+};
 
-int main(int argc, char** argv) {
-  Options o;
-  if (!parse(argc, argv, o)) return 2;
-  signal(SIGPIPE, SIG_IGN);
+RunOutcome runOnce(const Options& o) {
   struct Node {
     pid_t pid;
-    int stats;
-  };
-  std::vector<Node> nodes;
-  std::vector<uint16_t> ports;
-  for (int n = 0; n < o.nodes; ++n) {
     int portPipe[2], statsPipe[2];
-    if (pipe(portPipe) != 0 || pipe(statsPipe) != 0) return 1;
-    pid_t server = fork();
-    if (server == 0) serveProcess(o, portPipe[1], statsPipe[1]);
-    nodes.push_back({server, statsPipe[0]});
+  };
+  std::vector<Node> nodes(static_cast<size_t>(o.nodes));
+  std::vector<uint16_t> ports;
+  auto endNodes = [&] {
+    for (auto& node : nodes) {
+      waitpid(node.pid, nullptr, 0);
+      for (int fd : {node.portPipe[0], node.portPipe[1], node.statsPipe[0], node.statsPipe[1]}) close(fd);
+    }
+  };
+  for (auto& node : nodes) {
+    if (pipe(node.portPipe) != 0 || pipe(node.statsPipe) != 0) return {};
+    node.pid = fork();
+    if (node.pid == 0) serveProcess(o, node.portPipe[1], node.statsPipe[1]);
     uint16_t port = 0;
-    readAll(portPipe[0], &port, sizeof port);
+    readAll(node.portPipe[0], &port, sizeof port);
     if (port == 0) {
       std::fprintf(stderr, "a server did not start\n");
-      for (auto& node : nodes) kill(node.pid, SIGTERM);
-      for (auto& node : nodes) waitpid(node.pid, nullptr, 0);
-      return 1;
+      for (auto& n : nodes)
+        if (n.pid > 0) kill(n.pid, SIGTERM);
+      endNodes();
+      return {};
     }
     ports.push_back(port);
   }
@@ -480,7 +498,7 @@ int main(int argc, char** argv) {
   int perProc = o.clients / o.procs;
   for (int p = 0; p < o.procs; ++p) {
     int ready[2], start[2], result[2];
-    if (pipe(ready) != 0 || pipe(start) != 0 || pipe(result) != 0) return 1;
+    if (pipe(ready) != 0 || pipe(start) != 0 || pipe(result) != 0) return {};
     pid_t pid = fork();
     if (pid == 0) loadProcess(o, p * perProc, perProc, ports, ready[1], start[0], result[1]);
     close(ready[1]);
@@ -525,7 +543,7 @@ int main(int argc, char** argv) {
   for (auto& node : nodes) {
     kill(node.pid, SIGTERM);
     rooms::ServerStats one;
-    if (!readAll(node.stats, &one, sizeof one)) {
+    if (!readAll(node.statsPipe[0], &one, sizeof one)) {
       haveStats = false;
       continue;
     }
@@ -537,21 +555,50 @@ int main(int argc, char** argv) {
     st.socketReceiveDrops += one.socketReceiveDrops;
     st.sendsDropped += one.sendsDropped;
   }
-  for (auto& node : nodes) waitpid(node.pid, nullptr, 0);
+  endNodes();
+
+  for (auto& c : children) {
+    close(c.ready);
+    close(c.start);
+    close(c.result);
+  }
 
   double cpu = (after.cpuSeconds - before.cpuSeconds) / o.seconds * 100.0;
   auto total = static_cast<uint64_t>(received);
+  RunOutcome outcome{true, expected ? 100.0 * static_cast<double>(received) / static_cast<double>(expected) : 0.0,
+                     percentile(histogram, total, 0.99)};
   double updatesIn = std::max<double>(1.0, static_cast<double>(st.messagesIn));
   std::printf(
       "clients=%d room=%d procs=%d nodes=%d threads=%d app_stats=%s seconds=%d ready=%lld delivery=%.3f%% p50=%.2fms p99=%.2fms "
       "max=%.1fms out_of_order=%lld server_cpu=%.0f%% server_rss=%.0fMB wire_in_per_msg=%.0fB wire_out_per_delivery=%.0fB "
-      "datagrams_out=%lld socket_drops=%lld sends_dropped=%lld load_avg=%.1f/%ld%s\n",
+      "datagrams_out=%lld socket_drops=%lld sends_dropped=%lld cpu_per_delivery=%.2fus rss_per_client=%.2fKB load_avg=%.1f/%ld%s\n",
       o.clients, o.room, o.procs, o.nodes, o.threadsPerNode() * o.nodes, o.appStats ? "on" : "off", o.seconds, static_cast<long long>(ready),
-      expected ? 100.0 * static_cast<double>(received) / static_cast<double>(expected) : 0.0, percentile(histogram, total, 0.5),
-      percentile(histogram, total, 0.99), static_cast<double>(maxNs) / 1e6, static_cast<long long>(outOfOrder), cpu,
+      outcome.delivery, percentile(histogram, total, 0.5), outcome.p99Ms, static_cast<double>(maxNs) / 1e6, static_cast<long long>(outOfOrder), cpu,
       after.rssMb, static_cast<double>(st.wireBytesIn) / updatesIn,
       static_cast<double>(st.wireBytesOut) / std::max<double>(1.0, static_cast<double>(st.messagesOut)),
       static_cast<long long>(st.datagramsOut), static_cast<long long>(st.socketReceiveDrops),
-      static_cast<long long>(st.sendsDropped), machineLoad, sysconf(_SC_NPROCESSORS_ONLN), haveStats ? "" : " (no server stats)");
+      static_cast<long long>(st.sendsDropped),
+      (after.cpuSeconds - before.cpuSeconds) * 1e6 / std::max<double>(1.0, static_cast<double>(received)),
+      after.rssMb * 1024.0 / o.clients, machineLoad, sysconf(_SC_NPROCESSORS_ONLN), haveStats ? "" : " (no server stats)");
+  std::fflush(stdout);
+  return outcome;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!parse(argc, argv, o)) return 2;
+  signal(SIGPIPE, SIG_IGN);
+  std::vector<RunOutcome> runs;
+  for (int r = 0; r < o.repeat; ++r) runs.push_back(runOnce(o));
+  if (std::none_of(runs.begin(), runs.end(), [](const RunOutcome& r) { return r.ran; })) return 1;
+  if (o.repeat > 1) {
+    int passed = static_cast<int>(std::count_if(runs.begin(), runs.end(), [](const RunOutcome& r) { return r.passed(); }));
+    std::printf("repeat=%d passed=%d/%d (delivery>=%.1f%% and p99<=%.1fms) p99_per_run=", o.repeat, passed, o.repeat,
+                kCriterionDelivery, kCriterionP99Ms);
+    for (size_t r = 0; r < runs.size(); ++r) std::printf("%s%.2f%s", r ? "," : "", runs[r].p99Ms, runs[r].ran ? "" : "(failed)");
+    std::printf("ms\n");
+  }
   return 0;
 }
