@@ -725,8 +725,11 @@ void RoomServer::pushRegionListings(const RegionView& before) {
 }
 
 RegionRoom RoomServer::regionEntry(const Room& r) {
-  return RegionRoom{r.name(), r.appVersion(), r.order(), r.settings().isOpen, r.settings().isVisible,
-                    r.playerCount(), r.settings().maxPlayers, r.listing(false).properties};
+  RegionRoom entry{r.name(), r.appVersion(), r.order(), r.settings().isOpen, r.settings().isVisible,
+                   r.playerCount(), r.settings().maxPlayers, r.listing(false).properties, {}};
+  for (const auto& [actor, m] : r.members())
+    if (!m.active) entry.keptFor.push_back(m.userId);
+  return entry;
 }
 
 int32_t RoomServer::appPlayers() const {
