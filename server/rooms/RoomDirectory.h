@@ -85,9 +85,11 @@ class RoomDirectory final : public Region {
   bool registerAll();
   bool heartbeat();
   bool refreshView();
-  bool carryOut(const Write& w);
+  bool carryOut(const std::vector<Write>& writes);
   RegionAnswer answer(const RegionAsk& ask);
+  /// One round trip to Redis, counted and timed for the operator view.
   std::optional<redis::RedisReply> call(const std::vector<std::string>& argv);
+  std::optional<std::vector<redis::RedisReply>> callAll(const std::vector<std::vector<std::string>>& commands);
   /// The EVAL of a script that writes the room's entry (a claim or an update).
   std::vector<std::string> roomCommand(const char* script, const RegionRoom& room) const;
   void markDown(const char* what);
