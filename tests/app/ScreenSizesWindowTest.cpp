@@ -83,6 +83,36 @@ TEST_P(ScreenSizes, ButtonsAreThumbSizedAndCaptionsFitThem) {
   }
 }
 
+TEST_P(ScreenSizes, TheShopsOffersShowTheirPriceAStyleGapUnderTheirCaption) {
+  GameObject* menu = nullptr;
+  for (int i = 0; i < 600 && !(menu && menu->activeInHierarchy()); ++i) {
+    shell->frame();
+    menu = test::findAnywhere(*app, "Canvas/Menu");
+  }
+  ASSERT_TRUE(menu && menu->activeInHierarchy()) << "logged in";
+  auto* open = test::findAnywhere(*app, "Canvas/Menu/btn_loja")->getComponent<Button>();
+  ASSERT_TRUE(open && open->click());
+  for (int i = 0; i < 5; ++i) shell->frame();
+
+  const ScreenSize size = GetParam();
+  float gap = shell->painter().style().spacing.gap * std::min(size.width / 1280.0f, size.height / 720.0f);
+  int offers = 0;
+  for (Button* button : test::findAnywhere(*app, "Canvas/Menu/Loja")->getComponentsInChildren<Button>()) {
+    GameObject* o = &button->gameObject();
+    GameObject *caption = o->find("Text"), *price = o->find("preco");
+    if (!caption || !price) continue;
+    auto top = shell->painter().drawnRect(caption->getComponent<Text>());
+    auto under = shell->painter().drawnRect(price->getComponent<Text>());
+    if (!top || !under) continue;  // an offer without a price shown
+    ++offers;
+    EXPECT_GE(under->min.y - top->max.y, gap - 0.5f) << o->name() << ": the price touches the caption";
+    EXPECT_GE(top->min.y, shell->painter().drawnRect(button)->min.y) << o->name() << ": inside its button";
+  }
+  EXPECT_GE(offers, 8) << "the chests, packs and extras were drawn with their prices";
+  for (const Text* caption : shell->painter().overflowingCaptions())
+    ADD_FAILURE() << "\"" << caption->plainText() << "\" does not fit its button";
+}
+
 INSTANTIATE_TEST_SUITE_P(Window, ScreenSizes,
                          ::testing::Values(ScreenSize{1280, 720}, ScreenSize{1920, 1080}, ScreenSize{2400, 1080}),
                          [](const auto& info) {
