@@ -313,13 +313,8 @@ class OddRewardAnswers {
 
 TEST(RewardCodeAnswers, AFaultPageOrANonNumberGrantsNothing) {
   OddRewardAnswers odd;
-  Config config = Config::defaults();
-  config.set("backend.url", odd.url());
-  App app(AppOptions{.config = config});
-  acceptTermsBefore(app);
-  app.settings().setString(keys::cod, LoggedInMenu::kCode);
-  registerLobyScene(app);
-  app.scenes().load(kLobySceneName);
+  auto device = openMenuAgainst(odd.url(), LoggedInMenu::kCode);
+  App& app = *device;
   app.runFor(0.5);
   auto& profile = app.shared<InfoPlayerNetwork>();
   ASSERT_EQ(profile.name, "Ana");

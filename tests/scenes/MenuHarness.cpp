@@ -133,4 +133,15 @@ void acceptTermsBefore(App& app) {
   app.settings().setString(keys::terms, "true");
 }
 
+std::unique_ptr<App> openMenuAgainst(const std::string& backendUrl, const std::string& code) {
+  Config config = Config::defaults();
+  config.set("backend.url", backendUrl);
+  auto app = std::make_unique<App>(AppOptions{.config = config});
+  acceptTermsBefore(*app);
+  app->settings().setString(keys::cod, code);
+  registerLobyScene(*app);
+  app->scenes().load(kLobySceneName);
+  return app;
+}
+
 }  // namespace tarrow::test

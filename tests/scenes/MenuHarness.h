@@ -82,6 +82,10 @@ class Device {
 /// Settings stored by a device that has accepted the terms before.
 void acceptTermsBefore(App& app);
 
+/// A returning player's device (terms accepted, account code stored) with "__Loby" opened
+/// against any backend address, such as a scripted one that answers wrongly.
+std::unique_ptr<App> openMenuAgainst(const std::string& backendUrl, const std::string& code);
+
 /// A real backend and one device logged in to an account whose balances the test sets.
 struct LoggedInMenu : ::testing::Test {
   static constexpr const char* kCode = "A1B2C3";

@@ -38,13 +38,8 @@ class FaultyBackend {
 
 TEST(ScriptFault, AProfileThatIsNotJsonLogsNobodyInAndAMailboxFaultShowsTheErrorPanel) {
   FaultyBackend faulty;
-  Config config = Config::defaults();
-  config.set("backend.url", faulty.url());
-  App app(AppOptions{.config = config});
-  acceptTermsBefore(app);
-  app.settings().setString(keys::cod, "A1B2C3");
-  registerLobyScene(app);
-  app.scenes().load(kLobySceneName);
+  auto device = openMenuAgainst(faulty.url(), "A1B2C3");
+  App& app = *device;
   app.runFor(0.5);
   EXPECT_FALSE(findAnywhere(app, "Canvas/Menu")->activeSelf()) << "no account answered";
   auto* backend = app.findObjectOfType<teste>();
@@ -99,13 +94,8 @@ bool noticeShown(App& app, const std::string& text) {
 
 TEST(ScriptFault, FailedOrUnreadableStartUpAnswersAreAskedAgainWithTheConnectionNoticeNeverAVerdict) {
   FlakyStart flaky;
-  Config config = Config::defaults();
-  config.set("backend.url", flaky.url());
-  App app(AppOptions{.config = config});
-  acceptTermsBefore(app);
-  app.settings().setString(keys::cod, "A1B2C3");
-  registerLobyScene(app);
-  app.scenes().load(kLobySceneName);
+  auto device = openMenuAgainst(flaky.url(), "A1B2C3");
+  App& app = *device;
   app.runFor(1.0);
   EXPECT_TRUE(noticeShown(app, "Falha Na Conexão com Servidor!"));
   app.runFor(40.0);
