@@ -12,6 +12,7 @@
 #include "fixtures/ReturningPlayer.h"
 #include "fixtures/TempFolder.h"
 #include "fixtures/VirtualDisplay.h"
+#include "fixtures/WindowFixture.h"
 #include "platform/render/DesktopShell.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -47,6 +48,14 @@ class ScreenSizes : public ::testing::TestWithParam<ScreenSize> {
     servers.stop();
   }
 
+  /// Frames until the returning player's menu is up.
+  bool menuShown() {
+    return test::framesUntil([&] {
+      GameObject* menu = test::findAnywhere(*app, "Canvas/Menu");
+      return menu && menu->activeInHierarchy();
+    }, [&] { shell->frame(); });
+  }
+
   test::TempFolder folder{"screen-sizes"};
   LocalServers servers;
   std::unique_ptr<App> app;
@@ -54,12 +63,7 @@ class ScreenSizes : public ::testing::TestWithParam<ScreenSize> {
 };
 
 TEST_P(ScreenSizes, ButtonsAreThumbSizedAndCaptionsFitThem) {
-  GameObject* menu = nullptr;
-  for (int i = 0; i < 600 && !(menu && menu->activeInHierarchy()); ++i) {
-    shell->frame();
-    menu = test::findAnywhere(*app, "Canvas/Menu");
-  }
-  ASSERT_TRUE(menu && menu->activeInHierarchy()) << "logged in";
+  ASSERT_TRUE(menuShown()) << "logged in";
   for (int i = 0; i < 5; ++i) shell->frame();
 
   const ScreenSize size = GetParam();
@@ -84,12 +88,7 @@ TEST_P(ScreenSizes, ButtonsAreThumbSizedAndCaptionsFitThem) {
 }
 
 TEST_P(ScreenSizes, TheShopsOffersShowTheirPriceAStyleGapUnderTheirCaption) {
-  GameObject* menu = nullptr;
-  for (int i = 0; i < 600 && !(menu && menu->activeInHierarchy()); ++i) {
-    shell->frame();
-    menu = test::findAnywhere(*app, "Canvas/Menu");
-  }
-  ASSERT_TRUE(menu && menu->activeInHierarchy()) << "logged in";
+  ASSERT_TRUE(menuShown()) << "logged in";
   auto* open = test::findAnywhere(*app, "Canvas/Menu/btn_loja")->getComponent<Button>();
   ASSERT_TRUE(open && open->click());
   for (int i = 0; i < 5; ++i) shell->frame();

@@ -317,7 +317,18 @@ void WidgetPainter::buttonFace(ImDrawList* draw, GameObject& o, const ScreenRect
   std::vector<Image*> pictures;
   for (Image* i : o.getComponentsInChildren<Image>()) {
     ownedParts_.insert(i);
-    if (!i->isActiveAndEnabled() || i->sprite().empty()) continue;
+    if (!i->isActiveAndEnabled()) continue;
+    if (auto place = ownPlace(*i); place && i->sprite().empty()) {  // a plain colour placed on the key: a badge
+      if (i->color().a > 0.01f) {
+        float round = std::min(place->max.x - place->min.x, place->max.y - place->min.y) * 0.5f;
+        draw->AddRectFilled(im(place->min), im(place->max), toImColor(i->color(), alpha), round);
+        draw->AddRect(im(place->min), im(place->max), toImColor(style_.palette.buttonEdge, alpha), round, 0,
+                      pen_.px(style_.outline.field));
+        drawn_[i] = *place;
+      }
+      continue;
+    }
+    if (i->sprite().empty()) continue;
     if (auto place = ownPlace(*i)) {
       picture(draw, i->sprite(), place->min, place->max, i->color(), alpha, i->fillAmount());
       drawn_[i] = *place;
@@ -580,7 +591,7 @@ void WidgetPainter::fieldControl(Selectable* sel, GameObject& o, const ScreenRec
     ImGui::PopStyleColor(5);
   } else if (auto* field = dynamic_cast<InputField*>(sel)) {
     // The field being typed in keeps its own buffer; the others show the game's text.
-    std::string buffer = field == typingIn_ ? typed_ : field->text();
+    std::string buffer = typing_.shown(*field);
     fieldBox();
     ImGui::SetCursorScreenPos(im(area.min));
     ImGui::PushFont(font);
@@ -599,16 +610,7 @@ void WidgetPainter::fieldControl(Selectable* sel, GameObject& o, const ScreenRec
     ImGui::PopStyleColor(5);
     ImGui::PopStyleVar(2);
     ImGui::PopFont();
-    if (ImGui::IsItemActive()) {
-      typingIn_ = field;
-      typed_ = buffer;
-    } else if (field == typingIn_) {
-      typingIn_ = nullptr;
-    }
-    if (ImGui::IsItemDeactivatedAfterEdit())
-      queue([ref, buffer] {
-        if (auto* f = dynamic_cast<InputField*>(ref.get())) f->type(buffer);
-      });
+    typing_.afterItem(*field, buffer, queued_);
   }
   drawn_[sel] = area;
 }

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "platform/render/CounterTween.h"
+#include "platform/render/FieldTyping.h"
 #include "platform/render/GamePen.h"
 #include "platform/render/Inspector.h"
 #include "platform/render/RichText.h"
@@ -154,8 +155,7 @@ class WidgetPainter {
   bool inspector_ = false;
 
   std::vector<std::function<void()>> queued_;
-  const InputField* typingIn_ = nullptr;  // the field with the keyboard, compared only
-  std::string typed_;                     // what has been typed into it so far
+  FieldTyping typing_;
   std::unordered_map<const Component*, ScreenRect> drawn_;
   std::unordered_set<const Graphic*> ownedParts_;  // drawn by their control this frame (labels, fills)
   std::vector<const Text*> overflowing_;
