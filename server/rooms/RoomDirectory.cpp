@@ -398,12 +398,20 @@ void RoomDirectory::run() {
 }
 
 bool RoomDirectory::registerAll() {
-  auto pong = call({"PING"});
-  if (!pong || pong->isError()) return false;
+  auto holder = call({"HGET", prefix_ + "node:" + options_.node, "address"});
+  if (!holder || holder->isError()) return false;
+  if (holder->kind == RedisReply::Kind::Text && holder->text != options_.publicAddress) {
+    // Two nodes under one name would clear each other's rooms: the later one waits.
+    if (!nameClashLogged_)
+      log_.errorf("directory: node '{}' is registered from {} already; waiting until it is gone", options_.node, holder->text);
+    nameClashLogged_ = true;
+    return false;
+  }
+  nameClashLogged_ = false;
   // What this node left before (a crash, an outage) goes first; then all it holds now.
   if (!call({"EVAL", withDrop(kSweep), "0", prefix_, options_.node, "1"})) return false;
   up_ = true;
-  if (!heartbeat()) return false;
+  if (!heartbeat(/*registering=*/true)) return false;
   for (auto& [name, room] : heldRooms_) {
     auto claim = call(roomCommand(kClaim, room));
     if (!claim) return markDown("registering"), false;
@@ -459,7 +467,7 @@ bool RoomDirectory::carryOut(const std::vector<Write>& writes) {
   return true;
 }
 
-bool RoomDirectory::heartbeat() {
+bool RoomDirectory::heartbeat(bool registering) {
   int32_t players, rooms;
   {
     std::lock_guard lock(mutex_);
@@ -473,6 +481,12 @@ bool RoomDirectory::heartbeat() {
                                {"SADD", prefix_ + "nodes", options_.node},
                                {"SMEMBERS", prefix_ + "nodes"}});
   if (!beat) return markDown("heartbeat"), false;
+  if (!registering && beat->front().integer == 3) {
+    // The registration was gone (this node stalled past its time and was swept, or Redis lost
+    // its data): the node's rooms are no longer in the region until it registers again.
+    log_.warningf("directory: node '{}' had lapsed out of the region; registering again", options_.node);
+    return registerAll();
+  }
   std::vector<std::string> others;
   for (const auto& n : beat->back().elements)
     if (n.text != options_.node) others.push_back(n.text);

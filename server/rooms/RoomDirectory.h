@@ -83,7 +83,8 @@ class RoomDirectory final : public Region {
   void run();
   /// Registers (again) from nothing: clears what this node left in Redis, then writes all it holds.
   bool registerAll();
-  bool heartbeat();
+  /// Renews the registration and reads the other nodes' counts, sweeping the lapsed ones.
+  bool heartbeat(bool registering = false);
   bool refreshView();
   bool carryOut(const std::vector<Write>& writes);
   RegionAnswer answer(const RegionAsk& ask);
@@ -116,6 +117,7 @@ class RoomDirectory final : public Region {
   std::map<std::string, RegionRoom> heldRooms_;
   std::map<std::string, std::string> heldUsers_;
   std::string listingRevision_;
+  bool nameClashLogged_ = false;
   std::chrono::steady_clock::time_point nextHeartbeat_, nextView_, nextRetry_;
 
   mutable std::mutex statsMutex_;

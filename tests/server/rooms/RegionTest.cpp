@@ -191,6 +191,34 @@ TEST_F(Region, AnInactivePlayerTakesItsKeptPlaceBackThroughAnotherNode) {
   EXPECT_EQ(bia.room.localActor(), 2);
 }
 
+TEST_F(Region, ANodeSweptAfterAStallRegistersItsRoomsAgain) {
+  Client ana = host(0, "ana", "Fica", 4);
+  // As if node A had stalled past its time: its registration is gone and B sweeps its rooms.
+  redis::RedisPool pool(*redis::parseRedisUrl(testRedisUrl(6)));
+  ASSERT_TRUE(pool.command({"DEL", "tarrow:rooms:" + net_->region() + ":node:a"}));
+  ASSERT_TRUE(until([&] { return net_->node(0).directory->stats().registrations == 2; }));
+  Client cid = net_->connectTo(1, "cid");
+  ASSERT_TRUE(cid.room.joinRoom("Fica"));
+  ASSERT_TRUE(until([&] { return cid.room.inRoom(); }));
+}
+
+TEST_F(Region, ASecondNodeUnderATakenNameStaysOutAndLeavesTheFirstOnesRooms) {
+  Client ana = host(0, "ana", "Fica", 4);
+  Log log("twin");
+  std::string error;
+  auto twin = RoomDirectory::create(DirectoryOptions{.url = testRedisUrl(6), .region = net_->region(), .node = "a",
+                                                     .publicAddress = "127.0.0.1:1", .heartbeatMs = 200, .nodeTtlMs = 1000},
+                                    log, error);
+  ASSERT_TRUE(twin) << error;
+  twin->start({});
+  EXPECT_FALSE(twin->waitUntilUp(std::chrono::milliseconds(800)));
+  EXPECT_TRUE(log.contains("registered from"));
+  Client cid = net_->connectTo(1, "cid");
+  ASSERT_TRUE(cid.room.joinRoom("Fica"));
+  ASSERT_TRUE(until([&] { return cid.room.inRoom(); }));
+  twin->stop();
+}
+
 TEST_F(Region, AReservedSeatIsHeldForItsPlayerOnlyAndLapses) {
   BareDirectories d(/*seatTtlMs=*/400);
   ASSERT_TRUE(d.ask(0, BareDirectories::claim("Sala", 2)).ok);
