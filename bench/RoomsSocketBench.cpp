@@ -8,13 +8,13 @@
 //   load average at the start of the window (the latencies mean little on a busy machine).
 //
 //   bench_roomssocket [--clients N] [--room S] [--procs P] [--seconds D] [--threads T] [--no-app-stats]
-//                     [--repeat N] [--server-cores A-B] [--load-cores C-D]
+//                     [--repeat N] [--server-cores A-B] [--load-cores C-D] [--unbatched]
 //
 // `--repeat N` runs the same point N times (a fresh server each time) and ends with how many
 // runs met the criterion (delivery >= 99.9 % and p99 <= 5 ms) and each run's p99: one run
 // at a threshold says little, a rare slow run only shows over many. The core options pin
 // the server and the load processes to CPU ranges of their own, so neither steals the
-// other's cores.
+// other's cores. `--unbatched` has the server send and read one datagram per system call.
 //
 // Bounded: at most 40,000 clients, 8 load processes, 30 measured seconds and 20 repeats;
 // every child dies with the driver and none outlives its own alarm.
@@ -65,6 +65,7 @@ struct Options {
   int seconds = 10;
   int threads = 1;
   bool appStats = true;
+  bool batched = true;  ///< the server's shards batch their socket calls
   int repeat = 1;
   std::string serverCores;  ///< "A-B" or "A": where the server runs (empty: anywhere)
   std::string loadCores;    ///< likewise for the load processes
@@ -149,6 +150,7 @@ void boundChild(int seconds) {
   options.limits.maxRooms = o.clients;
   options.limits.maxConnectionsPerAddress = o.clients + 16;  // every load client comes from 127.0.0.1
   options.threads = o.threads;
+  options.batchSocketCalls = o.batched;
   if (!o.appStats) options.limits.appStatsIntervalMs = 1 << 30;
   rooms::EnetRoomHost host(options, log);
   uint16_t port = host.start() ? host.port() : 0;
@@ -402,6 +404,7 @@ bool parse(int argc, char** argv, Options& o) {
       return coreRange(out, set);
     };
     bool ok = a == "--no-app-stats" ? (o.appStats = false, true)
+              : a == "--unbatched"  ? (o.batched = false, true)
               : a == "--clients"    ? number(o.clients, 2, kMaxClients)
               : a == "--room"       ? number(o.room, 2, 16)
               : a == "--procs"      ? number(o.procs, 1, kMaxProcs)

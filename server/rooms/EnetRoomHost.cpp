@@ -29,6 +29,9 @@ constexpr int kShardIdleWaitMs = 10;
 /// The core's own timers (hello time-outs, expiries, periodic pushes) step in 20 ms.
 constexpr int kCoreIdleWaitMs = 5;
 constexpr int64_t kStatsPublishMs = 50;
+/// Datagrams each way in one system call of a shard (two buffers of ENet's largest datagram
+/// each, about 0.5 MB a shard).
+constexpr size_t kSocketBatchDatagrams = 64;
 
 /// ENet thins out a peer's unreliable packets whenever its round-trip time rises above the
 /// usual, which under load silently drops state updates that are small and already
@@ -113,6 +116,8 @@ ENetHost* EnetRoomHost::openShardHost(bool sharePort, uint32_t hostIp, uint16_t 
   host->maximumPacketSize = static_cast<size_t>(options_.limits.maxOutgoingBytes());
   enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
   enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
+  if (options_.batchSocketCalls && enet_host_batch_socket_calls(host, kSocketBatchDatagrams) != 0)
+    log_.warning("sending and receiving one datagram per system call: this system cannot batch them");
   return host;
 }
 
@@ -179,6 +184,10 @@ void EnetRoomHost::runShard(Shard& shard, int index) {
     // stays short and what was read never waits for the socket to fall quiet.
     ENetEvent event;
     int got = enet_host_service(shard.host, &event, 0);
+    // A service that read the socket to its end has sent the acknowledgements and everything
+    // else due, in its pass over the peers after reading; one that stopped at a connection or
+    // a disconnection (those come first, the received messages last) may not have.
+    bool sentAfterReading = got == 0 || (got > 0 && event.type == ENET_EVENT_TYPE_RECEIVE);
     if (got > 0) ++shard.reads;
     while (got > 0) {
       if (event.type == ENET_EVENT_TYPE_CONNECT) event.peer->data = reinterpret_cast<void*>(++shard.lastSerial);
@@ -212,7 +221,7 @@ void EnetRoomHost::runShard(Shard& shard, int index) {
       arrived.clear();
       busy = true;
     }
-    enet_host_flush(shard.host);
+    if (!sentAfterReading) enet_host_flush(shard.host);
     countWire(shard);
   }
 }

@@ -14,6 +14,9 @@
 // figure: ENet walks every peer slot of a host on each service and flush. The kernel spreads
 // connections over the shards by their addresses; a shard that draws more than its share
 // widens (up to ENet's bound of 4,095 peers per host) instead of refusing a client.
+//
+// Most of a shard's work per datagram is the kernel's: its host sends the datagrams of one
+// pass over its peers in one system call and reads up to a batch of them in one.
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -54,6 +57,9 @@ struct EnetHostOptions {
   std::string listen = "127.0.0.1:0";
   ServerLimits limits;
   int threads = 1;  ///< transport shards, each an ENet host on the same port with a thread of its own
+  /// Each shard sends a round's datagrams with one sendmmsg and reads with recvmmsg (our ENet's
+  /// batch.c); off, one system call per datagram as plain ENet does. Same wire either way.
+  bool batchSocketCalls = true;
 };
 
 class EnetRoomHost {
