@@ -415,8 +415,9 @@ bool parse(int argc, char** argv, Options& o) {
               : a == "--load-cores" ? cores(o.loadCores)
                                     : false;
     if (!ok) {
-      std::fprintf(stderr, "bad option '%s'\nusage: %s [--clients 2-%d] [--room 2-16] [--procs 1-%d] [--seconds 1-%d] [--threads T] [--no-app-stats]\n",
-                   a.c_str(), argv[0], kMaxClients, kMaxProcs, kMaxSeconds);
+      std::fprintf(stderr, "bad option '%s'\nusage: %s [--clients 2-%d] [--room 2-16] [--procs 1-%d] [--seconds 1-%d] [--threads T] [--no-app-stats]\n"
+                   "       [--repeat 1-%d] [--server-cores A-B] [--load-cores C-D] [--unbatched]\n",
+                   a.c_str(), argv[0], kMaxClients, kMaxProcs, kMaxSeconds, kMaxRepeats);
       return false;
     }
   }
@@ -522,10 +523,10 @@ RunOutcome runOnce(const Options& o) {
                      percentile(histogram, total, 0.99)};
   double updatesIn = std::max<double>(1.0, static_cast<double>(st.messagesIn));
   std::printf(
-      "clients=%d room=%d procs=%d threads=%d app_stats=%s seconds=%d ready=%lld delivery=%.3f%% p50=%.2fms p99=%.2fms "
+      "clients=%d room=%d procs=%d threads=%d batched=%s app_stats=%s seconds=%d ready=%lld delivery=%.3f%% p50=%.2fms p99=%.2fms "
       "max=%.1fms out_of_order=%lld server_cpu=%.0f%% server_rss=%.0fMB wire_in_per_msg=%.0fB wire_out_per_delivery=%.0fB "
       "datagrams_out=%lld socket_drops=%lld sends_dropped=%lld cpu_per_delivery=%.2fus rss_per_client=%.2fKB load_avg=%.1f/%ld%s\n",
-      o.clients, o.room, o.procs, o.threads, o.appStats ? "on" : "off", o.seconds, static_cast<long long>(ready),
+      o.clients, o.room, o.procs, o.threads, o.batched ? "yes" : "no", o.appStats ? "on" : "off", o.seconds, static_cast<long long>(ready),
       outcome.delivery, percentile(histogram, total, 0.5), outcome.p99Ms, static_cast<double>(maxNs) / 1e6, static_cast<long long>(outOfOrder), cpu,
       after.rssMb, static_cast<double>(st.wireBytesIn) / updatesIn,
       static_cast<double>(st.wireBytesOut) / std::max<double>(1.0, static_cast<double>(st.messagesOut)),
