@@ -32,6 +32,9 @@ constexpr int64_t kStatsPublishMs = 50;
 /// Datagrams each way in one system call of a shard (two buffers of ENet's largest datagram
 /// each, about 0.5 MB a shard).
 constexpr size_t kSocketBatchDatagrams = 64;
+/// A shard's passes over its peers visit only those with something queued; every peer is
+/// visited this often, for ENet's resends, pings and time-outs.
+constexpr enet_uint32 kFullPeerPassMs = 5;
 
 /// ENet thins out a peer's unreliable packets whenever its round-trip time rises above the
 /// usual, which under load silently drops state updates that are small and already
@@ -97,6 +100,8 @@ ENetHost* EnetRoomHost::openShardHost(bool sharePort, uint32_t hostIp, uint16_t 
   // the first peerCount of them: a shard widens by raising it (see widenIfNearlyFull).
   ENetHost* host = enet_host_create(nullptr, kMaxPeersPerShard, net::kChannelCount, 0, 0);
   if (!host) return nullptr;
+  if (options_.walkDuePeersOnly && enet_host_walk_due_peers(host, kFullPeerPassMs) != 0)
+    log_.warning("every pass walks every peer: no memory for the list of due peers");
   host->peerCount = static_cast<size_t>(initialShardSlots(options_.limits.maxClients, options_.threads));
   int one = 1;
   sockaddr_in sa{};

@@ -16,7 +16,8 @@
 // widens (up to ENet's bound of 4,095 peers per host) instead of refusing a client.
 //
 // Most of a shard's work per datagram is the kernel's: its host sends the datagrams of one
-// pass over its peers in one system call and reads up to a batch of them in one.
+// pass over its peers in one system call and reads up to a batch of them in one, and a pass
+// visits only the peers with something to send rather than every slot.
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -60,6 +61,9 @@ struct EnetHostOptions {
   /// Each shard sends a round's datagrams with one sendmmsg and reads with recvmmsg (our ENet's
   /// batch.c); off, one system call per datagram as plain ENet does. Same wire either way.
   bool batchSocketCalls = true;
+  /// Each shard's passes over its peers visit only those with something queued, and every
+  /// peer only every few milliseconds (our ENet's duepeers.c); off, every pass walks them all.
+  bool walkDuePeersOnly = true;
 };
 
 class EnetRoomHost {
