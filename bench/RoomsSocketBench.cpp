@@ -529,12 +529,14 @@ RunOutcome runOnce(const Options& o) {
   std::printf(
       "clients=%d room=%d procs=%d threads=%d batched=%s due_peers_only=%s app_stats=%s seconds=%d ready=%lld delivery=%.3f%% p50=%.2fms p99=%.2fms "
       "max=%.1fms out_of_order=%lld server_cpu=%.0f%% server_rss=%.0fMB wire_in_per_msg=%.0fB wire_out_per_delivery=%.0fB "
-      "datagrams_out=%lld socket_drops=%lld sends_dropped=%lld cpu_per_delivery=%.2fus rss_per_client=%.2fKB load_avg=%.1f/%ld%s\n",
+      "datagrams_out=%lld datagrams_per_send_call=%.1f socket_drops=%lld sends_dropped=%lld cpu_per_delivery=%.2fus rss_per_client=%.2fKB load_avg=%.1f/%ld%s\n",
       o.clients, o.room, o.procs, o.threads, o.batched ? "yes" : "no", o.duePeersOnly ? "yes" : "no", o.appStats ? "on" : "off", o.seconds, static_cast<long long>(ready),
       outcome.delivery, percentile(histogram, total, 0.5), outcome.p99Ms, static_cast<double>(maxNs) / 1e6, static_cast<long long>(outOfOrder), cpu,
       after.rssMb, static_cast<double>(st.wireBytesIn) / updatesIn,
       static_cast<double>(st.wireBytesOut) / std::max<double>(1.0, static_cast<double>(st.messagesOut)),
-      static_cast<long long>(st.datagramsOut), static_cast<long long>(st.socketReceiveDrops),
+      static_cast<long long>(st.datagramsOut),
+      static_cast<double>(st.datagramsOut) / std::max<double>(1.0, static_cast<double>(st.socketSendCalls)),
+      static_cast<long long>(st.socketReceiveDrops),
       static_cast<long long>(st.sendsDropped),
       (after.cpuSeconds - before.cpuSeconds) * 1e6 / std::max<double>(1.0, static_cast<double>(received)),
       after.rssMb * 1024.0 / o.clients, machineLoad, sysconf(_SC_NPROCESSORS_ONLN), haveStats ? "" : " (no server stats)");

@@ -275,7 +275,10 @@ void EnetRoomHost::countWire(Shard& shard) {
   shard.wireBytesIn += h->totalReceivedData;
   shard.datagramsOut += h->totalSentPackets;
   shard.wireBytesOut += h->totalSentData;
+  shard.sendCalls += h->totalSendCalls;
+  shard.receiveCalls += h->totalReceiveCalls;
   h->totalReceivedPackets = h->totalReceivedData = h->totalSentPackets = h->totalSentData = 0;
+  h->totalSendCalls = h->totalReceiveCalls = 0;
 }
 
 // ---- the core ----------------------------------------------------------------------------
@@ -372,6 +375,8 @@ void EnetRoomHost::publishStats() {
     next.wireBytesIn += s->wireBytesIn;
     next.datagramsOut += s->datagramsOut;
     next.wireBytesOut += s->wireBytesOut;
+    next.socketSendCalls += s->sendCalls;
+    next.socketReceiveCalls += s->receiveCalls;
     next.sendsDropped += s->sendsDropped;
     next.socketReceiveDrops += socketDrops(s->host->socket);
     next.shardConnectionsMost = std::max<int64_t>(next.shardConnectionsMost, s->connections);

@@ -126,6 +126,7 @@ class EnetRoomHost {
     std::atomic<int64_t> reads{0}, handOvers{0}, commandRounds{0};
     uintptr_t lastSerial = 0;  ///< the shard thread's own
     std::atomic<int64_t> datagramsIn{0}, wireBytesIn{0}, datagramsOut{0}, wireBytesOut{0}, sendsDropped{0};
+    std::atomic<int64_t> sendCalls{0}, receiveCalls{0};
   };
 
   int64_t nowMs() const;
