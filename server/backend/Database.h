@@ -39,7 +39,8 @@ class Database {
   virtual void execute(std::string_view sql, const std::vector<SqlValue>& params = {}) { query(sql, params); }
   /// Runs several ";"-separated statements that take no parameters (schema set-up).
   virtual void script(std::string_view sql) = 0;
-  /// A write transaction; after begin() exactly one of commit() or rollback() follows.
+  /// A write transaction; after begin() commit() or rollback() follows (a rollback() after a
+  /// commit() that threw does nothing: the failed commit already ended the transaction).
   virtual void begin() { query("BEGIN"); }
   virtual void commit();
   virtual void rollback() { query("ROLLBACK"); }

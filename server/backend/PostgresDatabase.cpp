@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "server/backend/WorkQueue.h"
+
 namespace tarrow::backend {
 
 namespace {
@@ -124,6 +126,7 @@ void PostgresDatabase::send(std::string_view sql, const std::vector<SqlValue>& p
 }
 
 SqlRows PostgresDatabase::settle() {
+  WorkQueue::Waiting waiting;  // for the server's answers
   std::string fault;
   SqlRows rows;
   if (!PQpipelineSync(conn_)) fault = firstLine(PQerrorMessage(conn_));
@@ -181,6 +184,7 @@ void PostgresDatabase::commit() {
 }
 
 void PostgresDatabase::rollback() {
+  if (!inTransaction_) return;  // a failed commit already ended it
   inTransaction_ = false;
   if (beginOwed_) {
     beginOwed_ = false;
