@@ -96,7 +96,7 @@ void BM_BotsLoad(benchmark::State& state) {
     // "listening on HOST:PORT (N transport threads)"
     const std::string roomsAddress = rooms.announced().substr(0, rooms.announced().find(' '));
     app::PartyOptions o{.bots = devices, .matches = 1, .seed = 5, .realTime = true, .backendUrl = backend.announced(),
-                        .roomsAddress = roomsAddress, .stateFolder = folder / "devices", .course = "FireTower"};
+                        .roomsAddresses = {roomsAddress}, .stateFolder = folder / "devices", .course = "FireTower"};
     app::PartyReport report = app::runParty(o, {});
     const double played = roomMatches(report);
     state.counters["device_matches"] = deviceMatches(report);

@@ -8,10 +8,23 @@
 //   load average at the start of the window (the latencies mean little on a busy machine).
 //
 //   bench_roomssocket [--clients N] [--room S] [--procs P] [--seconds D] [--threads T] [--no-app-stats]
+//                     [--repeat N] [--server-cores A-B] [--load-cores C-D] [--nodes K]
 //
-// Bounded: at most 16,000 clients, 8 load processes and 30 measured seconds; every child
-// dies with the driver and none outlives its own alarm.
+// `--repeat N` runs the same point N times (a fresh server each time) and ends with how many
+// runs met the criterion (delivery >= 99.9 % and p99 <= 5 ms) and each run's p99: one run
+// at a threshold says little, a rare slow run only shows over many. The core options pin
+// the server and the load processes to CPU ranges of their own, so neither steals the
+// other's cores.
+//
+// `--nodes K` runs K server processes (nodes of a region on one machine) sharing the
+// --threads between them (T/K each, all on the server cores), the rooms spread over the nodes
+// (room r on node r mod K) and each client connecting straight to its room's node, as it does
+// once the region has sent it there. Server CPU and counters are the nodes' added up.
+//
+// Bounded: at most 40,000 clients, 8 load processes, 30 measured seconds and 20 repeats;
+// every child dies with the driver and none outlives its own alarm.
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -37,8 +50,12 @@ using namespace tarrow::net;
 
 namespace {
 
-constexpr int kMaxClients = 16000;
+constexpr int kMaxClients = 40000;
+constexpr int kMaxRepeats = 20;
+constexpr double kCriterionDelivery = 99.9;  ///< per cent
+constexpr double kCriterionP99Ms = 5.0;
 constexpr int kMaxProcs = 8;
+constexpr int kMaxNodes = 8;
 constexpr int kMaxSeconds = 30;
 constexpr int kStreamHz = 10;
 constexpr int kClientsPerSocket = 16;  ///< several sockets per load process, as many phones would be
@@ -54,7 +71,31 @@ struct Options {
   int seconds = 10;
   int threads = 1;
   bool appStats = true;
+  int repeat = 1;
+  std::string serverCores;  ///< "A-B" or "A": where the server runs (empty: anywhere)
+  std::string loadCores;    ///< likewise for the load processes
+  int nodes = 1;
+  int threadsPerNode() const { return std::max(1, threads / nodes); }
 };
+
+/// Parses "A-B" or "A" into a CPU set; false when it is neither.
+bool coreRange(const std::string& text, cpu_set_t& set) {
+  int low = 0, high = 0;
+  char dash = 0;
+  int n = std::sscanf(text.c_str(), "%d%c%d", &low, &dash, &high);
+  if (n == 1) high = low;
+  else if (n != 3 || dash != '-') return false;
+  if (low < 0 || high < low || high >= CPU_SETSIZE) return false;
+  CPU_ZERO(&set);
+  for (int c = low; c <= high; ++c) CPU_SET(c, &set);
+  return true;
+}
+
+/// Keeps the calling process on the given cores (nothing when none are given).
+void pinTo(const std::string& cores) {
+  cpu_set_t set;
+  if (!cores.empty() && coreRange(cores, set)) sched_setaffinity(0, sizeof set, &set);
+}
 
 int64_t monoNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -103,6 +144,7 @@ void boundChild(int seconds) {
 
 [[noreturn]] void serveProcess(const Options& o, int portFd, int statsFd) {
   boundChild(kMaxSeconds + 120);
+  pinTo(o.serverCores);
   sigset_t term;
   sigemptyset(&term);
   sigaddset(&term, SIGTERM);
@@ -114,7 +156,7 @@ void boundChild(int seconds) {
   options.limits.maxClients = o.clients + 16;
   options.limits.maxRooms = o.clients;
   options.limits.maxConnectionsPerAddress = o.clients + 16;  // every load client comes from 127.0.0.1
-  options.threads = o.threads;
+  options.threads = o.threadsPerNode();
   if (!o.appStats) options.limits.appStatsIntervalMs = 1 << 30;
   rooms::EnetRoomHost host(options, log);
   uint16_t port = host.start() ? host.port() : 0;
@@ -159,12 +201,16 @@ void sendReliable(ENetPeer* peer, const ClientMessage& m) {
   enet_peer_send(peer, 0, enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
 }
 
-[[noreturn]] void loadProcess(const Options& o, int first, int count, uint16_t port, int readyFd, int startFd, int resultFd) {
+[[noreturn]] void loadProcess(const Options& o, int first, int count, const std::vector<uint16_t>& ports, int readyFd,
+                              int startFd, int resultFd) {
   boundChild(kMaxSeconds + 110);
+  pinTo(o.loadCores);
   enet_initialize();
-  ENetAddress server{};
-  enet_address_set_host_ip(&server, "127.0.0.1");
-  server.port = port;
+  std::vector<ENetAddress> nodes(ports.size());
+  for (size_t n = 0; n < ports.size(); ++n) {
+    enet_address_set_host_ip(&nodes[n], "127.0.0.1");
+    nodes[n].port = ports[n];
+  }
   int sockets = (count + kClientsPerSocket - 1) / kClientsPerSocket;
   std::vector<ENetHost*> hosts(sockets);
   std::vector<pollfd> fds(sockets + 1);
@@ -249,7 +295,7 @@ void sendReliable(ENetPeer* peer, const ClientMessage& m) {
     for (int i = 0; i < count && connecting < 64; ++i) {
       Client& c = clients[i];
       if (c.peer) continue;
-      c.peer = enet_host_connect(hosts[c.socket], &server, kChannelCount, 0);
+      c.peer = enet_host_connect(hosts[c.socket], &nodes[static_cast<size_t>(c.roomIndex) % nodes.size()], kChannelCount, 0);
       if (!c.peer) _exit(4);
       c.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(i));
       pending[c.socket] = true;
@@ -360,12 +406,22 @@ bool parse(int argc, char** argv, Options& o) {
       out = std::atoi(argv[++i]);
       return out >= low && out <= high;
     };
+    auto cores = [&](std::string& out) {
+      cpu_set_t set;
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return coreRange(out, set);
+    };
     bool ok = a == "--no-app-stats" ? (o.appStats = false, true)
               : a == "--clients"    ? number(o.clients, 2, kMaxClients)
               : a == "--room"       ? number(o.room, 2, 16)
               : a == "--procs"      ? number(o.procs, 1, kMaxProcs)
               : a == "--seconds"    ? number(o.seconds, 1, kMaxSeconds)
               : a == "--threads"    ? number(o.threads, 1, 64)
+              : a == "--repeat"     ? number(o.repeat, 1, kMaxRepeats)
+              : a == "--server-cores" ? cores(o.serverCores)
+              : a == "--load-cores" ? cores(o.loadCores)
+              : a == "--nodes"      ? number(o.nodes, 1, kMaxNodes)
                                     : false;
     if (!ok) {
       std::fprintf(stderr, "bad option '%s'\nusage: %s [--clients 2-%d] [--room 2-16] [--procs 1-%d] [--seconds 1-%d] [--threads T] [--no-app-stats]\n",
@@ -388,23 +444,51 @@ double percentile(const std::vector<uint64_t>& histogram, uint64_t total, double
   return static_cast<double>(histogram.size()) * kBucketNs / 1e6;
 }
 
-}  // namespace
+/// What one run showed, for the repeat summary.
+struct RunOutcome {
+  bool ran = false;
+  double delivery = 0;  ///< per cent
+  double p99Ms = 0;
+  bool passed() const { return ran && delivery >= kCriterionDelivery && p99Ms <= kCriterionP99Ms; }
+};
 
-int main(int argc, char** argv) {
-  Options o;
-  if (!parse(argc, argv, o)) return 2;
-  signal(SIGPIPE, SIG_IGN);
-  int portPipe[2], statsPipe[2];
-  if (pipe(portPipe) != 0 || pipe(statsPipe) != 0) return 1;
-  pid_t server = fork();
-  if (server == 0) serveProcess(o, portPipe[1], statsPipe[1]);
-  uint16_t port = 0;
-  readAll(portPipe[0], &port, sizeof port);
-  if (port == 0) {
-    std::fprintf(stderr, "the server did not start\n");
-    waitpid(server, nullptr, 0);
-    return 1;
+RunOutcome runOnce(const Options& o) {
+  struct Node {
+    pid_t pid;
+    int portPipe[2], statsPipe[2];
+  };
+  std::vector<Node> nodes(static_cast<size_t>(o.nodes));
+  std::vector<uint16_t> ports;
+  auto endNodes = [&] {
+    for (auto& node : nodes) {
+      waitpid(node.pid, nullptr, 0);
+      for (int fd : {node.portPipe[0], node.portPipe[1], node.statsPipe[0], node.statsPipe[1]}) close(fd);
+    }
+  };
+  for (auto& node : nodes) {
+    if (pipe(node.portPipe) != 0 || pipe(node.statsPipe) != 0) return {};
+    node.pid = fork();
+    if (node.pid == 0) serveProcess(o, node.portPipe[1], node.statsPipe[1]);
+    uint16_t port = 0;
+    readAll(node.portPipe[0], &port, sizeof port);
+    if (port == 0) {
+      std::fprintf(stderr, "a server did not start\n");
+      for (auto& n : nodes)
+        if (n.pid > 0) kill(n.pid, SIGTERM);
+      endNodes();
+      return {};
+    }
+    ports.push_back(port);
   }
+  auto serverTimes = [&] {
+    ProcTimes sum;
+    for (auto& node : nodes) {
+      ProcTimes t = procTimes(node.pid);
+      sum.cpuSeconds += t.cpuSeconds;
+      sum.rssMb += t.rssMb;
+    }
+    return sum;
+  };
 
   struct Child {
     pid_t pid;
@@ -414,9 +498,9 @@ int main(int argc, char** argv) {
   int perProc = o.clients / o.procs;
   for (int p = 0; p < o.procs; ++p) {
     int ready[2], start[2], result[2];
-    if (pipe(ready) != 0 || pipe(start) != 0 || pipe(result) != 0) return 1;
+    if (pipe(ready) != 0 || pipe(start) != 0 || pipe(result) != 0) return {};
     pid_t pid = fork();
-    if (pid == 0) loadProcess(o, p * perProc, perProc, port, ready[1], start[0], result[1]);
+    if (pid == 0) loadProcess(o, p * perProc, perProc, ports, ready[1], start[0], result[1]);
     close(ready[1]);
     close(start[0]);
     close(result[1]);
@@ -432,11 +516,11 @@ int main(int argc, char** argv) {
   for (auto& c : children) writeAll(c.start, &startNs, sizeof startNs);
   // Server CPU over the measured window.
   while (monoNs() < startNs) usleep(10'000);
-  ProcTimes before = procTimes(server);
+  ProcTimes before = serverTimes();
   double machineLoad = 0;  // other work on the machine shows in the latencies: say how much
   if (std::ifstream loadavg("/proc/loadavg"); loadavg) loadavg >> machineLoad;
   while (monoNs() < startNs + static_cast<int64_t>(o.seconds) * 1'000'000'000) usleep(10'000);
-  ProcTimes after = procTimes(server);
+  ProcTimes after = serverTimes();
 
   std::vector<uint64_t> histogram(kBuckets, 0);
   int64_t sent = 0, expected = 0, received = 0, outOfOrder = 0, maxNs = 0;
@@ -454,24 +538,67 @@ int main(int argc, char** argv) {
     for (int b = 0; b < kBuckets; ++b) histogram[b] += r->histogram[b];
   }
   for (auto& c : children) waitpid(c.pid, nullptr, 0);
-  kill(server, SIGTERM);
-  rooms::ServerStats st;
-  bool haveStats = readAll(statsPipe[0], &st, sizeof st);
-  waitpid(server, nullptr, 0);
+  rooms::ServerStats st;  // the nodes' counters added up
+  bool haveStats = true;
+  for (auto& node : nodes) {
+    kill(node.pid, SIGTERM);
+    rooms::ServerStats one;
+    if (!readAll(node.statsPipe[0], &one, sizeof one)) {
+      haveStats = false;
+      continue;
+    }
+    st.messagesIn += one.messagesIn;
+    st.messagesOut += one.messagesOut;
+    st.wireBytesIn += one.wireBytesIn;
+    st.wireBytesOut += one.wireBytesOut;
+    st.datagramsOut += one.datagramsOut;
+    st.socketReceiveDrops += one.socketReceiveDrops;
+    st.sendsDropped += one.sendsDropped;
+  }
+  endNodes();
+
+  for (auto& c : children) {
+    close(c.ready);
+    close(c.start);
+    close(c.result);
+  }
 
   double cpu = (after.cpuSeconds - before.cpuSeconds) / o.seconds * 100.0;
   auto total = static_cast<uint64_t>(received);
+  RunOutcome outcome{true, expected ? 100.0 * static_cast<double>(received) / static_cast<double>(expected) : 0.0,
+                     percentile(histogram, total, 0.99)};
   double updatesIn = std::max<double>(1.0, static_cast<double>(st.messagesIn));
   std::printf(
-      "clients=%d room=%d procs=%d threads=%d app_stats=%s seconds=%d ready=%lld delivery=%.3f%% p50=%.2fms p99=%.2fms "
+      "clients=%d room=%d procs=%d nodes=%d threads=%d app_stats=%s seconds=%d ready=%lld delivery=%.3f%% p50=%.2fms p99=%.2fms "
       "max=%.1fms out_of_order=%lld server_cpu=%.0f%% server_rss=%.0fMB wire_in_per_msg=%.0fB wire_out_per_delivery=%.0fB "
-      "datagrams_out=%lld socket_drops=%lld sends_dropped=%lld load_avg=%.1f/%ld%s\n",
-      o.clients, o.room, o.procs, o.threads, o.appStats ? "on" : "off", o.seconds, static_cast<long long>(ready),
-      expected ? 100.0 * static_cast<double>(received) / static_cast<double>(expected) : 0.0, percentile(histogram, total, 0.5),
-      percentile(histogram, total, 0.99), static_cast<double>(maxNs) / 1e6, static_cast<long long>(outOfOrder), cpu,
+      "datagrams_out=%lld socket_drops=%lld sends_dropped=%lld cpu_per_delivery=%.2fus rss_per_client=%.2fKB load_avg=%.1f/%ld%s\n",
+      o.clients, o.room, o.procs, o.nodes, o.threadsPerNode() * o.nodes, o.appStats ? "on" : "off", o.seconds, static_cast<long long>(ready),
+      outcome.delivery, percentile(histogram, total, 0.5), outcome.p99Ms, static_cast<double>(maxNs) / 1e6, static_cast<long long>(outOfOrder), cpu,
       after.rssMb, static_cast<double>(st.wireBytesIn) / updatesIn,
       static_cast<double>(st.wireBytesOut) / std::max<double>(1.0, static_cast<double>(st.messagesOut)),
       static_cast<long long>(st.datagramsOut), static_cast<long long>(st.socketReceiveDrops),
-      static_cast<long long>(st.sendsDropped), machineLoad, sysconf(_SC_NPROCESSORS_ONLN), haveStats ? "" : " (no server stats)");
+      static_cast<long long>(st.sendsDropped),
+      (after.cpuSeconds - before.cpuSeconds) * 1e6 / std::max<double>(1.0, static_cast<double>(received)),
+      after.rssMb * 1024.0 / o.clients, machineLoad, sysconf(_SC_NPROCESSORS_ONLN), haveStats ? "" : " (no server stats)");
+  std::fflush(stdout);
+  return outcome;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!parse(argc, argv, o)) return 2;
+  signal(SIGPIPE, SIG_IGN);
+  std::vector<RunOutcome> runs;
+  for (int r = 0; r < o.repeat; ++r) runs.push_back(runOnce(o));
+  if (std::none_of(runs.begin(), runs.end(), [](const RunOutcome& r) { return r.ran; })) return 1;
+  if (o.repeat > 1) {
+    int passed = static_cast<int>(std::count_if(runs.begin(), runs.end(), [](const RunOutcome& r) { return r.passed(); }));
+    std::printf("repeat=%d passed=%d/%d (delivery>=%.1f%% and p99<=%.1fms) p99_per_run=", o.repeat, passed, o.repeat,
+                kCriterionDelivery, kCriterionP99Ms);
+    for (size_t r = 0; r < runs.size(); ++r) std::printf("%s%.2f%s", r ? "," : "", runs[r].p99Ms, runs[r].ran ? "" : "(failed)");
+    std::printf("ms\n");
+  }
   return 0;
 }

@@ -30,6 +30,7 @@ struct Account {
   std::optional<std::string> email;
   int64_t createdAt = 0;  ///< unix seconds
   int64_t saveCount = 0;  ///< the save counter of the newest upload stored
+  int32_t nicknameCards = 0;  ///< nickname cards bought and not yet used: each pays for one rename
 };
 
 /// The fields a profile upload may change; an absent one keeps the stored value.

@@ -50,6 +50,7 @@ Json playerInfo(const Account& a) {
   j["emots"] = a.emotes;
   j["cardroom"] = a.cardRoom;
   j["saveCount"] = a.saveCount;  // the counter the device's next upload goes on from
+  j["cartaoNick"] = a.nicknameCards;
   return j;
 }
 
@@ -97,8 +98,8 @@ std::string upperAscii(std::string_view s) {
 
 }  // namespace
 
-const std::array<BackendApi::Endpoint, 14>& BackendApi::endpoints() {
-  static const std::array<Endpoint, 14> table{{
+const std::array<BackendApi::Endpoint, 15>& BackendApi::endpoints() {
+  static const std::array<Endpoint, 15> table{{
       {"version.php", Method::Get, &BackendApi::version, false},
       {"user.php", Method::Post, &BackendApi::user, false},
       {"newUser.php", Method::Post, &BackendApi::newUser, false},
@@ -113,6 +114,7 @@ const std::array<BackendApi::Endpoint, 14>& BackendApi::endpoints() {
       {"getCod.php", Method::Post, &BackendApi::getCod, true},
       {"ticket.php", Method::Post, &BackendApi::ticket, false},
       {"brinde.php", Method::Post, &BackendApi::brinde, false},
+      {"cartaoNick.php", Method::Post, &BackendApi::cartaoNick, false},
   }};
   return table;
 }
@@ -356,9 +358,10 @@ ApiReply BackendApi::tradeNick(const ApiRequest& request) {
   if (auto r = limited(request, code)) return *r;
   auto name = cleanNickname(field(request, "name"));
   if (!name) return text("false");
-  switch (store_.changeNickname(code, *name)) {
+  switch (store_.changeNickname(code, *name, clientAddress(request))) {
     case NicknameResult::Changed: found(request, code); return text("true");
-    case NicknameResult::Refused: found(request, code); return text("false");
+    case NicknameResult::Refused:
+    case NicknameResult::NoCard: found(request, code); return text("false");
     case NicknameResult::UnknownAccount: break;
   }
   chargeMiss(request);
@@ -404,6 +407,23 @@ ApiReply BackendApi::brinde(const ApiRequest& request) {
   j["espera"] = state->spinsWaitSeconds;
   j["link"] = state->linkGiftTaken ? "sim" : "nao";
   j["ok"] = state->granted ? "sim" : "nao";
+  return json(j);
+}
+
+ApiReply BackendApi::cartaoNick(const ApiRequest& request) {
+  if (auto r = missing(request, {"cod"})) return *r;
+  const std::string& code = field(request, "cod");
+  if (auto r = limited(request, code)) return *r;
+  auto sale = store_.buyNicknameCard(code, settings_.nicknameCardGems, clientAddress(request));
+  if (!sale) {
+    chargeMiss(request);
+    return text("unknown account", 404);
+  }
+  found(request, code);
+  Json j;
+  j["ok"] = sale->sold ? "sim" : "nao";
+  j["cash"] = sale->gems;
+  j["cartaoNick"] = sale->cards;
   return json(j);
 }
 

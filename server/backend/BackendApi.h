@@ -48,7 +48,7 @@ class BackendApi {
     /// fault is answered with status 200; elsewhere it is a 500, which the client reports.
     bool faultAsText;
   };
-  static const std::array<Endpoint, 14>& endpoints();
+  static const std::array<Endpoint, 15>& endpoints();
   /// The answer to an internal fault: a body holding "<br />", the client's script-fault signal.
   static ApiReply fault(bool asText);
 
@@ -72,6 +72,8 @@ class BackendApi {
   /// The account's free wheel spins and link gift (JSON), taking one when "tipo" is "roleta"
   /// or "link".
   ApiReply brinde(const ApiRequest& request);
+  /// "cartaoNick.php": sells the account a nickname card, the one payment a rename takes.
+  ApiReply cartaoNick(const ApiRequest& request);
   /// The room service's identity ticket for the account of "cod" (plain text), signed with
   /// the shared secret; 503 when the backend holds none.
   ApiReply ticket(const ApiRequest& request);

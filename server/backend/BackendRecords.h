@@ -71,6 +71,12 @@ struct FreeSpinRules {
 
 enum class LinkResult { Linked, UnknownAccount, Refused };
 enum class CreateResult { Created, CodeTaken, NameTaken };
-enum class NicknameResult { Changed, UnknownAccount, Refused };  // Refused: taken, or the account is suspended
+enum class NicknameResult { Changed, UnknownAccount, Refused, NoCard };  // Refused: taken, or the account is suspended
+/// The account after a nickname-card purchase was asked for.
+struct NicknameCardSale {
+  bool sold = false;  ///< false: too few gems
+  int32_t gems = 0;   ///< the account's gems now
+  int32_t cards = 0;  ///< its nickname cards now
+};
 
 }  // namespace tarrow::backend

@@ -1,6 +1,7 @@
 #include "server/backend/BackendSettings.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <thread>
 
@@ -88,6 +89,11 @@ BackendSettings BackendSettings::fromConfig(const Config& config) {
   number("ledgerKeepSeconds", s.ledgerKeepSeconds);
   number("freeSpins", s.freeSpins.spins);
   number("freeSpinCooldownSeconds", s.freeSpins.cooldownSeconds);
+  if (auto v = config.find("economy.shop.tradeNick")) {
+    char* end = nullptr;
+    long n = std::strtol(v->c_str(), &end, 10);
+    if (end && *end == '\0' && n >= 0 && n <= INT32_MAX) s.nicknameCardGems = static_cast<int32_t>(n);
+  }
   if (auto v = config.find("backendServer.trustedProxies")) s.trustedProxies = addressList(*v);
   text("smtp.url", s.smtp.url);
   text("smtp.from", s.smtp.from);

@@ -41,6 +41,7 @@ struct BackendSettings {
   SmtpSettings smtp;
   UploadRules uploads;                      ///< what a profile upload may carry ("uploads.*")
   FreeSpinRules freeSpins;                  ///< "freeSpins", "freeSpinCooldownSeconds"
+  int32_t nicknameCardGems = 250;           ///< the nickname card's price: the shop's own "economy.shop.tradeNick"
   int64_t ledgerKeepSeconds = 180 * 86400;  ///< ledger rows older than this are dropped; 0 keeps all
   /// Signs the room service's identity tickets ("identity.ticketSecret", shared with the
   /// room server); empty: no tickets are issued.

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::string_view kAccountColumns =
     "id, code, name, level, exp, trophies, money, cash, selected_avatar, card_room, avatars, effects, "
-    "accessories, skins, emotes, status, verified, guild, suspended, email, created_at, save_count";
+    "accessories, skins, emotes, status, verified, guild, suspended, email, created_at, save_count, nick_cards";
 
 /// Nicknames and addresses are compared without ASCII case.
 std::string foldCase(std::string text) {
@@ -50,6 +50,7 @@ Account readAccount(const SqlRow& row) {
   a.email = row[19];
   a.createdAt = toInt(row[20]);
   a.saveCount = toInt(row[21]);
+  a.nicknameCards = toInt32(row[22]);
   return a;
 }
 
@@ -169,6 +170,7 @@ void BackendStore::createSchema(Database& db) {
     db.addColumn("accounts", "free_spins_used", "INTEGER NOT NULL DEFAULT 0");
     db.addColumn("accounts", "free_spins_refill_at", "BIGINT NOT NULL DEFAULT 0");
     db.addColumn("accounts", "link_gift_at", "BIGINT");
+    db.addColumn("accounts", "nick_cards", "INTEGER NOT NULL DEFAULT 0");
     Ledger::createSchema(db);
     db.commit();
   } catch (const StoreError&) {
@@ -432,19 +434,46 @@ bool BackendStore::emailMatches(const std::string& code, const std::string& emai
   return !lease->query("SELECT 1 FROM accounts WHERE code = ? AND email_key = ?", {code, foldCase(email)}).empty();
 }
 
-NicknameResult BackendStore::changeNickname(const std::string& code, const std::string& name) {
+NicknameResult BackendStore::changeNickname(const std::string& code, const std::string& name,
+                                            const std::string& source) {
   std::string key = foldCase(name);
+  int64_t now = clock_();
   auto tx = write();
   tx->lockAccounts();
-  auto rows = tx->query("SELECT id, suspended FROM accounts WHERE code = ?", {code});
+  auto rows = tx->query("SELECT id, suspended, nick_cards FROM accounts WHERE code = ?", {code});
   if (rows.empty()) return NicknameResult::UnknownAccount;
-  int64_t id = toInt(rows[0][0]);
+  int64_t id = toInt(rows[0][0]), cards = toInt(rows[0][2]);
   if (toInt(rows[0][1]) != 0) return NicknameResult::Refused;
   if (!tx->query("SELECT 1 FROM accounts WHERE name_key = ? AND id <> ?", {key, id}).empty())
     return NicknameResult::Refused;
-  tx->execute("UPDATE accounts SET name = ?, name_key = ?, updated_at = ? WHERE id = ?", {name, key, clock_(), id});
+  if (cards < 1) return NicknameResult::NoCard;
+  tx->execute("UPDATE accounts SET name = ?, name_key = ?, nick_cards = ?, updated_at = ? WHERE id = ?",
+              {name, key, cards - 1, now, id});
+  Ledger::recordChange(*tx, id,
+                       {kLedgerNicknameCards, cards, cards - 1, {}, {}, now, source, false, "nickname change"});
   tx.commit();
   return NicknameResult::Changed;
+}
+
+std::optional<NicknameCardSale> BackendStore::buyNicknameCard(const std::string& code, int32_t priceGems,
+                                                              const std::string& source) {
+  int64_t now = clock_();
+  auto tx = write();
+  auto rows = tx->query("SELECT id, suspended, cash, nick_cards FROM accounts WHERE code = ?" +
+                            std::string(tx->lockRowsClause()),
+                        {code});
+  if (rows.empty() || toInt(rows[0][1]) != 0) return std::nullopt;
+  int64_t id = toInt(rows[0][0]), gems = toInt(rows[0][2]), cards = toInt(rows[0][3]);
+  NicknameCardSale sale{gems >= priceGems, static_cast<int32_t>(gems), static_cast<int32_t>(cards)};
+  if (!sale.sold) return sale;
+  sale.gems -= priceGems;
+  sale.cards += 1;
+  tx->query("UPDATE accounts SET cash = ?, nick_cards = ?, updated_at = ? WHERE id = ?",
+            {int64_t{sale.gems}, int64_t{sale.cards}, now, id});
+  Ledger::recordChange(*tx, id, {"gems", gems, sale.gems, {}, {}, now, source, false, "nickname card"});
+  Ledger::recordChange(*tx, id, {kLedgerNicknameCards, cards, sale.cards, {}, {}, now, source, false, "bought"});
+  tx.commit();
+  return sale;
 }
 
 // ---- ranking

@@ -78,8 +78,15 @@ class BackendStore {
   std::optional<Account> findByEmail(const std::string& email);
   /// Whether the account with the code is linked to the address.
   bool emailMatches(const std::string& code, const std::string& email);
-  /// Refuses a nickname another account already uses (compared without ASCII case).
-  NicknameResult changeNickname(const std::string& code, const std::string& name);
+  /// A rename is paid with one nickname card, used up by the change itself (with a ledger row
+  /// from `source`); refuses a nickname another account already uses (compared without ASCII
+  /// case) and an account without a card.
+  NicknameResult changeNickname(const std::string& code, const std::string& name, const std::string& source);
+  /// Sells one nickname card for `priceGems` of the account's gems, with ledger rows from
+  /// `source`; nothing changes when the gems do not reach. Empty for an unknown or suspended
+  /// account.
+  std::optional<NicknameCardSale> buyNicknameCard(const std::string& code, int32_t priceGems,
+                                                  const std::string& source);
 
   /// Unsuspended accounts, most trophies first; ties go to the older account.
   std::vector<RankRow> ranking(int limit);

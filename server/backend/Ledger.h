@@ -23,8 +23,11 @@ inline constexpr const char* kLedgerBalances[] = {"coins", "gems", "trophies", "
 /// avatars, emotes, effects.
 inline constexpr const char* kLedgerLists[] = {"skins", "accessories", "avatars", "emotes", "effects"};
 
+/// Nickname cards are bought from and used on the backend, never uploaded.
+inline constexpr const char* kLedgerNicknameCards = "nickcards";
+
 struct LedgerEntry {
-  std::string balance;  ///< one of kLedgerBalances or kLedgerLists, or "role"
+  std::string balance;  ///< one of kLedgerBalances or kLedgerLists, kLedgerNicknameCards, or "role"
   int64_t oldValue = 0, newValue = 0;           ///< numbers
   std::optional<std::string> oldText, newText;  ///< item lists and roles
   int64_t at = 0;       ///< unix seconds

@@ -38,7 +38,9 @@ int runBotsCommand(int argc, char** argv) {
                "tarrow bots"};
   cli.add_option("-n", o.bots, "bot devices (3 per ranked room; the 2 or 4 left over play duels)")->required()->check(CLI::Range(1, 4096));
   cli.add_option("--backend", o.backendUrl, "base URL of the backend (…/seg/cod/)")->required();
-  cli.add_option("--rooms", o.roomsAddress, "HOST:PORT of the room server")->required();
+  cli.add_option("--rooms", o.roomsAddresses, "HOST:PORT of the room server, or of several nodes of one region (comma-separated: the n-th device connects to the n-th node, round the list)")
+      ->required()
+      ->delimiter(',');
   cli.add_option("--matches", o.matches, "matches each device plays")->capture_default_str()->check(CLI::Range(1, 1000));
   cli.add_option("--duration", o.durationSeconds, "seconds the run lasts at most; devices still playing then are cut off, which is no failure (0: no bound)")
       ->capture_default_str()

@@ -7,21 +7,19 @@
 
 namespace tarrow::app {
 
-namespace {
-std::string freshSecret() {
+std::string freshTicketSecret() {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string s;
   for (int i = 0; i < 64; ++i) s += kHex[secureRandomBelow(16)];
   return s;
 }
-}  // namespace
 
 LocalServers::LocalServers() {
   log_.setEcho(true);
   // Both servers sign and check identity tickets with one secret made for this run (unless
   // the settings name one): it never leaves the process.
   secret_ = Config::defaults().get("identity.ticketSecret");
-  if (secret_.empty()) secret_ = freshSecret();
+  if (secret_.empty()) secret_ = freshTicketSecret();
 }
 
 LocalServers::~LocalServers() { stop(); }

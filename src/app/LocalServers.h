@@ -19,6 +19,10 @@ class EnetRoomHost;
 
 namespace tarrow::app {
 
+/// A fresh identity ticket secret (64 hex digits from the secure generator) for servers that
+/// live only as long as this run.
+std::string freshTicketSecret();
+
 class LocalServers {
  public:
   LocalServers();

@@ -10,6 +10,7 @@
 
 #include "app/ClientDevice.h"
 #include "app/CustomRooms.h"
+#include "app/LocalRegion.h"
 #include "app/LocalServers.h"
 #include "lobby/Catalogue.h"
 #include "lobby/RoomKinds.h"
@@ -93,16 +94,18 @@ class VirtualWorld : public PartyWorld {
 
 class RealWorld : public PartyWorld {
  public:
-  RealWorld(const PartyOptions& o, std::string backendUrl, std::string roomsAddress)
-      : options_(o), backendUrl_(std::move(backendUrl)), roomsAddress_(std::move(roomsAddress)) {}
+  /// The n-th device goes to the n-th backend and the n-th room-server node, round each list.
+  RealWorld(const PartyOptions& o, std::vector<std::string> backendUrls, std::vector<std::string> roomsAddresses)
+      : options_(o), backendUrls_(std::move(backendUrls)), roomsAddresses_(std::move(roomsAddresses)) {}
   ~RealWorld() override {
     for (auto& app : apps_) shutDownDevice(*app);
   }
   App& addDevice(const std::string& device, uint64_t seed) override {
+    const size_t n = apps_.size();
     apps_.push_back(makeClientDevice({.device = device,
                                       .stateFolder = options_.stateFolder / "devices",
-                                      .backendUrl = backendUrl_,
-                                      .roomsAddress = roomsAddress_,
+                                      .backendUrl = backendUrls_[n % backendUrls_.size()],
+                                      .roomsAddress = roomsAddresses_[n % roomsAddresses_.size()],
                                       .time = TimeMode::Real,
                                       .echoLog = options_.echoDeviceLogs}));
     prepareBotDevice(*apps_.back(), seed, rankedCourse(options_));
@@ -116,16 +119,51 @@ class RealWorld : public PartyWorld {
 
  private:
   const PartyOptions& options_;
-  std::string backendUrl_, roomsAddress_;
+  std::vector<std::string> backendUrls_, roomsAddresses_;
   std::vector<std::unique_ptr<App>> apps_;
 };
+
+/// The servers a party's devices use, and what this process knows of them.
+struct PartyServers {
+  std::vector<std::string> backendUrls, roomsAddresses;
+  std::string ticketSecret;  ///< the started backend's, when a room server core here checks its tickets
+  backend::BackendStore* accounts = nullptr;  ///< the started backends' database (none for running ones)
+  std::string failure;
+};
+
+PartyServers startServers(const PartyOptions& o, LocalServers& local, LocalRegion& region) {
+  PartyServers s;
+  if (o.nodes > 1) {
+    if (s.failure = region.start(o.stateFolder, o.nodes, o.database); !s.failure.empty()) return s;
+    s.backendUrls = region.backendUrls();
+    s.roomsAddresses = region.nodeAddresses();
+    s.accounts = &region.accounts();
+    return s;
+  }
+  if (o.backendUrl.empty()) {
+    if (s.failure = local.startBackend(o.stateFolder, o.database, backendThreads(o.bots)); !s.failure.empty()) return s;
+    s.backendUrls = {local.backendUrl()};
+    s.ticketSecret = local.ticketSecret();
+    s.accounts = &local.accounts();
+  } else if (s.failure = probeBackend(o.backendUrl); !s.failure.empty()) {
+    return s;
+  } else {
+    s.backendUrls = {o.backendUrl};
+  }
+  s.roomsAddresses = o.roomsAddresses;
+  if (o.realTime && s.roomsAddresses.empty()) {
+    if (s.failure = local.startRooms(); !s.failure.empty()) return s;
+    s.roomsAddresses = {local.roomsAddress()};
+  }
+  return s;
+}
 
 /// Reward codes for custom masters: minted in the backend started here, as its operator would
 /// for a promotion (from the party's seed, so a fresh run mints the same), or those given for
 /// a running backend, each handed out once.
-std::function<std::string()> rewardCodeSource(const PartyOptions& o, LocalServers& local) {
-  if (o.backendUrl.empty())
-    return [&store = local.accounts(), draws = std::make_shared<Random>(o.seed)] {
+std::function<std::string()> rewardCodeSource(const PartyOptions& o, backend::BackendStore* started) {
+  if (started)
+    return [&store = *started, draws = std::make_shared<Random>(o.seed)] {
       return mintRewardCode(store, *draws);
     };
   return [codes = o.rewardCodes, next = std::make_shared<size_t>(0)] {
@@ -183,28 +221,15 @@ PartyReport runParty(const PartyOptions& o,
                      const std::function<void(double, const std::string&, BotPhase, const std::string&)>& progress) {
   PartyReport report;
   LocalServers local;
-  std::string backendUrl = o.backendUrl, roomsAddress = o.roomsAddress;
-  if (backendUrl.empty()) {
-    if (std::string error = local.startBackend(o.stateFolder, o.database, backendThreads(o.bots)); !error.empty()) {
-      report.failure = error;
-      return report;
-    }
-    backendUrl = local.backendUrl();
-  } else if (std::string error = probeBackend(backendUrl); !error.empty()) {
-    report.failure = error;
+  LocalRegion region;
+  PartyServers servers = startServers(o, local, region);
+  if (!servers.failure.empty()) {
+    report.failure = servers.failure;
     return report;
   }
-  if (o.realTime && roomsAddress.empty()) {
-    if (std::string error = local.startRooms(); !error.empty()) {
-      report.failure = error;
-      return report;
-    }
-    roomsAddress = local.roomsAddress();
-  }
-
   std::unique_ptr<PartyWorld> world;
-  if (o.realTime) world = std::make_unique<RealWorld>(o, backendUrl, roomsAddress);
-  else world = std::make_unique<VirtualWorld>(o, backendUrl, o.backendUrl.empty() ? local.ticketSecret() : std::string());
+  if (o.realTime || o.nodes > 1) world = std::make_unique<RealWorld>(o, servers.backendUrls, servers.roomsAddresses);
+  else world = std::make_unique<VirtualWorld>(o, servers.backendUrls.front(), servers.ticketSecret);
 
   std::vector<std::string> names = o.nicknames.empty() ? partyNicknames(o.bots) : o.nicknames;
   std::vector<std::string> devices;
@@ -248,7 +273,7 @@ PartyReport runParty(const PartyOptions& o,
 
   if (o.mode == RoomMode::Custom)
     wireCustomRooms(drivers, customRoomGroups(o.bots, o.roomsCount),
-                    o.course.empty() ? defaultCustomCourse() : o.course, rewardCodeSource(o, local));
+                    o.course.empty() ? defaultCustomCourse() : o.course, rewardCodeSource(o, servers.accounts));
 
   auto allFinished = [&] {
     return std::all_of(drivers.begin(), drivers.end(), [](auto& d) { return d->finished(); });
@@ -269,7 +294,7 @@ PartyReport runParty(const PartyOptions& o,
   while (world->now() < end) world->step();
   report.seconds = world->now();
 
-  backend::BackendStore* store = o.backendUrl.empty() ? &local.accounts() : nullptr;
+  backend::BackendStore* store = servers.accounts;
   for (size_t i = 0; i < drivers.size(); ++i) {
     BotDriver& d = *drivers[i];
     DeviceReport r{.device = devices[i], .nickname = d.nickname(), .code = d.accountCode(), .entry = d.entry(),
@@ -300,6 +325,7 @@ PartyReport runParty(const PartyOptions& o,
   }
   world.reset();
   local.stop();
+  region.stop();
   // A device that never got an account leaves nothing behind.
   for (const auto& r : report.devices)
     if (r.code.empty() && newFolders.count(r.device)) {

@@ -1,8 +1,9 @@
 #pragma once
 // A party: bot devices that each take the whole road through the game (start-up, account,
-// lobby, the matches of its room mode, settlement) against one backend and one room server, either ones
-// started here (the backend on SQLite under the state folder, the room server core on the
-// devices' virtual clock or on ENet) or running ones given by address. `tarrow party` and
+// lobby, the matches of its room mode, settlement) against a backend and a room service, either
+// ones started here (the backend on SQLite under the state folder, the room server core on the
+// devices' virtual clock or on ENet, or a region of server processes) or running ones given by
+// address. `tarrow party` and
 // `tarrow bots` are two ways of printing one.
 #include <atomic>
 #include <cstdint>
@@ -23,7 +24,14 @@ struct PartyOptions {
   uint64_t seed = 1;
   bool realTime = false;
   std::string backendUrl;    ///< empty: a backend started here
-  std::string roomsAddress;  ///< HOST:PORT; empty: a room server started here
+  /// HOST:PORT of the room-server nodes the devices connect to, the n-th device to the n-th
+  /// node round the list (nodes of one region still meet their devices in rooms); empty: a
+  /// room server started here.
+  std::vector<std::string> roomsAddresses;
+  /// Room-server nodes started here: 1, in this process (or on the devices' virtual clock); more,
+  /// a region of processes (LocalRegion: Redis, that many nodes, two backends) the devices are
+  /// spread over.
+  int nodes = 1;
   std::string database;      ///< the started backend's store; empty: SQLite under the state folder
   std::filesystem::path stateFolder = "var/party";
   std::string course;  ///< non-empty: the devices' ranked rotation holds this course scene only

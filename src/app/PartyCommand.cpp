@@ -49,7 +49,12 @@ int runPartyCommand(int argc, char** argv) {
   cli.add_option("--rooms-count", roomsCount, "rooms to fill (sets --bots to 3 per ranked room, 2 per x1 room, 1 per training room; splits --bots into custom rooms)")->check(CLI::Range(1, 170));
   cli.add_flag("--real-time", o.realTime, "real ENet and HTTP at wall-clock speed instead of one virtual clock");
   auto* backend = cli.add_option("--backend", o.backendUrl, "base URL of a running backend (…/seg/cod/)");
-  auto* rooms = cli.add_option("--rooms", o.roomsAddress, "HOST:PORT of a running room server");
+  auto* rooms = cli.add_option("--rooms", o.roomsAddresses, "HOST:PORT of a running room server (several, comma-separated: nodes of one region, the devices spread over them)")->delimiter(',');
+  cli.add_option("--nodes", o.nodes, "room-server nodes to start: more than 1 starts a region of processes (redis-server, that many tarrow-rooms nodes, two tarrow-backend processes) and spreads the devices over them; plays in real time")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 16))
+      ->excludes(backend)
+      ->excludes(rooms);
   cli.add_option("--reward-code", o.rewardCodes, "custom mode with --backend: a reward code worth gems (tarrow-backend admin add-codes --prize 0) for a room master that cannot pay its room card; repeatable")->needs(backend);
   cli.add_option("--db", o.database, "store of the started backend: sqlite:FILE or postgresql://USER@HOST:PORT/DB")->excludes(backend);
   cli.add_option("--state", state, "folder of the local state (device settings, the backend's SQLite file)")->capture_default_str();
@@ -90,7 +95,7 @@ int runPartyCommand(int argc, char** argv) {
     if (!o.course.empty() && o.mode == RoomMode::Ranked)
       if (std::string why = checkPartyCourse(o.course); !why.empty()) return usage(why);
   }
-  if (!o.roomsAddress.empty()) o.realTime = true;  // a running room server is reached over ENet
+  if (!o.roomsAddresses.empty() || o.nodes > 1) o.realTime = true;  // room-server processes are reached over ENet
 
   auto progress = [quiet](double t, const std::string& device, BotPhase phase, const std::string& detail) {
     if (!quiet) std::cerr << progressLine(t, device, phase, detail) << std::endl;

@@ -246,13 +246,33 @@ void Loja::updNinja() {
 void Loja::BuyTradeNick(int valor) {
   if (!priceOf(app(), std::to_string(valor))) return;
   afterReload(*this, teste.get(), "no nickname card bought", [valor](Loja& me) {
-    if (me.payGems(valor)) {
-      me.notice("Parabéns", "Você comprou Cartão troca de nick", Color::green(), kBoughtSeconds);
+    auto& p = me.app().shared<InfoPlayerNetwork>();
+    if (p.cartaoNick > 0) {  // a card bought earlier, kept by the backend until a rename uses it
       if (auto* panel = me.tradeNickPanel.get()) panel->setActive(true);
-      if (auto* pl = me.player.get()) pl->atualizarBD();
+    } else if (p.cash < valor) {
+      me.notEnough("gems");
+    } else if (auto* backend = me.teste.get()) {
+      // The backend takes the gems and holds the card, so a modified client cannot rename for free.
+      backend->CartaoNick([self = Ref<Loja>(&me)](std::optional<cartaoNickInfo> answer) {
+        if (auto* loja = self.get(); loja && answer) loja->nicknameCardAnswer(*answer);
+      });
+      return;
     }
     me.refreshHeader();
   });
+}
+
+void Loja::nicknameCardAnswer(const cartaoNickInfo& answer) {
+  auto& p = app().shared<InfoPlayerNetwork>();
+  p.cash = answer.cash;
+  p.cartaoNick = answer.cartaoNick;
+  if (answer.sold()) {
+    notice("Parabéns", "Você comprou Cartão troca de nick", Color::green(), kBoughtSeconds);
+    if (auto* panel = tradeNickPanel.get()) panel->setActive(true);
+  } else {
+    notEnough("gems");
+  }
+  refreshHeader();
 }
 
 void Loja::useAnime(int anime) {

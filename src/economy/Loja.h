@@ -4,11 +4,13 @@
 // unlocked from the owned-item lists. Every purchase reloads the profile first and acts only
 // on success, so the balance checked is the server's; prizes go through the reward
 // presentation, which saves. The prices on the buttons are settings; the fixed ones are here.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/ui/Color.h"
+#include "profile/cartaoNickInfo.h"
 
 namespace tarrow {
 
@@ -79,6 +81,8 @@ class Loja : public Component {
  private:
   /// The gem chests: draws an index in [first, page size) and grants it.
   void gemChest(const std::string& price, int first, bool emote);
+  /// The backend's answer to a nickname-card purchase: its balances, and the rename panel once sold.
+  void nicknameCardAnswer(const cartaoNickInfo& answer);
   /// Deducts the gems or shows the not-enough-gems message; false when refused.
   bool payGems(int price);
   void notEnough(const char* what);

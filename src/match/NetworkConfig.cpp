@@ -520,13 +520,20 @@ void NetworkConfig::countMember() {
 
 void NetworkConfig::countmortrpc(std::string id) {
   if (!info) return;
+  // The call arrives only from this character's owner (the room server stamps the sender), and
+  // a death is the dying player's own: one that names anybody else is a forged claim.
+  const net::Player* sender = pv ? pv->owner() : nullptr;
+  if (!sender || sender->nickname != id) {
+    app().log().warningf("countmortrpc naming '{}' from the player of another member dropped", id);
+    return;
+  }
+  ++Countmorte;
   std::string list;
   for (GameObject* o : app().findAllWithTag("Player")) {
     auto* view = o->getComponent<net::NetworkView>();
     const net::Player* owner = view ? view->owner() : nullptr;
     if (!owner) continue;
     auto* member = o->getComponent<NetworkConfig>();
-    if (member && owner->nickname == id) ++member->Countmorte;
     list += owner->nickname + " Mortes: " + std::to_string(member ? member->Countmorte : 0) + "\n";
   }
   info->setText(list);

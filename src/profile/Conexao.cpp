@@ -86,6 +86,7 @@ void Conexao::setUser(const PlayerInfo& loaded, const std::string& cod, int sele
   // The ninja animation travels as its effect id; `anim` is how the screens ask for it.
   p.anim = itemlist::owns(p.efeitos, itemlist::kNinjaAnimationEffect) ? "1" : "";
   p.cardRoom = loaded.cardroom;
+  p.cartaoNick = loaded.cartaoNick;
   p.trofeus = loaded.trofeus;
   p.saveCount = std::max(p.saveCount, loaded.saveCount);  // uploads still on their way count
 
@@ -218,6 +219,8 @@ void Conexao::onNicknameAnswer(const WebResponse& r) {
     mensagem("Falha!", "Falha ,Email ja cadastrado ou invalido", Color::red(), kAccountNoticeSeconds);
     return;
   }
+  auto& cards = app().shared<InfoPlayerNetwork>().cartaoNick;
+  cards = std::max(0, cards - 1);  // the backend used the card for this change
   auto* header = player.get();
   if (header && header->InputNewNick) header->InputNewNick->setReadOnly(true);
   mensagem("Sucesso!", "NickName trocado com sucesso,reinicie o jogo", Color::green(), 20.0f);

@@ -25,6 +25,7 @@ struct InfoPlayerNetwork {
   std::string avatars;
   int selected_Avatar = 0;    ///< index into the avatar picture table
   int cardRoom = 0;           ///< private rooms the player may still create
+  int cartaoNick = 0;         ///< nickname cards bought and not yet used (the backend holds them; never uploaded)
   std::string data;           ///< "banned" after an implausible credit; never uploaded
   std::string data2;
   int trofeus = 0;            ///< trophies as an integer

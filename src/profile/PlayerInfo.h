@@ -22,6 +22,7 @@ struct PlayerInfo {
   std::string emots;
   int cardroom = 0;
   int saveCount = 0;  ///< the save counter of the newest upload the backend holds (absent: 0)
+  int cartaoNick = 0;  ///< nickname cards the account holds (absent: 0)
 
   template <class V>
   void fields(V& v) {
@@ -42,6 +43,7 @@ struct PlayerInfo {
     v("emots", emots);
     v("cardroom", cardroom);
     v("saveCount", saveCount);
+    v("cartaoNick", cartaoNick);
   }
 };
 

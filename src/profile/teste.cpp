@@ -84,6 +84,26 @@ Routine teste::brinde(std::string tipo, Completion<std::optional<brindeInfo>> do
   done.complete(answer);
 }
 
+void teste::CartaoNick(std::function<void(std::optional<cartaoNickInfo>)> callback) {
+  startRoutine(cartaoNick(std::move(callback)));
+}
+
+Routine teste::cartaoNick(std::function<void(std::optional<cartaoNickInfo>)> callback) {
+  if (!app().settings().hasKey(keys::cod)) {
+    callback(std::nullopt);
+    co_return;
+  }
+  FormFields form{{"cod", app().settings().getString(keys::cod)}};
+  WebResponse r = co_await app().shared<WebClient>().postMultipart(url("cartaoNick.php"), form);
+  cartaoNickInfo answer;
+  if (!r.ok || !fromJson(r.body, answer)) {
+    app().log().errorf("nickname card purchase failed: {}", r.ok ? r.body : r.error);
+    callback(std::nullopt);
+    co_return;
+  }
+  callback(answer);
+}
+
 Completion<bool> teste::CorreioDataUser() {
   Completion<bool> done;
   startRoutine(mailbox(done));

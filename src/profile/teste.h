@@ -11,6 +11,7 @@
 #include "platform/web/WebResponse.h"
 #include "profile/PlayerInfo.h"
 #include "profile/brindeInfo.h"
+#include "profile/cartaoNickInfo.h"
 #include "profile/rankInfo.h"
 #include "profile/versionInfo.h"
 
@@ -57,6 +58,10 @@ class teste : public Component {
   /// The account's free spins and link gift; with `tipo` "roleta" or "link" it takes one.
   /// Completes empty without an account, or when the transfer fails or the answer cannot be read.
   Completion<std::optional<brindeInfo>> Brinde(const std::string& tipo);
+  /// Buys a nickname card on the backend, which takes its price from the account's gems, and
+  /// calls back with its answer: empty without an account, or when the transfer fails or the
+  /// answer cannot be read.
+  void CartaoNick(std::function<void(std::optional<cartaoNickInfo>)> callback);
 
   void acceptsTerms();
   void fechar();
@@ -83,6 +88,7 @@ class teste : public Component {
   Routine mailbox(Completion<bool> done);
   Routine ranking();
   Routine brinde(std::string tipo, Completion<std::optional<brindeInfo>> done);
+  Routine cartaoNick(std::function<void(std::optional<cartaoNickInfo>)> callback);
   void applyVersionGate(const versionInfo& answer);
   void showConnectionError();
   std::string url(const std::string& script) const { return local + script; }

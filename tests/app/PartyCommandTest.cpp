@@ -3,6 +3,7 @@
 // the backend's rows.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -235,6 +236,7 @@ TEST(PartyCommand, BadInputIsOneLineAndLeavesNoDevices) {
       {{"--backend", "http://127.0.0.1:1/seg/cod/"}, 2, "--rooms"},
       {{"--backend", "http://127.0.0.1:1/seg/cod/", "--rooms", "127.0.0.1:1"}, 1, "does not answer"},
       {{"--db", "sqlite:/proc/no-such-folder/backend.db"}, 1, "backend"},
+      {{"--nodes", "3", "--backend", "http://127.0.0.1:1/seg/cod/", "--rooms", "127.0.0.1:1"}, 2, "excludes"},
   };
   for (const Case& c : cases) {
     StateFolder state;
@@ -246,6 +248,18 @@ TEST(PartyCommand, BadInputIsOneLineAndLeavesNoDevices) {
     EXPECT_TRUE(run.out.empty()) << shown;
     EXPECT_FALSE(fs::exists(state.path / "devices")) << shown;
   }
+}
+
+TEST(PartyCommand, ARegionWithoutRedisInstalledIsOneLineNamingThePackage) {
+  StateFolder state;
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", "/nonexistent", 1);  // the party's own servers are found beside it, Redis on PATH
+  ProgramRun run = party(state.path, {"--nodes", "3", "--quiet"});
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("install the Debian package redis-server"), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_FALSE(fs::exists(state.path / "devices"));
 }
 
 TEST(PartyCommand, RealTimeOverEnetAndHttp) {
@@ -283,6 +297,21 @@ TEST(BotsCommand, SixteenDevicesTwoMatchesAgainstStartedServers) {
   ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("matches completed: 32/32"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("failures: none"), std::string::npos) << run.out;
+}
+
+TEST(BotsCommand, DevicesSpreadOverTheListedAddressesAllPlay) {
+  StartedServers servers;
+  ASSERT_TRUE(servers.ready());
+  const StateFolder& state = servers.state;
+  fs::create_directories(state.path);
+  // One server under two names: the devices that go to either still meet in its rooms.
+  const std::string port = servers.rooms.address().substr(servers.rooms.address().rfind(':') + 1);
+  ProgramRun run = runProgram(buildProgram("tarrow"),
+                              {"bots", "-n", "6", "--backend", servers.backend.announced(), "--rooms",
+                               servers.rooms.address() + ",localhost:" + port, "--course", "FireTower", "--state",
+                               (state.path / "bots").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("matches completed: 6/6"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -62,19 +62,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The second controller and the match manager follow the same rule.
-class SecondControllerCallSenderTest : public ::testing::Test, public MatchTable {};
+class SecondControllerCallSenderTest : public ::testing::Test, public MatchTable {
+ protected:
+  void SetUp() override {
+    App& ana = addDevice("Ana");
+    addDevice("Bia");
+    addDevice("Probe");
+    ASSERT_TRUE(meetInRoom(roomkinds::rankead, rankedIndex(ana, "QualifyJungle")));
+    ASSERT_TRUE(loadCourse("QualifyJungle"));
+    ASSERT_TRUE(sim.runUntil([&] {
+      for (App* d : devices)
+        if (d->findObjectsOfType<NetworkConfig>().size() != devices.size()) return false;
+      return true;
+    }, 15.0));
+  }
+  /// Every device's copy of the player of `owner` (a device's own nickname).
+  static NetworkConfig* copyOn(App& device, const std::string& owner) {
+    for (auto* copy : device.findObjectsOfType<NetworkConfig>())
+      if (copy->pv->owner() && copy->pv->owner()->nickname == owner) return copy;
+    return nullptr;
+  }
+};
 
 TEST_F(SecondControllerCallSenderTest, AForgedCrossingOrEliminationIsNotCounted) {
-  App& ana = addDevice("Ana");
-  addDevice("Bia");
-  App& probe = addDevice("Probe");
-  ASSERT_TRUE(meetInRoom(roomkinds::rankead, rankedIndex(ana, "QualifyJungle")));
-  ASSERT_TRUE(loadCourse("QualifyJungle"));
-  ASSERT_TRUE(sim.runUntil([&] {
-    for (App* d : devices)
-      if (d->findObjectsOfType<NetworkConfig>().size() != devices.size()) return false;
-    return true;
-  }, 15.0));
+  App& probe = *devices[2];
   for (auto* copy : probe.findObjectsOfType<NetworkConfig>())
     if (!copy->pv->isMine()) {
       copy->pv->call("FinishCheckpoint", net::CallTarget::All);
@@ -86,6 +97,33 @@ TEST_F(SecondControllerCallSenderTest, AForgedCrossingOrEliminationIsNotCounted)
     auto* scene = d->findWithTag("GameController")->getComponent<sceneconfigNetwork>();
     EXPECT_EQ(scene->currentPlayersQualifyNecessary, 0);
     EXPECT_TRUE(d->log().contains("only the owner makes it"));
+  }
+}
+
+TEST_F(SecondControllerCallSenderTest, ADeathIsCountedForItsSenderOnlyWhateverNameItCarries) {
+  // The death list is optional on the character: every device here shows one.
+  for (App* d : devices)
+    for (auto* copy : d->findObjectsOfType<NetworkConfig>())
+      copy->info = d->createObject("DeathList")->addComponent<Text>();
+  auto deaths = [](App& d, const std::string& of) { return copyOn(d, of)->Countmorte; };
+  net::NetworkView& probesOwn = *copyOn(*devices[2], "Probe")->pv.get();
+
+  probesOwn.call("countmortrpc", net::CallTarget::All, std::string("Ana"));  // a kill pinned on Ana
+  sim.runFor(1.0);
+  for (App* d : devices) {
+    SCOPED_TRACE(d->device());
+    EXPECT_EQ(deaths(*d, "Ana"), 0);
+    EXPECT_EQ(deaths(*d, "Probe"), 0);
+  }
+
+  probesOwn.call("countmortrpc", net::CallTarget::All, std::string("Probe"));  // its own death, as the game sends it
+  sim.runFor(1.0);
+  for (App* d : devices) {
+    SCOPED_TRACE(d->device());
+    EXPECT_EQ(deaths(*d, "Probe"), 1);
+    EXPECT_EQ(deaths(*d, "Ana"), 0);
+    EXPECT_NE(copyOn(*d, "Probe")->info->text().find("Probe Mortes: 1"), std::string::npos)
+        << copyOn(*d, "Probe")->info->text();
   }
 }
 

@@ -198,6 +198,37 @@ TEST_F(Accounts, NicknameChange) {
   EXPECT_FALSE(panel->interactable());
   EXPECT_FALSE(panel->blocksRaycasts());
   EXPECT_EQ(d->text("Canvas/Menu/UI_Config/TXT_Nick"), "Joana") << "the new nickname arrives with the next login";
+  EXPECT_EQ(backend.store().findAccount("E5F6G7")->nicknameCards, 0) << "the change used the card";
+  EXPECT_EQ(d->app().shared<InfoPlayerNetwork>().cartaoNick, 0);
+}
+
+TEST_F(Accounts, ABoughtNicknameCardOutlivesARestartUntilItIsUsed) {
+  backend.addAccount("G7H8I9", "Lia");
+  backend.store().uploadProfile("G7H8I9", {.cash = 300});
+  const auto settingsFile = dir / "phone.json";
+  {
+    auto d = loggedIn("phone", "G7H8I9", settingsFile);
+    d->click("Canvas/Menu/btn_abrirTradeNick");
+    d->settle();
+    ASSERT_TRUE(d->shown("Canvas/Menu/TradeNick"));
+    EXPECT_EQ(backend.store().findAccount("G7H8I9")->cash, 50);
+    d->app().settings().save();
+  }  // the app closes before a name is typed
+  Device restarted(backend, "phone", settingsFile);
+  restarted.openMenu();
+  EXPECT_EQ(restarted.app().shared<InfoPlayerNetwork>().cartaoNick, 1);
+  EXPECT_FALSE(restarted.shown("Canvas/Menu/TradeNick"));
+  restarted.click("Canvas/Menu/btn_abrirTradeNick");
+  restarted.settle();
+  ASSERT_TRUE(restarted.shown("Canvas/Menu/TradeNick")) << "the card bought before opens the panel";
+  EXPECT_EQ(backend.store().findAccount("G7H8I9")->cash, 50) << "and is not paid for again";
+  EXPECT_FALSE(hasNotice(restarted, "Parabéns|Você comprou Cartão troca de nick"));
+  EXPECT_FALSE(hasNotice(restarted, "Error|Não ha Gemas suficiente"));
+  restarted.type("Canvas/Menu/TradeNick/InputNewNick", "Liana");
+  restarted.click("Canvas/Menu/TradeNick/btn_tradeNick");
+  restarted.settle();
+  EXPECT_EQ(backend.store().findAccount("G7H8I9")->name, "Liana");
+  EXPECT_EQ(backend.store().findAccount("G7H8I9")->nicknameCards, 0);
 }
 
 }  // namespace

@@ -184,10 +184,13 @@ TEST_F(ShopMenu, CoinPackNinjaAnimationAndNicknameCard) {
   EXPECT_TRUE(noticed("Parabéns|Você comprou Cartão troca de nick"));
   EXPECT_TRUE(d.shown("Canvas/Menu/TradeNick"));
   EXPECT_EQ(stored().cash, 0);
+  EXPECT_EQ(stored().nicknameCards, 1) << "the backend holds the card";
   d.settle(6);
+  d.object("Canvas/Menu/TradeNick")->setActive(false);
   buy("btn_buyTradeNick");
-  EXPECT_TRUE(noticed("Error|Não ha Gemas suficiente"));
-  EXPECT_EQ(stored().cash, 0);
+  EXPECT_TRUE(d.shown("Canvas/Menu/TradeNick")) << "the unused card opens the panel again";
+  EXPECT_FALSE(noticed("Error|Não ha Gemas suficiente"));
+  EXPECT_EQ(stored().nicknameCards, 1) << "no second card";
 }
 
 TEST_F(ShopMenu, ButtonArgumentsOutsideTheirRangeBuyNothing) {

@@ -12,6 +12,11 @@ class AccountEndpoints : public BackendTest {
     registerAccount("AAA111", "Ana");
     registerAccount("BBB222", "Bia");
   }
+  nlohmann::json buyCard(const std::string& code) {
+    auto reply = postMultipart("cartaoNick.php", {{"cod", code}});
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    return nlohmann::json::parse(reply.body, nullptr, false);
+  }
   std::string link(const std::string& code, const std::string& email) {
     return postForm("updateEmail.php", {{"cod", code}, {"email", email}}).body;
   }
@@ -91,13 +96,59 @@ TEST_P(AccountEndpoints, NicknameChangeRules) {
       {"AAA111", "<b>Ana</b>", "false"},         // markup every roster would draw
       {"AAA111", "x');DROP--", "true"},
   };
+  giveNicknameCards("AAA111", 3);
   for (const auto& c : cases) EXPECT_EQ(rename(c.code, c.name), c.answer) << c.code << " " << c.name;
   EXPECT_EQ(account("AAA111").name, "x');DROP--");
+  EXPECT_EQ(account("AAA111").nicknameCards, 0) << "each change used one card; the refused ones none";
   EXPECT_EQ(account("BBB222").name, "Bia");
 }
 
+TEST_P(AccountEndpoints, ARenameIsPaidWithACardTheBackendSoldAndKeeps) {
+  // A client that never bought a card, or asks again after using it, cannot rename.
+  EXPECT_EQ(rename("AAA111", "Nova"), "false");
+  ASSERT_EQ(store().setBalances("AAA111", {.gems = 249, .reason = "test"}), SetBalancesResult::Set);
+  auto refused = buyCard("AAA111");
+  EXPECT_EQ(refused["ok"], "nao");
+  EXPECT_EQ(refused["cash"], 249);
+  EXPECT_EQ(refused["cartaoNick"], 0);
+
+  ASSERT_EQ(store().setBalances("AAA111", {.gems = 600, .reason = "test"}), SetBalancesResult::Set);
+  auto sold = buyCard("AAA111");
+  EXPECT_EQ(sold["ok"], "sim");
+  EXPECT_EQ(sold["cash"], 350) << "the shop's price of the card";
+  EXPECT_EQ(sold["cartaoNick"], 1);
+  // The card is the account's: a restart's profile load sees it until it is used.
+  auto loaded = nlohmann::json::parse(postMultipart("user.php", {{"cod", "AAA111"}}).body);
+  EXPECT_EQ(loaded["cartaoNick"], 1);
+  EXPECT_EQ(loaded["cash"], 350);
+
+  EXPECT_EQ(rename("AAA111", "bia"), "false") << "taken";
+  EXPECT_EQ(account("AAA111").nicknameCards, 1) << "a refused change keeps the card";
+  EXPECT_EQ(rename("AAA111", "Nova"), "true");
+  EXPECT_EQ(rename("AAA111", "Outra"), "false") << "the card is used up";
+  EXPECT_EQ(account("AAA111").name, "Nova");
+  EXPECT_EQ(account("AAA111").nicknameCards, 0);
+
+  auto rows = *store().ledger("AAA111", 3);  // newest first
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].balance, "nickcards");
+  EXPECT_EQ(rows[0].oldValue, 1);
+  EXPECT_EQ(rows[0].newValue, 0);
+  EXPECT_EQ(rows[1].balance, "nickcards");
+  EXPECT_EQ(rows[1].newValue, 1);
+  EXPECT_EQ(rows[2].balance, "gems");
+  EXPECT_EQ(rows[2].oldValue, 600);
+  EXPECT_EQ(rows[2].newValue, 350);
+  EXPECT_EQ(rows[2].source, "127.0.0.1");
+
+  EXPECT_EQ(postMultipart("cartaoNick.php", {{"cod", "ZZZ999"}}).status, 404);
+  EXPECT_EQ(postMultipart("cartaoNick.php", {}).status, 400);
+}
+
 TEST_P(AccountEndpoints, SuspendedAccountCannotRenameOrLink) {
+  giveNicknameCards("AAA111");
   ASSERT_TRUE(store().setSuspended("AAA111", true));
+  EXPECT_EQ(postMultipart("cartaoNick.php", {{"cod", "AAA111"}}).status, 404);
   EXPECT_EQ(rename("AAA111", "Nova"), "false");
   EXPECT_EQ(link("AAA111", "ana@exemplo.com"), "false");
 }

@@ -72,6 +72,10 @@ void BackendTest::registerAccount(const std::string& code, const std::string& na
   ASSERT_EQ(a.status, 200) << a.body;
 }
 
+void BackendTest::giveNicknameCards(const std::string& code, int count) {
+  for (int i = 0; i < count; ++i) ASSERT_TRUE(store().buyNicknameCard(code, 0, "test"));
+}
+
 bool BackendTest::logHas(const std::string& text) {
   for (const auto& line : server().log().lines())
     if (line.text.find(text) != std::string::npos) return true;

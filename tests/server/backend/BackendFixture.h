@@ -61,6 +61,8 @@ class BackendTest : public ::testing::TestWithParam<StoreKind> {
   Answer postForm(const std::string& file, const Fields& fields, const httplib::Headers& headers = {});
   /// Registers an account through newUser.php; fails the test unless it is accepted.
   void registerAccount(const std::string& code, const std::string& name);
+  /// Nickname cards for the account, as if bought: each pays for one rename.
+  void giveNicknameCards(const std::string& code, int count = 1);
   /// Whether a line of the server's log holds the text.
   bool logHas(const std::string& text);
   /// The account through the store, for checks the wire does not show.

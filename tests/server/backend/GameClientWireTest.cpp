@@ -48,6 +48,7 @@ TEST_P(GameClientWire, RegistrationLoadAndUploadAsTheGameSendsThem) {
 
 TEST_P(GameClientWire, UrlEncodedFieldsArriveByteForByte) {
   registerAccount("ABC123", "Jogador");
+  giveNicknameCards("ABC123");
   const std::string nick = "a+b&c=ç %";
   EXPECT_EQ(await(web().postForm(url("tradeNick.php"), {{"cod", "ABC123"}, {"name", nick}})).body, "true");
   EXPECT_EQ(account("ABC123").name, nick);

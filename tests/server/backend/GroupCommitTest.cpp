@@ -103,7 +103,8 @@ TEST(GroupCommit, AFailedUploadLeavesTheOthersInItsBatchStored) {
         upload.money = round * 10 + i;
         upload.source = "127.0.0.1";
         if (store.uploadProfile(code, upload) != UploadResult::Updated) ++refusedUploads;
-        if (store.changeNickname(code, "Runner" + std::to_string((i + 1) % kAccounts)) == NicknameResult::Refused)
+        const std::string taken = "Runner" + std::to_string((i + 1) % kAccounts);
+        if (store.changeNickname(code, taken, "127.0.0.1") == NicknameResult::Refused)
           ++takenNames;
       }
     });

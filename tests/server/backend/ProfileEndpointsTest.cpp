@@ -23,9 +23,9 @@ TEST_P(ProfileEndpoints, NewAccountLoadsWithStartingValuesAndTheClientsTypes) {
   ASSERT_TRUE(info.is_object());
   EXPECT_EQ(info, Json::parse(R"({"name":"Jogador_C4P0","level":1,"exp":0,"ativo":"ativo","trofeus":0,
       "avatars":"_","efeito":"_","acessorios":"_","skins":"_","money":0,"cash":0,"status":"",
-      "verificado":"nao","guilda":"","emots":"_","cardroom":0,"saveCount":0})"));
+      "verificado":"nao","guilda":"","emots":"_","cardroom":0,"saveCount":0,"cartaoNick":0})"));
   // Integers where the client reads integers, strings where it reads strings.
-  for (const char* key : {"level", "exp", "trofeus", "money", "cash", "cardroom", "saveCount"})
+  for (const char* key : {"level", "exp", "trofeus", "money", "cash", "cardroom", "saveCount", "cartaoNick"})
     EXPECT_TRUE(info[key].is_number_integer()) << key;
 }
 

@@ -56,6 +56,7 @@ TEST_P(SharedNicknames, OldDuplicatesKeepWorkingRedeemPerAccountAndAreListed) {
   EXPECT_EQ(postMultipart("getCod.php", {{"cod", "A1B2C3D4E5"}, {"name", "ana"}}).body, "7")
       << "the other account of the same nickname is its own account";
   EXPECT_EQ(postMultipart("user.php", {{"cod", "AAA222"}}).status, 200);
+  giveNicknameCards("AAA222");
   EXPECT_EQ(postForm("tradeNick.php", {{"cod", "AAA222"}, {"name", "Ana2"}}).body, "true");
   legacyAccount("CCC111", "Caio", 400);
   legacyAccount("CCC222", "CAIO", 500);
