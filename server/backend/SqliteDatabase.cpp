@@ -184,33 +184,43 @@ class SqliteWriter {
   /// With the turn held and `lock` locked: runs the queued jobs in turn, each in its own
   /// savepoint, until none is left or the batch is full.
   void runQueued(std::unique_lock<std::mutex>& lock) {
+    // Takes every queued job at once and runs them with the lock released, so the threads that
+    // queue meanwhile never hold the turn holder up between two jobs.
+    std::vector<Job*> round;
     while (!jobs_.empty() && !(batch_ && batch_->members >= kMaxBatch)) {
-      Job* job = jobs_.front();
-      jobs_.pop_front();
-      job->taken = true;
-      lock.unlock();
-      std::shared_ptr<Batch> kept;
-      std::exception_ptr failure;
-      try {
-        openBatch();
-        db_->query("SAVEPOINT write");
-        bool keep = false;
-        try {
-          keep = (*job->body)(*db_);
-        } catch (...) {
-          undo();
-          throw;
-        }
-        kept = endSavepoint(keep);
-      } catch (...) {
-        failure = std::current_exception();
+      size_t room = kMaxBatch - (batch_ ? batch_->members : 0);
+      round.clear();
+      for (; !jobs_.empty() && round.size() < room; jobs_.pop_front()) {
+        round.push_back(jobs_.front());
+        round.back()->taken = true;
       }
+      lock.unlock();
+      for (Job* job : round) runJob(*job);
       lock.lock();
-      job->failure = failure;
-      job->batch = kept;
-      job->ended = !kept;
-      if (kept) kept->jobs.push_back(job);  // answered with the commit
-      else job->wake.notify_one();          // answered now
+      for (Job* job : round) {
+        job->ended = !job->batch;
+        if (job->batch) job->batch->jobs.push_back(job);  // answered with the commit
+        else job->wake.notify_one();                      // answered now
+      }
+    }
+  }
+
+  /// With the turn held (and `mutex_` not): runs the job in its own savepoint. Its thread reads
+  /// the outcome only once the job is marked ended or its batch done, under `mutex_`.
+  void runJob(Job& job) {
+    try {
+      openBatch();
+      db_->query("SAVEPOINT write");
+      bool keep = false;
+      try {
+        keep = (*job.body)(*db_);
+      } catch (...) {
+        undo();
+        throw;
+      }
+      job.batch = endSavepoint(keep);
+    } catch (...) {
+      job.failure = std::current_exception();
     }
   }
 
