@@ -23,14 +23,16 @@ FLOORS = {"start", "grass", "dirt", "wood", "stone", "basalt", "steel", "gold", 
 ARROW_SPACING = 7.0  # world units between arrows along the route
 
 
-def world_objects(doc):
+def world_objects(doc, file):
     """Every object with its world position (course parents carry no rotation or scale)."""
     out = []
 
     def walk(items, path, offset):
-        for o in items:
-            if "name" not in o:  # an included screen file: no course geometry
+        for i, o in enumerate(items):
+            if "include" in o:  # an included screen file: no course geometry
                 continue
+            if "name" not in o:  # the course loader refuses it too
+                raise SystemExit(f"{file}: object entry {i} under '{path or '/'}' has no name")
             p = f"{path}/{o['name']}" if path else o["name"]
             pos = [a + b for a, b in zip(offset, o.get("position", [0, 0, 0]))]
             out.append((p, o, pos))
@@ -71,8 +73,8 @@ def part(name, pos, scale, material, rotation=None):
     return o
 
 
-def scenery(name, doc):
-    objects = world_objects(doc)
+def scenery(name, doc, file):
+    objects = world_objects(doc, file)
     found = floors(objects)
     parts = []
     for path, o, pos in objects:
@@ -158,7 +160,7 @@ def rewrite(file):
     at = next((i for i, l in enumerate(lines) if l.startswith('    { "include"')), None)
     if at is None:
         at = next(i for i, l in enumerate(lines) if l == '      "name": "Canvas",') - 1
-    lines[at:at] = block(scenery(name, doc))
+    lines[at:at] = block(scenery(name, doc, file))
     out = "\n".join(lines)
     json.loads(out)
     open(file, "w", encoding="utf-8").write(out)

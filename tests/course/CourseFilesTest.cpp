@@ -72,6 +72,35 @@ TEST_P(CourseFileTest, LoadsWithWhatAMatchNeeds) {
   }
 }
 
+// The floor arrows show the way the bots go: each lies on a stretch of the route and points
+// along it, so an arrow left over from an older layout shows up as lying off the route.
+TEST_P(CourseFileTest, TheFloorArrowsLieOnTheRouteAndPointAlongIt) {
+  App app;
+  registerCourseScenes(app);
+  ASSERT_TRUE(app.scenes().load(GetParam()));
+  auto route = app.findWithTag("GameController")->getComponent<CourseRoute>()->botWaypoints();
+  int arrows = 0;
+  for (GameObject* arrow : app.find("Scenery")->transform().children()) {
+    if (arrow->name().rfind("Arrow", 0) != 0) continue;
+    ++arrows;
+    const Vec3 at = arrow->transform().position(), pointing = arrow->transform().forward();
+    bool onAStretch = false;
+    for (size_t i = 0; i + 1 < route.size() && !onAStretch; ++i) {
+      Vec3 a = route[i].position, b = route[i + 1].position;
+      Vec3 along(b.x - a.x, 0.0f, b.z - a.z);
+      float length = glm::length(along);
+      if (length < 1.0f) continue;
+      along /= length;
+      Vec3 offset(at.x - a.x, 0.0f, at.z - a.z);
+      float t = glm::dot(offset, along);
+      float aside = glm::length(offset - along * t);
+      onAStretch = t >= 0.0f && t <= length && aside < 0.1f && glm::dot(pointing, along) > 0.999f;
+    }
+    EXPECT_TRUE(onAStretch) << arrow->name() << " at " << at.x << ", " << at.z;
+  }
+  EXPECT_GT(arrows, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shipped, CourseFileTest, ::testing::ValuesIn(shippedCourses()),
                          [](const auto& info) { return info.param == "__treino" ? std::string("treino") : info.param; });
 

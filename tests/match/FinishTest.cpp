@@ -13,6 +13,7 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Renderer.h"
 #include "platform/kit/FollowCamera.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/ui/CanvasGroup.h"
 #include "server/rooms/ServerLimits.h"
@@ -619,6 +620,46 @@ TEST_P(IdleSurvivalTest, NoGroundIsSafeForEverAndTheMatchEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Courses, IdleSurvivalTest, ::testing::Values("FireTower", "BattleIce", "SuperIceBlock"),
+                         [](const auto& info) { return info.param; });
+
+/// Two bots play a survival course while the third player has climbed onto the highest solid
+/// ground the course has and stays there.
+class HighGroundSurvivalTest : public FinishTest, public ::testing::WithParamInterface<std::string> {
+ protected:
+  /// The middle of the highest top of a solid box of the course's own ground.
+  static Vec3 highestGround(App& app) {
+    Vec3 best(0.0f, -1e9f, 0.0f);
+    std::vector<GameObject*> open{app.find("Course")};
+    while (!open.empty()) {
+      GameObject* o = open.back();
+      open.pop_back();
+      for (GameObject* child : o->transform().children()) open.push_back(child);
+      auto* box = o->getComponent<BoxCollider>();
+      if (!box || box->isTrigger()) continue;
+      Vec3 top = o->transform().position() + Vec3(0.0f, box->size().y / 2, 0.0f);
+      if (top.y > best.y) best = top;
+    }
+    return best;
+  }
+};
+
+TEST_P(HighGroundSurvivalTest, NoStandingPlaceOutlastsTheHazardAndTheMatchEndsWithOneWinner) {
+  App& ana = addPlayer("Ana");
+  addPlayer("Bia", true);
+  addPlayer("Caio", true);
+  ASSERT_TRUE(startMatch(roomkinds::rankead, GetParam()));
+  const Vec3 top = highestGround(ana);
+  own(ana)->characterActor->teleport(top + Vec3(0.0f, 0.1f, 0.0f));
+  sim.runFor(1.0);
+  ASSERT_TRUE(own(ana)->characterActor->isGrounded()) << "Ana stands at " << top.y;
+
+  std::map<App*, double> panels = endPanels(mode(ana).TimeGame);
+  EXPECT_EQ(panels.size(), devices.size()) << "the end-of-match panel on every device within the course's time";
+  for (App* d : devices) EXPECT_FALSE(own(*d)->net.alive) << d->device();
+  EXPECT_EQ(winnerDevice(), &ana) << "the one on the high ground is out last, and alone wins";
+}
+
+INSTANTIATE_TEST_SUITE_P(Courses, HighGroundSurvivalTest, ::testing::Values("FireTower", "BattleIce", "SuperIceBlock"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

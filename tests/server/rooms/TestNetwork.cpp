@@ -1,11 +1,15 @@
 #include "TestNetwork.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "server/rooms/EnetRoomHost.h"
+#include "server/rooms/RoomDirectory.h"
 #include "server/rooms/Simulation.h"
 
 namespace tarrow::rooms::test {
@@ -124,7 +128,113 @@ class EnetNetwork : public TestNetwork {
   std::vector<std::unique_ptr<App>> apps_;
 };
 
+/// Two nodes, each an ENet host with its own directory, in one region of the test Redis.
+class RegionNetwork : public TestNetwork {
+ public:
+  explicit RegionNetwork(ServerLimits limits) : limits_(std::move(limits)), region_(uniqueRegion("conformance")) {
+    for (const char* name : {"a", "b"}) nodes_.push_back(std::make_unique<Node>(name));
+    for (auto& n : nodes_) startNode(*n, "127.0.0.1:0");
+  }
+  ~RegionNetwork() override {
+    apps_.clear();
+    for (auto& n : nodes_) stopNode(*n);
+  }
+
+  std::string name() const override { return "Region"; }
+
+  App& addApp(const std::string& device) override {
+    AppOptions o;
+    o.device = device;
+    o.time = TimeMode::Real;
+    o.framesPerSecond = 240;
+    o.config.set("rooms.region.sa", nodes_[apps_.size() % nodes_.size()]->host->address());
+    apps_.push_back(std::make_unique<App>(std::move(o)));
+    return *apps_.back();
+  }
+
+  bool runUntil(const std::function<bool()>& condition, double timeoutSeconds) override {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      stepAll();
+    }
+    return true;
+  }
+  void runFor(double seconds) override {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) stepAll();
+  }
+  void restartServer() override {
+    for (auto& n : nodes_) {
+      std::string address = n->host->address();
+      stopNode(*n);
+      startNode(*n, address);
+    }
+  }
+  void stopServer() override {
+    std::thread stopper([this] {
+      for (auto& n : nodes_) stopNode(*n);
+    });
+    runFor(1.2);
+    stopper.join();
+  }
+
+ private:
+  struct Node {
+    explicit Node(std::string name) : name(std::move(name)), log("rooms-" + this->name), directoryLog("directory-" + this->name) {}
+    std::string name;
+    Log log, directoryLog;
+    std::unique_ptr<RoomDirectory> directory;
+    std::unique_ptr<EnetRoomHost> host;
+  };
+
+  void startNode(Node& n, const std::string& address) {
+    n.host = std::make_unique<EnetRoomHost>(EnetHostOptions{address, limits_, 1}, n.log);
+    ASSERT_TRUE(n.host->start());
+    DirectoryOptions d{.url = testRedisUrl(5), .region = region_, .node = n.name, .publicAddress = n.host->address(),
+                       .heartbeatMs = 200, .nodeTtlMs = 1000, .viewRefreshMs = 50};
+    std::string error;
+    n.directory = RoomDirectory::create(d, n.directoryLog, error);
+    ASSERT_TRUE(n.directory) << error;
+    n.host->joinRegion(n.directory.get());
+    EnetRoomHost* host = n.host.get();
+    n.directory->start([host] { host->wakeCore(); });
+    ASSERT_TRUE(n.directory->waitUntilUp(std::chrono::seconds(5))) << "no Redis at " << d.url;
+    n.host->runInBackground();
+  }
+  void stopNode(Node& n) {
+    if (n.directory) n.directory->stop();
+    if (n.host) n.host->stop();
+    n.host.reset();
+    n.directory.reset();
+  }
+  void stepAll() {
+    for (auto& a : apps_) a->step();
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+  }
+
+  ServerLimits limits_;
+  std::string region_;
+  std::vector<std::unique_ptr<Node>> nodes_;
+  std::vector<std::unique_ptr<App>> apps_;
+};
+
 }  // namespace
+
+std::string testRedisUrl(int db) {
+  const char* url = std::getenv("TARROW_TEST_REDIS");
+  if (!url || !*url) return {};
+  std::string base = url;
+  if (auto slash = base.rfind('/'); slash != std::string::npos && slash > std::string("redis://").size()) base.resize(slash);
+  return base + "/" + std::to_string(db);
+}
+
+std::string uniqueRegion(const std::string& test) {
+  static int made = 0;
+  return fmt::format("t{}-{}-{}", getpid(), test, ++made);
+}
+
+std::unique_ptr<TestNetwork> makeRegionNetwork(ServerLimits limits) { return std::make_unique<RegionNetwork>(std::move(limits)); }
 
 std::unique_ptr<TestNetwork> makeLoopbackNetwork(ServerLimits limits) { return std::make_unique<LoopbackNetwork>(std::move(limits)); }
 std::unique_ptr<TestNetwork> makeEnetNetwork(ServerLimits limits, int threads) {

@@ -52,4 +52,13 @@ std::unique_ptr<TestNetwork> makeLoopbackNetwork(ServerLimits limits = testLimit
 /// ENet on 127.0.0.1; with threads > 1 the server shards its connections over that many hosts.
 std::unique_ptr<TestNetwork> makeEnetNetwork(ServerLimits limits = testLimits(), int threads = 1);
 
+/// The private Redis of the test run (TARROW_TEST_REDIS) with database `db` (5-9 are the room
+/// directory's, apart from the backend's); empty when the run has none.
+std::string testRedisUrl(int db);
+/// A region name no other test process uses, so tests sharing one Redis never meet.
+std::string uniqueRegion(const std::string& test);
+/// A region of two nodes over ENet sharing a directory in the test run's Redis: clients
+/// connect alternately to node A and node B (the first to A). Needs testRedisUrl.
+std::unique_ptr<TestNetwork> makeRegionNetwork(ServerLimits limits = testLimits());
+
 }  // namespace tarrow::rooms::test
