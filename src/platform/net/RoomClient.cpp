@@ -62,10 +62,26 @@ bool RoomClient::connectUsingSettings() {
     lastCause_ = DisconnectCause::InvalidRegion;
     return false;
   }
-  return connectToAddress(*address);
+  std::vector<std::string> entries;
+  for (size_t from = 0; from <= address->size();) {
+    size_t comma = std::min(address->find(',', from), address->size());
+    if (comma > from) entries.push_back(address->substr(from, comma - from));
+    from = comma + 1;
+  }
+  if (entries.empty() || !connectTo(entries.front())) return false;
+  entryAddresses_ = std::move(entries);
+  entryIndex_ = 0;
+  return true;
 }
 
 bool RoomClient::connectToAddress(const std::string& address) {
+  if (!connectTo(address)) return false;
+  entryAddresses_ = {address};
+  entryIndex_ = 0;
+  return true;
+}
+
+bool RoomClient::connectTo(const std::string& address) {
   if (state_ != ClientState::Disconnected) return false;
   hop_.reset();
   heldSends_.clear();
@@ -122,7 +138,14 @@ void RoomClient::setIdentityTicket(std::string ticket) {
 
 bool RoomClient::reconnect() {
   if (homeAddress_.empty()) return false;
-  return connectToAddress(homeAddress_);
+  bool nodeLost = lastCause_ == DisconnectCause::ConnectionLost || lastCause_ == DisconnectCause::CouldNotConnect ||
+                  lastCause_ == DisconnectCause::ServerShutdown;
+  if (nodeLost && entryAddresses_.size() > 1) {
+    entryIndex_ = (entryIndex_ + 1) % entryAddresses_.size();
+    app_.log().infof("room server node lost; trying {} of the region", entryAddresses_[entryIndex_]);
+    return connectTo(entryAddresses_[entryIndex_]);
+  }
+  return connectTo(homeAddress_);
 }
 
 void RoomClient::disconnect() {

@@ -65,12 +65,14 @@ class RoomClient {
   const std::string& appVersion() const { return appVersion_; }
   void setFixedRegion(std::string region) { region_ = std::move(region); }
   const std::string& fixedRegion() const { return region_; }
-  /// "rooms.region.<code>" of the deployment settings.
+  /// "rooms.region.<code>" of the deployment settings: "HOST:PORT", or several nodes of the
+  /// region as "HOST:PORT,HOST:PORT…".
   std::optional<std::string> regionAddress(const std::string& region) const;
-  /// Connects to the fixed region ("sa" when none is set).
+  /// Connects to the fixed region ("sa" when none is set), at the first of its addresses.
   bool connectUsingSettings();
   bool connectToAddress(const std::string& address);
-  /// Connects again with the previous address and identity.
+  /// Connects again with the previous address and identity; when the node itself was lost
+  /// (it went down, or could not be reached) and the region names others, at the next one.
   bool reconnect();
   void disconnect();
 
@@ -245,6 +247,9 @@ class RoomClient {
   bool helloHeld_ = false;       ///< the transport is up and the hello waits for that request
   std::string address_;      ///< the node connected to now
   std::string homeAddress_;  ///< the one the game connected to: reconnections go there
+  std::vector<std::string> entryAddresses_;  ///< the region's nodes the settings name
+  size_t entryIndex_ = 0;
+  bool connectTo(const std::string& address);
   /// A redirect being followed: the join the game asked for is finished on the node that holds
   /// the room (or, when that node cannot be reached, the client goes back home and the join
   /// fails). The game sees one join, as on a single server.

@@ -128,97 +128,6 @@ class EnetNetwork : public TestNetwork {
   std::vector<std::unique_ptr<App>> apps_;
 };
 
-/// Two nodes, each an ENet host with its own directory, in one region of the test Redis.
-class RegionNetwork : public TestNetwork {
- public:
-  explicit RegionNetwork(ServerLimits limits) : limits_(std::move(limits)), region_(uniqueRegion("conformance")) {
-    for (const char* name : {"a", "b"}) nodes_.push_back(std::make_unique<Node>(name));
-    for (auto& n : nodes_) startNode(*n, "127.0.0.1:0");
-  }
-  ~RegionNetwork() override {
-    apps_.clear();
-    for (auto& n : nodes_) stopNode(*n);
-  }
-
-  std::string name() const override { return "Region"; }
-
-  App& addApp(const std::string& device) override {
-    AppOptions o;
-    o.device = device;
-    o.time = TimeMode::Real;
-    o.framesPerSecond = 240;
-    o.config.set("rooms.region.sa", nodes_[apps_.size() % nodes_.size()]->host->address());
-    apps_.push_back(std::make_unique<App>(std::move(o)));
-    return *apps_.back();
-  }
-
-  bool runUntil(const std::function<bool()>& condition, double timeoutSeconds) override {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      stepAll();
-    }
-    return true;
-  }
-  void runFor(double seconds) override {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) stepAll();
-  }
-  void restartServer() override {
-    for (auto& n : nodes_) {
-      std::string address = n->host->address();
-      stopNode(*n);
-      startNode(*n, address);
-    }
-  }
-  void stopServer() override {
-    std::thread stopper([this] {
-      for (auto& n : nodes_) stopNode(*n);
-    });
-    runFor(1.2);
-    stopper.join();
-  }
-
- private:
-  struct Node {
-    explicit Node(std::string name) : name(std::move(name)), log("rooms-" + this->name), directoryLog("directory-" + this->name) {}
-    std::string name;
-    Log log, directoryLog;
-    std::unique_ptr<RoomDirectory> directory;
-    std::unique_ptr<EnetRoomHost> host;
-  };
-
-  void startNode(Node& n, const std::string& address) {
-    n.host = std::make_unique<EnetRoomHost>(EnetHostOptions{address, limits_, 1}, n.log);
-    ASSERT_TRUE(n.host->start());
-    DirectoryOptions d{.url = testRedisUrl(5), .region = region_, .node = n.name, .publicAddress = n.host->address(),
-                       .heartbeatMs = 200, .nodeTtlMs = 1000, .viewRefreshMs = 50};
-    std::string error;
-    n.directory = RoomDirectory::create(d, n.directoryLog, error);
-    ASSERT_TRUE(n.directory) << error;
-    n.host->joinRegion(n.directory.get());
-    EnetRoomHost* host = n.host.get();
-    n.directory->start([host] { host->wakeCore(); });
-    ASSERT_TRUE(n.directory->waitUntilUp(std::chrono::seconds(5))) << "no Redis at " << d.url;
-    n.host->runInBackground();
-  }
-  void stopNode(Node& n) {
-    if (n.directory) n.directory->stop();
-    if (n.host) n.host->stop();
-    n.host.reset();
-    n.directory.reset();
-  }
-  void stepAll() {
-    for (auto& a : apps_) a->step();
-    std::this_thread::sleep_for(std::chrono::microseconds(300));
-  }
-
-  ServerLimits limits_;
-  std::string region_;
-  std::vector<std::unique_ptr<Node>> nodes_;
-  std::vector<std::unique_ptr<App>> apps_;
-};
-
 }  // namespace
 
 std::string testRedisUrl(int db) {
@@ -234,7 +143,99 @@ std::string uniqueRegion(const std::string& test) {
   return fmt::format("t{}-{}-{}", getpid(), test, ++made);
 }
 
-std::unique_ptr<TestNetwork> makeRegionNetwork(ServerLimits limits) { return std::make_unique<RegionNetwork>(std::move(limits)); }
+RegionNode::RegionNode(std::string name, std::string region, std::string redisUrl, ServerLimits limits)
+    : name(name), region(std::move(region)), redisUrl(std::move(redisUrl)), limits(std::move(limits)), log("rooms-" + name),
+      directoryLog("directory-" + name) {}
+
+void RegionNode::start(const std::string& listen) {
+  host = std::make_unique<EnetRoomHost>(EnetHostOptions{listen, limits, 1}, log);
+  ASSERT_TRUE(host->start());
+  DirectoryOptions d{.url = redisUrl, .region = region, .node = name, .publicAddress = host->address(),
+                     .heartbeatMs = 200, .nodeTtlMs = 1000, .viewRefreshMs = 50};
+  std::string error;
+  directory = RoomDirectory::create(d, directoryLog, error);
+  ASSERT_TRUE(directory) << error;
+  host->joinRegion(directory.get());
+  EnetRoomHost* h = host.get();
+  directory->start([h] { h->wakeCore(); });
+  ASSERT_TRUE(directory->waitUntilUp(std::chrono::seconds(5))) << "no Redis at " << d.url;
+  host->runInBackground();
+}
+
+void RegionNode::stop() {
+  // As the program does: the region forgets the node, then its clients hear it shut down.
+  if (directory) directory->stop();
+  if (host) host->stop();
+  host.reset();
+  directory.reset();
+}
+
+RegionNetwork::RegionNetwork(ServerLimits limits, std::string redisUrl, int nodes)
+    : limits_(std::move(limits)), region_(uniqueRegion("region")) {
+  for (int i = 0; i < nodes; ++i)
+    nodes_.push_back(std::make_unique<RegionNode>(std::string(1, static_cast<char>('a' + i)), region_, redisUrl, limits_));
+  for (auto& n : nodes_) n->start();
+}
+
+RegionNetwork::~RegionNetwork() {
+  apps_.clear();
+  for (auto& n : nodes_) n->stop();
+}
+
+App& RegionNetwork::addApp(const std::string& device) {
+  AppOptions o;
+  o.device = device;
+  o.time = TimeMode::Real;
+  o.framesPerSecond = 240;
+  o.config.set("rooms.region.sa", nodes_[nextNode_ % nodes_.size()]->address());
+  ++nextNode_;
+  apps_.push_back(std::make_unique<App>(std::move(o)));
+  return *apps_.back();
+}
+
+Client RegionNetwork::connectTo(size_t node, const std::string& name) {
+  nextNode_ = node;
+  return connect(name);
+}
+
+bool RegionNetwork::runUntil(const std::function<bool()>& condition, double timeoutSeconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    stepAll();
+  }
+  return true;
+}
+
+void RegionNetwork::runFor(double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) stepAll();
+}
+
+void RegionNetwork::restartServer() {
+  for (auto& n : nodes_) {
+    std::string address = n->address();
+    n->stop();
+    n->start(address);
+  }
+}
+
+void RegionNetwork::stopServer() {
+  std::thread stopper([this] {
+    for (auto& n : nodes_) n->stop();
+  });
+  runFor(1.2);
+  stopper.join();
+}
+
+void RegionNetwork::stepAll() {
+  for (auto& a : apps_) a->step();
+  std::this_thread::sleep_for(std::chrono::microseconds(300));
+}
+
+std::unique_ptr<TestNetwork> makeRegionNetwork(ServerLimits limits) {
+  return std::make_unique<RegionNetwork>(std::move(limits), testRedisUrl(5));
+}
 
 std::unique_ptr<TestNetwork> makeLoopbackNetwork(ServerLimits limits) { return std::make_unique<LoopbackNetwork>(std::move(limits)); }
 std::unique_ptr<TestNetwork> makeEnetNetwork(ServerLimits limits, int threads) {
