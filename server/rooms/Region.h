@@ -21,6 +21,7 @@ struct RegionRoom {
   int32_t players = 0;  ///< inactive members keep their place and count
   int32_t maxPlayers = 0;
   net::PropertyMap listed;  ///< the custom properties listed in the lobby
+  std::vector<std::string> keptFor;  ///< user IDs of its inactive members, whose places wait for them
 };
 
 struct RegionAsk {

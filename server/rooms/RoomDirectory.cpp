@@ -5,6 +5,7 @@
 #include <regex>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "platform/net/ByteWriter.h"
 #include "platform/net/MessageCodec.h"
@@ -36,15 +37,17 @@ local function dropRoom(p, node, name)
 end
 )";
 
-// Writes a room's entry; ARGV from 4 on: app, order, open, visible, players, max, listing, then
-// the lobby-listed properties as key/value pairs.
+// Writes a room's entry; ARGV from 4 on: app, order, open, visible, players, max, listing, the
+// users whose inactive places it keeps (one per line), then the lobby-listed properties as
+// key/value pairs.
 constexpr const char* kPutRoomFunction = R"(
 local function putRoom(p, node, name, order)
   local app, open, visible, players, max = ARGV[4], ARGV[6], ARGV[7], tonumber(ARGV[8]), tonumber(ARGV[9])
   local key = p..'room:'..name
   redis.call('DEL', key)
   redis.call('HSET', key, 'node', node, 'app', app, 'order', order, 'open', open, 'visible', visible, 'players', players, 'max', max)
-  for i = 11, #ARGV, 2 do redis.call('HSET', key, 'p:'..ARGV[i], ARGV[i + 1]) end
+  for user in string.gmatch(ARGV[11], '[^\n]+') do redis.call('HSET', key, 'i:'..user, '1') end
+  for i = 12, #ARGV, 2 do redis.call('HSET', key, 'p:'..ARGV[i], ARGV[i + 1]) end
   local listed = open == '1' and visible == '1'
   if listed and players < max then redis.call('ZADD', p..'joinable:'..app, order, name)
   else redis.call('ZREM', p..'joinable:'..app, name) end
@@ -118,28 +121,33 @@ constexpr const char* kReserve = R"(
 local p, self, app, user, token, ttl, mode = ARGV[1], ARGV[2], ARGV[3], ARGV[4], ARGV[5], tonumber(ARGV[6]), ARGV[7]
 local t = redis.call('TIME')
 local now = tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
+-- A place kept for the user (inactive, within the room's player time-to-live) takes it back
+-- in a full or closed room, as on one server; the room's node checks the account.
 local function check(name, random)
-  local r = redis.call('HMGET', p..'room:'..name, 'node', 'app', 'open', 'visible', 'players', 'max')
+  local r = redis.call('HMGET', p..'room:'..name, 'node', 'app', 'open', 'visible', 'players', 'max', 'i:'..user)
   if not r[1] or r[2] ~= app then return 'notfound' end
   local address = redis.call('HGET', p..'node:'..r[1], 'address')
   if not address then return 'notfound' end
+  if not random and r[7] then return nil, r[1], address, true end
   if r[3] ~= '1' or (random and r[4] ~= '1') then return 'closed' end
   local seats = p..'seats:'..name
   redis.call('ZREMRANGEBYSCORE', seats, '-inf', now)
   if tonumber(r[5]) + redis.call('ZCARD', seats) >= tonumber(r[6]) then return 'full' end
-  return nil, r[1], address
+  return nil, r[1], address, false
 end
-local function reserve(name, node, address)
+local function reserve(name, node, address, kept)
   if node == self then return {'ok', name, node, '', ''} end
-  redis.call('ZADD', p..'seats:'..name, now + ttl, token)
-  redis.call('PEXPIRE', p..'seats:'..name, ttl * 2)
+  if not kept then
+    redis.call('ZADD', p..'seats:'..name, now + ttl, token)
+    redis.call('PEXPIRE', p..'seats:'..name, ttl * 2)
+  end
   redis.call('SET', p..'seat:'..token, name..'\n'..user, 'PX', ttl)
   return {'ok', name, node, address, token}
 end
 if mode == 'name' then
-  local why, node, address = check(ARGV[8], false)
+  local why, node, address, kept = check(ARGV[8], false)
   if why then return {why} end
-  return reserve(ARGV[8], node, address)
+  return reserve(ARGV[8], node, address, kept)
 end
 for _, name in ipairs(redis.call('ZRANGE', p..'joinable:'..app, 0, -1)) do
   local matches = true
@@ -148,7 +156,7 @@ for _, name in ipairs(redis.call('ZRANGE', p..'joinable:'..app, 0, -1)) do
   end
   if matches then
     local why, node, address = check(name, true)
-    if not why then return reserve(name, node, address) end
+    if not why then return reserve(name, node, address, false) end
   end
 end
 return {'none'}
@@ -413,7 +421,8 @@ std::vector<std::string> RoomDirectory::roomCommand(const char* script, const Re
   listing.properties = room.listed;
   std::vector<std::string> argv{"EVAL", withDrop(script), "0", prefix_, options_.node, room.name, room.appVersion,
                                 std::to_string(room.order), room.isOpen ? "1" : "0", room.isVisible ? "1" : "0",
-                                std::to_string(room.players), std::to_string(room.maxPlayers), encodeListing(listing)};
+                                std::to_string(room.players), std::to_string(room.maxPlayers), encodeListing(listing),
+                                fmt::format("{}", fmt::join(room.keptFor, "\n"))};
   for (const auto& [key, value] : room.listed) {
     argv.push_back(key);
     argv.push_back(encodeValue(value));

@@ -63,12 +63,10 @@ class LobbyWindow : public ::testing::Test {
   /// guard against a hang, not a measurement.
   // A guard against a hang, not a measurement: a loaded machine draws slowly.
   bool framesUntil(const std::function<bool()>& done, double realSeconds = 120.0) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    while (!done() && std::chrono::steady_clock::now() < end) {
+    return test::framesUntil(done, [&] {
       shell->frame();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    }, realSeconds);
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) shell->frame();

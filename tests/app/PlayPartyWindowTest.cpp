@@ -77,13 +77,11 @@ class PlayPartyWindow : public ::testing::Test {
   /// The play loop: the window's frame, then the bots', paced on the window device's clock,
   /// until the condition holds. The bound is real seconds: a guard against a hang.
   bool playUntil(const std::function<bool()>& done, double realSeconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    while (!done() && std::chrono::steady_clock::now() < end) {
+    return test::framesUntil(done, [&] {
       shell->frame();
       bots->step();
       app->clock().waitForNextFrame();
-    }
-    return done();
+    }, realSeconds);
   }
   GameObject* shown(const std::string& path) {
     GameObject* o = test::findAnywhere(*app, path);

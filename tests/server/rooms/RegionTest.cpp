@@ -165,6 +165,31 @@ TEST_F(Region, TwoPlayersAfterTheLastSeatFromAnotherNodeGetOneSeat) {
   EXPECT_EQ(ana.room.room()->playerCount(), 2);
 }
 
+TEST_F(Region, AnInactivePlayerTakesItsKeptPlaceBackThroughAnotherNode) {
+  Client ana = net_->connectTo(0, "ana");
+  RoomOptions options;
+  options.maxPlayers = 2;
+  options.playerTtlMs = 20000;
+  ASSERT_TRUE(ana.room.createRoom("Volta", options));
+  ASSERT_TRUE(until([&] { return ana.room.inRoom(); }));
+  Client bia = net_->connectTo(1, "bia");
+  ASSERT_TRUE(bia.room.joinRoom("Volta"));
+  ASSERT_TRUE(until([&] { return bia.room.inRoom(); }));
+
+  // bia's link drops; her place waits for her, so the room still counts two.
+  bia.room.disconnect();
+  ASSERT_TRUE(until([&] { return bia.room.state() == ClientState::Disconnected && ana.events.has("playerLeft 2 inactive"); }));
+  Client caio = net_->connectTo(1, "caio");
+  ASSERT_TRUE(caio.room.joinRoom("Volta"));
+  ASSERT_TRUE(until([&] { return caio.events.has("joinFailed 3"); }));
+
+  ASSERT_TRUE(bia.room.reconnect());  // at B, where she first came in
+  ASSERT_TRUE(until([&] { return bia.room.state() == ClientState::ConnectedToMasterServer; }));
+  ASSERT_TRUE(bia.room.joinRoom("Volta"));
+  ASSERT_TRUE(until([&] { return bia.room.inRoom(); }));
+  EXPECT_EQ(bia.room.localActor(), 2);
+}
+
 TEST_F(Region, AReservedSeatIsHeldForItsPlayerOnlyAndLapses) {
   BareDirectories d(/*seatTtlMs=*/400);
   ASSERT_TRUE(d.ask(0, BareDirectories::claim("Sala", 2)).ok);
