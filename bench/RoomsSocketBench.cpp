@@ -19,9 +19,10 @@
 // `--walk-all-peers` has every pass of its shards walk every peer slot (as plain ENet does).
 //
 // `--nodes K` runs K server processes (nodes of a region on one machine) sharing the
-// --threads between them (T/K each, all on the server cores), the rooms spread over the nodes
-// (room r on node r mod K) and each client connecting straight to its room's node, as it does
-// once the region has sent it there. Server CPU and counters are the nodes' added up.
+// --threads between them (T/K each; each node on its own slice of the server cores when there
+// are at least K), the rooms spread over the nodes (room r on node r mod K) and each client
+// connecting straight to its room's node, as it does once the region has sent it there.
+// Server CPU and counters are the nodes' added up.
 //
 // Bounded: at most 40,000 clients, 8 load processes, 30 measured seconds and 20 repeats;
 // every child dies with the driver and none outlives its own alarm.
@@ -146,9 +147,24 @@ void boundChild(int seconds) {
 
 // ---- the server process ------------------------------------------------------------------
 
-[[noreturn]] void serveProcess(const Options& o, int portFd, int statsFd) {
+/// Node `node` of K keeps to its own slice of the server cores (as a node of its own machine
+/// would), when there are at least K of them.
+void pinToSlice(int node, int nodes) {
+  cpu_set_t set;
+  if (nodes < 2 || sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) < nodes) return;
+  std::vector<int> cores;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &set)) cores.push_back(c);
+  const size_t n = static_cast<size_t>(node), k = static_cast<size_t>(nodes);
+  CPU_ZERO(&set);
+  for (size_t i = n * cores.size() / k; i < (n + 1) * cores.size() / k; ++i) CPU_SET(cores[i], &set);
+  sched_setaffinity(0, sizeof set, &set);
+}
+
+[[noreturn]] void serveProcess(const Options& o, int node, int portFd, int statsFd) {
   boundChild(kMaxSeconds + 120);
   pinTo(o.serverCores);
+  pinToSlice(node, o.nodes);
   sigset_t term;
   sigemptyset(&term);
   sigaddset(&term, SIGTERM);
@@ -477,7 +493,7 @@ RunOutcome runOnce(const Options& o) {
   for (auto& node : nodes) {
     if (pipe(node.portPipe) != 0 || pipe(node.statsPipe) != 0) return {};
     node.pid = fork();
-    if (node.pid == 0) serveProcess(o, node.portPipe[1], node.statsPipe[1]);
+    if (node.pid == 0) serveProcess(o, static_cast<int>(&node - nodes.data()), node.portPipe[1], node.statsPipe[1]);
     uint16_t port = 0;
     readAll(node.portPipe[0], &port, sizeof port);
     if (port == 0) {
