@@ -58,13 +58,14 @@ class LobbyWindow : public ::testing::Test {
     servers.stop();
   }
 
-  /// Frames until the condition holds. The room server keeps its own clock on its own thread
-  /// (the match countdown runs on server time), so the bound is real seconds, not frames: a
-  /// guard against a hang, not a measurement.
-  // A guard against a hang, not a measurement: a loaded machine draws slowly.
-  bool framesUntil(const std::function<bool()>& done, double realSeconds = 120.0) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    while (!done() && std::chrono::steady_clock::now() < end) {
+  /// Frames until the condition holds. The device lives on its virtual clock, frame by frame,
+  /// and the room server on its own thread's real clock (the match countdown runs on server
+  /// time), so a hang is declared only once both have had their time: a loaded machine that
+  /// draws slowly takes longer, and never fails for it. A guard, not a measurement.
+  bool framesUntil(const std::function<bool()>& done, double deviceSeconds = 60.0, double serverSeconds = 30.0) {
+    const double from = app->time();
+    const auto serverEnd = std::chrono::steady_clock::now() + std::chrono::duration<double>(serverSeconds);
+    while (!done() && (app->time() - from < deviceSeconds || std::chrono::steady_clock::now() < serverEnd)) {
       shell->frame();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

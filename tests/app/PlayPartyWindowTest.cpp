@@ -9,7 +9,6 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -75,10 +74,12 @@ class PlayPartyWindow : public ::testing::Test {
   }
 
   /// The play loop: the window's frame, then the bots', paced on the window device's clock,
-  /// until the condition holds. The bound is real seconds: a guard against a hang.
-  bool playUntil(const std::function<bool()>& done, double realSeconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    while (!done() && std::chrono::steady_clock::now() < end) {
+  /// until the condition holds. The bound is in seconds of that clock, which a loaded machine
+  /// slows with its frames (a stalled frame counts a quarter of a second at most): a guard
+  /// against a hang that a slow machine never runs into.
+  bool playUntil(const std::function<bool()>& done, double deviceSeconds) {
+    const double end = app->time() + deviceSeconds;
+    while (!done() && app->time() < end) {
       shell->frame();
       bots->step();
       app->clock().waitForNextFrame();
