@@ -843,6 +843,21 @@ def vip_badge(p):
                    | capsule(x - 5, 56, x - 2, 56, 3.2), INK)
 
 
+def notice(p):
+    """A pop-up notice's picture: a speech bubble with an exclamation mark."""
+    bubble = rbox(8, 10, 92, 72, 22) | poly([(26, 64), (46, 64), (22, 90)])
+    p.sticker(bubble, vgrad(hexc('#FFE27A'), hexc('#FFA41A'), 10, 90))
+    p.fill(capsule(50, 24, 50, 46, 6.5), INK)
+    p.fill(circle(50, 59, 6.5), INK)
+
+
+def letter(p):
+    """A mailbox row's picture: a closed envelope with a red seal."""
+    p.sticker(rbox(8, 22, 92, 80, 8), vgrad(hexc('#FFFFFF'), hexc('#D8D0F0'), 22, 80))
+    p.fill(capsule(14, 28, 50, 56, 3.2) | capsule(50, 56, 86, 28, 3.2), INK)
+    p.sticker(circle(50, 56, 10), hexc('#FF4F5E'), outline=3)
+
+
 def level_badge(p):
     shield = poly([(50, 6), (88, 18), (84, 60), (50, 94), (16, 60), (12, 18)])
     p.sticker(shield, vgrad(hexc('#B58AFF'), hexc('#5A2FD0'), 6, 94))
@@ -1071,6 +1086,7 @@ PICTURES.update({
     'icon_cadeado': lock(False), 'icon_cadeado_aberto': lock(True), 'verified': verified,
     'level_badge': level_badge, 'ready_mark': ready_mark, 'vip_badge': vip_badge, 'icon_coin': coin, 'icon_gem': gem, 'icon_exp': exp, 'icon_trophy': trophy,
     'icon_roomCustom': room_card, 'chest': chest, 'wheel_pointer': wheel_pointer, 'icon_play': play_icon,
+    'icon_aviso': notice, 'icon_carta': letter,
 })
 
 

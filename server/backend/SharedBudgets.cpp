@@ -1,9 +1,5 @@
 #include "server/backend/SharedBudgets.h"
 
-#include <hiredis/hiredis.h>
-
-#include <regex>
-
 #include "server/backend/ServerLog.h"
 
 namespace tarrow::backend {
@@ -36,30 +32,14 @@ std::string key(std::string_view budget, const std::string& address) {
 
 }  // namespace
 
-struct SharedBudgets::Lease {
-  SharedBudgets& owner;
-  redisContext* c = nullptr;
-  ~Lease() {
-    std::lock_guard lock(owner.mutex_);
-    if (c && !c->err) owner.idle_.push_back(c);
-    else {
-      if (c) redisFree(c);
-      --owner.open_;
-    }
-    owner.returned_.notify_one();
-  }
-};
-
 std::unique_ptr<SharedBudgets> SharedBudgets::connect(const std::string& url, ServerLog& log, std::string& error,
                                                       size_t connections) {
-  std::smatch m;
-  static const std::regex form(R"(redis://([^:/]+):(\d+)(?:/(\d+))?)");
-  if (!std::regex_match(url, m, form)) {
+  auto parsed = redis::parseRedisUrl(url);
+  if (!parsed) {
     error = "--redis wants redis://HOST:PORT/N, got " + url;
     return nullptr;
   }
-  std::unique_ptr<SharedBudgets> s(new SharedBudgets(m[1], std::stoi(m[2]), m[3].matched ? std::stoi(m[3]) : 0, log));
-  s->max_ = std::max<size_t>(1, connections);
+  std::unique_ptr<SharedBudgets> s(new SharedBudgets(*parsed, connections, log));
   if (!s->command({"PING"})) {
     error = "no Redis answers at " + url;
     return nullptr;
@@ -67,62 +47,16 @@ std::unique_ptr<SharedBudgets> SharedBudgets::connect(const std::string& url, Se
   return s;
 }
 
-SharedBudgets::~SharedBudgets() {
-  for (auto* c : idle_) redisFree(c);
-}
-
-redisContext* SharedBudgets::open() {
-  timeval timeout{1, 0};
-  redisContext* c = redisConnectWithTimeout(host_.c_str(), port_, timeout);
-  if (!c || c->err) {
-    if (c) redisFree(c);
-    return nullptr;
-  }
-  redisSetTimeout(c, timeout);
-  if (db_ != 0) {
-    auto* r = static_cast<redisReply*>(redisCommand(c, "SELECT %d", db_));
-    bool ok = r && r->type != REDIS_REPLY_ERROR;
-    if (r) freeReplyObject(r);
-    if (!ok) {
-      redisFree(c);
-      return nullptr;
-    }
-  }
-  return c;
-}
+SharedBudgets::~SharedBudgets() = default;
 
 std::optional<std::string> SharedBudgets::command(const std::vector<std::string>& argv) {
-  Lease lease{*this};
-  {
-    std::unique_lock lock(mutex_);
-    returned_.wait(lock, [&] { return !idle_.empty() || open_ < max_; });
-    if (!idle_.empty()) {
-      lease.c = idle_.back();
-      idle_.pop_back();
-    } else {
-      ++open_;
-    }
-  }
-  if (!lease.c) lease.c = open();
+  auto reply = pool_.command(argv);
   std::optional<std::string> out;
-  if (lease.c) {
-    std::vector<const char*> args;
-    std::vector<size_t> lengths;
-    for (const auto& a : argv) {
-      args.push_back(a.data());
-      lengths.push_back(a.size());
-    }
-    auto* r = static_cast<redisReply*>(
-        redisCommandArgv(lease.c, static_cast<int>(args.size()), args.data(), lengths.data()));
-    if (r && r->type == REDIS_REPLY_INTEGER) out = std::to_string(r->integer);
-    else if (r && (r->type == REDIS_REPLY_STRING || r->type == REDIS_REPLY_STATUS)) out = std::string(r->str, r->len);
-    else if (r && r->type == REDIS_REPLY_NIL) out = std::string();
-    if (r && r->type == REDIS_REPLY_ERROR) log_.warning(std::string("redis: ") + r->str);
-    if (r) freeReplyObject(r);
-  }
+  if (reply && reply->isError()) log_.warning("redis: " + reply->text);
+  else if (reply) out = reply->text;
   std::lock_guard lock(mutex_);
   if (!out && !warned_) {
-    log_.warning("redis at " + host_ + ":" + std::to_string(port_) + " is not answering; budgets are this process's own until it does");
+    log_.warning("redis at " + pool_.where() + " is not answering; budgets are this process's own until it does");
     warned_ = true;
   } else if (out && warned_) {
     log_.info("redis answers again; budgets are shared");

@@ -2,9 +2,8 @@
 // What several backend processes behind one address must agree on, kept in Redis: the lookup
 // and recovery budgets (a guesser spread over processes meets one budget) and a count of
 // writes, so a ranking cached by one process is rendered again after a write by another.
-// A synchronous hiredis connection per caller at a time (a small pool). When Redis cannot be
+// Commands go through the shared pool of synchronous connections. When Redis cannot be
 // reached an operation says so (nullopt) and the caller falls back to what this process knows.
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -13,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-struct redisContext;
+#include "server/redis/RedisPool.h"
 
 namespace tarrow::backend {
 
@@ -43,19 +42,13 @@ class SharedBudgets {
   std::optional<uint64_t> writes();
 
  private:
-  SharedBudgets(std::string host, int port, int db, ServerLog& log) : host_(std::move(host)), port_(port), db_(db), log_(log) {}
-  struct Lease;
-  redisContext* open();
-  /// Runs one command (argv form) on a pooled connection; the reply's text or integer as text.
+  SharedBudgets(redis::RedisUrl url, size_t connections, ServerLog& log) : pool_(std::move(url), connections), log_(log) {}
+  /// Runs one command (argv form); the reply's text or integer as text.
   std::optional<std::string> command(const std::vector<std::string>& argv);
 
-  std::string host_;
-  int port_ = 0, db_ = 0;
+  redis::RedisPool pool_;
   ServerLog& log_;
   std::mutex mutex_;
-  std::condition_variable returned_;
-  std::vector<redisContext*> idle_;
-  size_t open_ = 0, max_ = 8;
   bool warned_ = false;  ///< one log line per spell of Redis being away
 };
 

@@ -271,8 +271,10 @@ void EnetRoomHost::runCore() {
   while (!stopping_) {
     {
       std::unique_lock lock(inboundMutex_);
-      inboundReady_.wait_for(lock, std::chrono::milliseconds(kCoreIdleWaitMs), [this] { return !inbound_.empty() || stopping_; });
+      inboundReady_.wait_for(lock, std::chrono::milliseconds(kCoreIdleWaitMs),
+                             [this] { return !inbound_.empty() || woken_ || stopping_; });
       batch.swap(inbound_);
+      woken_ = false;
     }
     int64_t now = nowMs();
     for (const auto& in : batch) handle(in, now);
@@ -284,6 +286,14 @@ void EnetRoomHost::runCore() {
       publishStats();
     }
   }
+}
+
+void EnetRoomHost::wakeCore() {
+  {
+    std::lock_guard lock(inboundMutex_);
+    woken_ = true;
+  }
+  inboundReady_.notify_one();
 }
 
 void EnetRoomHost::handle(const Inbound& in, int64_t now) {

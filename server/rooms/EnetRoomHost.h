@@ -68,11 +68,15 @@ class EnetRoomHost {
   uint16_t port() const { return port_; }
   std::string address() const;
 
+  /// Serves one region with other nodes through `region` (before runInBackground).
+  void joinRegion(Region* region) { core_->joinRegion(region); }
   /// Serves on threads of their own (the shards and the core) until stop().
   void runInBackground();
   /// Tells every client the server is shutting down, lets that go out, and closes.
   void stop();
 
+  /// Has the core look at once for what the region answered (callable from any thread).
+  void wakeCore();
   /// A copy safe to read from any thread.
   ServerStats stats() const;
   /// Connections each shard carries now (for tests and the operator).
@@ -141,6 +145,7 @@ class EnetRoomHost {
   std::mutex inboundMutex_;
   std::condition_variable inboundReady_;
   std::vector<Inbound> inbound_;  ///< guarded by inboundMutex_
+  bool woken_ = false;            ///< guarded by inboundMutex_
   std::thread coreThread_;
 
   // Owned by the core thread while running (by the caller once stopped).

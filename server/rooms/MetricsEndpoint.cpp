@@ -48,6 +48,18 @@ std::string MetricsEndpoint::render(const ServerStats& s, const std::string& reg
          s.helloRefused);
   metric("tarrow_rooms_connections_replaced_total", "counter", "Connections ended because the same account connected again.",
          s.connectionsReplaced);
+  if (s.directory.enabled) {
+    const DirectoryStats& d = s.directory;
+    metric("tarrow_rooms_directory_up", "gauge", "1 while the region's directory (Redis) answers.", d.up ? 1 : 0);
+    metric("tarrow_rooms_directory_operations_total", "counter", "Round trips to the region's directory.", d.operations);
+    metric("tarrow_rooms_directory_failures_total", "counter", "Round trips that found the directory away.", d.failures);
+    metric("tarrow_rooms_directory_latency_microseconds_sum", "counter", "Time spent in directory round trips.", d.latencyMicrosSum);
+    metric("tarrow_rooms_directory_latency_microseconds_max", "gauge", "The slowest directory round trip.", d.latencyMicrosMax);
+    metric("tarrow_rooms_directory_registrations_total", "counter", "Times this node registered its rooms in the directory.",
+           d.registrations);
+    metric("tarrow_rooms_directory_nodes_swept_total", "counter", "Lapsed nodes whose entries this node cleared.", d.nodesSwept);
+    metric("tarrow_rooms_redirects_total", "counter", "Clients sent to the node that holds their room.", s.redirects);
+  }
   metric("tarrow_rooms_open", "gauge", "1 when no identity ticket secret is set and user IDs are taken on trust.",
          s.open ? 1 : 0);
   return out;

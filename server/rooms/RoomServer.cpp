@@ -65,7 +65,10 @@ void RoomServer::endSession(ConnectionId id, int64_t now) {
   Session& s = *it->second;
   if (s.room) leave(s, /*becomeInactive=*/true, LeaveReason::Requested, /*notify=*/false, now);
   auto u = byUserId_.find(s.userId);
-  if (u != byUserId_.end() && u->second == id) byUserId_.erase(u);
+  if (u != byUserId_.end() && u->second == id) {
+    byUserId_.erase(u);
+    userChanged(s.userId);
+  }
   auto i = byIdentity_.find(s.identity);
   if (i != byIdentity_.end() && i->second == id) byIdentity_.erase(i);
   if (auto a = perAddress_.find(s.address); a != perAddress_.end() && --a->second <= 0) perAddress_.erase(a);
@@ -145,7 +148,8 @@ void RoomServer::handle(Session& s, const up::Hello& m, int64_t now) {
   s.ready = true;
   s.appVersion = m.appVersion;
   byUserId_[s.userId] = s.id;
-  send(s, down::Welcome{kProtocolVersion, timestamp(now), readyCount(), static_cast<int32_t>(rooms_.size()), s.userId});
+  userChanged(s.userId);
+  send(s, down::Welcome{kProtocolVersion, timestamp(now), appPlayers(), appRooms(), s.userId});
 }
 
 void RoomServer::handle(Session& s, const up::Ping& m, int64_t now) { send(s, down::Pong{m.clientTime, timestamp(now)}); }
@@ -157,6 +161,9 @@ void RoomServer::handle(Session& s, const up::JoinLobby&, int64_t) {
   std::vector<RoomListing> listed;
   for (auto& [name, room] : rooms_)
     if (room->appVersion() == s.appVersion && room->listedInLobby()) listed.push_back(room->listing(false));
+  if (region_ && regionView_.up)
+    for (const auto& [name, entry] : regionView_.listings)
+      if (entry.first == s.appVersion && !rooms_.count(name)) listed.push_back(entry.second);
   sendRoomList(std::move(listed), {s.id});
 }
 
@@ -172,6 +179,10 @@ bool RoomServer::mayJoin(Session& s, Operation op) {
     refuse(s, op, FailureCode::AlreadyInRoom, "already in a room");
     return false;
   }
+  if (s.asking) {
+    refuse(s, op, FailureCode::InvalidRequest, "a room request is under way");
+    return false;
+  }
   return true;
 }
 
@@ -179,11 +190,13 @@ void RoomServer::handle(Session& s, const up::CreateRoom& m, int64_t now) {
   if (!mayJoin(s, Operation::CreateRoom)) return;
   std::string name = m.name;
   if (name.empty()) {
-    do name = fmt::format("room-{}", ++generatedNames_);
+    // Names made here must not clash with another node's.
+    do name = region_ ? fmt::format("room-{}-{}", region_->nodeName(), ++generatedNames_) : fmt::format("room-{}", ++generatedNames_);
     while (rooms_.count(name));
   }
   if (!valid_.name(name)) return refuse(s, Operation::CreateRoom, FailureCode::InvalidRequest, "invalid room name");
-  if (rooms_.count(name)) return refuse(s, Operation::CreateRoom, FailureCode::RoomExists, "a room with that name already exists");
+  if (rooms_.count(name) || claiming_.count(name))
+    return refuse(s, Operation::CreateRoom, FailureCode::RoomExists, "a room with that name already exists");
   if (static_cast<int>(rooms_.size()) >= limits_.maxRooms)
     return refuse(s, Operation::CreateRoom, FailureCode::LimitExceeded, "the server holds its limit of rooms");
   if (s.roomsHeld >= limits_.maxRoomsPerConnection)
@@ -207,7 +220,23 @@ void RoomServer::handle(Session& s, const up::CreateRoom& m, int64_t now) {
   // A Null value means "remove": it has no place in a new set.
   settings.customProperties.clear();
   mergeProperties(settings.customProperties, m.settings.customProperties);
-  auto room = std::make_unique<Room>(name, s.appVersion, std::move(settings), nextRoomOrder_++);
+  if (region_) {
+    // The name is the region's: claimed there first, the room opens with the answer.
+    claiming_.insert(name);
+    Room opening(name, s.appVersion, settings, 0);
+    RegionRoom entry = regionEntry(opening);
+    entry.players = 1;  // its creator, who hears of it once the entry is in the region
+    askRegion(s, RegionAsk{.kind = RegionAsk::Kind::ClaimName, .entry = std::move(entry)},
+              Asked{.operation = Operation::CreateRoom, .room = name, .settings = std::move(settings),
+                    .playerProperties = std::move(creatorProperties)});
+    return;
+  }
+  openRoom(s, name, std::move(settings), creatorProperties, nextRoomOrder_++, now);
+}
+
+void RoomServer::openRoom(Session& s, const std::string& name, RoomSettings settings, const PropertyMap& creatorProperties,
+                          uint64_t order, int64_t now) {
+  auto room = std::make_unique<Room>(name, s.appVersion, std::move(settings), order);
   Room& r = *room;
   r.creator = s.id;
   ++s.roomsHeld;
@@ -218,23 +247,32 @@ void RoomServer::handle(Session& s, const up::CreateRoom& m, int64_t now) {
 
 void RoomServer::handle(Session& s, const up::JoinRoom& m, int64_t now) {
   if (!mayJoin(s, Operation::JoinRoom)) return;
-  auto it = rooms_.find(m.name);
-  if (it == rooms_.end() || it->second->appVersion() != s.appVersion)
-    return refuse(s, Operation::JoinRoom, FailureCode::RoomNotFound, "no room with that name");
-  Room& room = *it->second;
   PropertyMap props = joinProperties(s, m.playerProperties);
   if (std::string why = valid_.merged({}, props); !why.empty())
     return refuse(s, Operation::JoinRoom, FailureCode::InvalidRequest, why);
+  auto it = rooms_.find(m.name);
+  if (it == rooms_.end() && region_ && valid_.name(m.name))
+    return askRegion(s, RegionAsk{.kind = RegionAsk::Kind::FindRoom, .room = m.name},
+                     Asked{.operation = Operation::JoinRoom, .room = m.name, .playerProperties = std::move(props)});
+  if (it == rooms_.end() || it->second->appVersion() != s.appVersion)
+    return refuse(s, Operation::JoinRoom, FailureCode::RoomNotFound, "no room with that name");
+  joinNamed(s, *it->second, props, Operation::JoinRoom, now);
+}
+
+void RoomServer::joinNamed(Session& s, Room& room, const PropertyMap& props, Operation op, int64_t now) {
+  // A random join's pick that no longer takes the player is refused as a random join is.
+  bool random = op == Operation::JoinRandomRoom;
+  auto fail = [&](FailureCode code, std::string why) {
+    refuse(s, op, random ? FailureCode::NoMatchingRoom : code, std::move(why));
+  };
   RoomMember* place = room.inactiveMember(s.userId);
-  if (place && place->identity != s.identity)
-    return refuse(s, Operation::JoinRoom, FailureCode::NotAllowed, "that place belongs to another account");
+  if (place && place->identity != s.identity) return fail(FailureCode::NotAllowed, "that place belongs to another account");
   if (place) {
     // What the returning player brings is merged into what it left; the limits hold for the sum.
-    if (std::string why = valid_.merged(place->properties, props); !why.empty())
-      return refuse(s, Operation::JoinRoom, FailureCode::InvalidRequest, why);
+    if (std::string why = valid_.merged(place->properties, props); !why.empty()) return fail(FailureCode::InvalidRequest, why);
   }
-  if (!place && !room.settings().isOpen) return refuse(s, Operation::JoinRoom, FailureCode::RoomClosed, "the room is closed");
-  if (!place && room.isFull()) return refuse(s, Operation::JoinRoom, FailureCode::RoomFull, "the room is full");
+  if (!place && !room.settings().isOpen) return fail(FailureCode::RoomClosed, "the room is closed");
+  if (!place && room.isFull()) return fail(FailureCode::RoomFull, "the room is full");
   join(s, room, props, false, now);
 }
 
@@ -243,6 +281,15 @@ void RoomServer::handle(Session& s, const up::JoinRandomRoom& m, int64_t now) {
   PropertyMap props = joinProperties(s, m.playerProperties);
   if (std::string why = valid_.merged({}, props); !why.empty())
     return refuse(s, Operation::JoinRandomRoom, FailureCode::InvalidRequest, why);
+  if (region_)
+    return askRegion(s, RegionAsk{.kind = RegionAsk::Kind::FindRandomRoom, .filter = m.filter},
+                     Asked{.operation = Operation::JoinRandomRoom, .filter = m.filter, .playerProperties = std::move(props)});
+  Room* best = pickRandomRoom(s, m.filter, props);
+  if (!best) return refuse(s, Operation::JoinRandomRoom, FailureCode::NoMatchingRoom, "no open room with a free place");
+  join(s, *best, props, false, now);
+}
+
+Room* RoomServer::pickRandomRoom(const Session& s, const PropertyMap& filter, const PropertyMap& props) {
   Room* best = nullptr;
   for (auto& [name, room] : rooms_) {
     const RoomSettings& rs = room->settings();
@@ -252,14 +299,13 @@ void RoomServer::handle(Session& s, const up::JoinRandomRoom& m, int64_t now) {
     if (const RoomMember* kept = room->inactiveMember(s.userId);
         kept && (kept->identity != s.identity || !valid_.merged(kept->properties, props).empty()))
       continue;
-    bool matches = std::all_of(m.filter.begin(), m.filter.end(), [&](const auto& kv) {
+    bool matches = std::all_of(filter.begin(), filter.end(), [&](const auto& kv) {
       auto p = rs.customProperties.find(kv.first);
       return p != rs.customProperties.end() && p->second == kv.second;
     });
     if (matches && (!best || room->order() < best->order())) best = room.get();
   }
-  if (!best) return refuse(s, Operation::JoinRandomRoom, FailureCode::NoMatchingRoom, "no open room with a free place");
-  join(s, *best, props, false, now);
+  return best;
 }
 
 void RoomServer::join(Session& s, Room& room, const PropertyMap& playerProperties, bool created, int64_t now) {
@@ -279,6 +325,7 @@ void RoomServer::join(Session& s, Room& room, const PropertyMap& playerPropertie
   s.room = &room;
   s.actor = m->actor;
   s.inLobby = false;
+  userChanged(s.userId);
   room.emptySinceMs = -1;
   bool masterChanged = room.electMaster();
 
@@ -305,6 +352,7 @@ void RoomServer::leave(Session& s, bool becomeInactive, LeaveReason reason, bool
   int32_t actor = s.actor;
   s.room = nullptr;
   s.actor = 0;
+  userChanged(s.userId);
   if (notify) send(s, down::LeftRoom{reason});
   RoomMember* m = room.member(actor);
   if (!m) return;
@@ -510,6 +558,7 @@ void RoomServer::handle(Session& s, const up::Expel& m, int64_t now) {
 void RoomServer::handle(Session& s, const up::FindFriends& m, int64_t) {
   if (m.userIds.size() > static_cast<size_t>(limits_.maxFriendLookup))
     return refuse(s, Operation::FindFriends, FailureCode::LimitExceeded, fmt::format("more than {} user IDs", limits_.maxFriendLookup));
+  if (region_) return askRegion(s, RegionAsk{.kind = RegionAsk::Kind::FindFriends, .userIds = m.userIds}, Asked{});
   down::FriendList list;
   for (const auto& id : m.userIds) {
     FriendRecord f{id, false, {}};
@@ -526,6 +575,7 @@ void RoomServer::handle(Session& s, const up::FindFriends& m, int64_t) {
 // ---- time --------------------------------------------------------------------------------
 
 void RoomServer::advance(int64_t now) {
+  if (region_) syncRegion(now);
   if (now - lastSweepMs_ >= kSweepIntervalMs) {
     lastSweepMs_ = now;
     std::vector<ConnectionId> late;
@@ -538,6 +588,7 @@ void RoomServer::advance(int64_t now) {
   if (now - lastLobbyPushMs_ >= limits_.lobbyUpdateIntervalMs) {
     lastLobbyPushMs_ = now;
     pushLobbyUpdates();
+    if (region_) region_->setCounts(readyCount(), static_cast<int32_t>(rooms_.size()));
   }
 }
 
@@ -558,7 +609,7 @@ void RoomServer::pushAppStats(int64_t now) {
   SharedBytes data;
   for (auto& [id, s] : sessions_) {
     if (!s->ready || !due[static_cast<size_t>(id % static_cast<uint64_t>(slots))]) continue;
-    if (!data) data = pack(down::AppStats{readyCount(), static_cast<int32_t>(rooms_.size())});
+    if (!data) data = pack(down::AppStats{appPlayers(), appRooms()});
     send(id, data);
   }
 }

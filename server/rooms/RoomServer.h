@@ -15,6 +15,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/net/Messages.h"
+#include "server/rooms/Region.h"
 #include "server/rooms/Room.h"
 #include "server/rooms/ServerLimits.h"
 #include "server/rooms/ServerStats.h"
@@ -56,6 +57,10 @@ class RoomServer {
   bool trustsTickets() const { return !limits_.ticketSecret.empty(); }
   /// Wall-clock seconds for ticket expiries (the system clock unless a test sets one).
   void setUnixClock(std::function<int64_t()> clock) { unixClock_ = std::move(clock); }
+  /// Serves one region with other nodes: lobby operations reach every node's rooms through
+  /// `region` (asked without waiting, answered in a later advance) and what this node holds is
+  /// published there. Without it the core is the whole service, as a single process.
+  void joinRegion(Region* region) { region_ = region; }
   /// Counts a message the transport could not send (it logs the cause).
   void countDroppedSend() { ++counters_.sendsDropped; }
   /// Every room name with its creator's connection and the rooms each connection holds,
@@ -82,9 +87,15 @@ class RoomServer {
   void handle(Session& s, const net::up::LoadScene& m, int64_t now);
   void handle(Session& s, const net::up::Expel& m, int64_t now);
   void handle(Session& s, const net::up::FindFriends& m, int64_t now);
+  void handle(Session& s, const net::up::ClaimSeat& m, int64_t now);
 
   // membership
   bool mayJoin(Session& s, net::Operation op);
+  void openRoom(Session& s, const std::string& name, net::RoomSettings settings, const net::PropertyMap& creatorProperties,
+                uint64_t order, int64_t now);
+  /// The checks of a join by name (or of a random join's pick, refused as that), then the join.
+  void joinNamed(Session& s, Room& room, const net::PropertyMap& playerProperties, net::Operation op, int64_t now);
+  Room* pickRandomRoom(const Session& s, const net::PropertyMap& filter, const net::PropertyMap& playerProperties);
   void join(Session& s, Room& room, const net::PropertyMap& playerProperties, bool created, int64_t now);
   void leave(Session& s, bool becomeInactive, net::LeaveReason reason, bool notify, int64_t now);
   void removeMember(Room& room, int32_t actor, int64_t now);
@@ -112,7 +123,32 @@ class RoomServer {
   void drop(Session& s, net::ByeReason reason, const std::string& why, int64_t now);
   void endSession(ConnectionId id, int64_t now);
 
-  void roomChanged(const Room& room) { dirtyRooms_[room.name()] = room.appVersion(); }
+  void roomChanged(const Room& room) {
+    dirtyRooms_[room.name()] = room.appVersion();
+    if (region_) regionRooms_.insert(room.name());
+  }
+  void userChanged(const std::string& userId) {
+    if (region_) regionUsers_.insert(userId);
+  }
+
+  // the region
+  struct Asked {
+    ConnectionId connection = 0;
+    RegionAsk::Kind kind = RegionAsk::Kind::ClaimName;
+    net::Operation operation = net::Operation::JoinRoom;
+    std::string room;
+    net::PropertyMap filter;          ///< FindRandomRoom
+    net::RoomSettings settings;       ///< ClaimName: the room to open once the name is ours
+    net::PropertyMap playerProperties;
+  };
+  void askRegion(Session& s, RegionAsk ask, Asked asked);
+  void answered(RegionAnswer& answer, int64_t now);
+  /// Publishes what changed, hears the answers and the region's lobby and counts.
+  void syncRegion(int64_t now);
+  void pushRegionListings(const RegionView& before);
+  static RegionRoom regionEntry(const Room& room);
+  int32_t appPlayers() const;
+  int32_t appRooms() const;
   void pushLobbyUpdates();
   void pushAppStats(int64_t now);
   int32_t readyCount() const;
@@ -136,6 +172,13 @@ class RoomServer {
   int64_t lastAppStatsStep_ = 0;
   int64_t lastLobbyPushMs_ = 0;
   ServerStats counters_;
+
+  Region* region_ = nullptr;
+  std::unordered_map<uint64_t, Asked> asked_;
+  uint64_t nextTicket_ = 1;
+  std::set<std::string> claiming_;  ///< names this node is claiming now
+  std::set<std::string> regionRooms_, regionUsers_;  ///< changed since the last publication
+  RegionView regionView_;
 };
 
 }  // namespace tarrow::rooms

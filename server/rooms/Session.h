@@ -25,6 +25,7 @@ struct Session {
   std::string identity, status, verified;
   int roomsHeld = 0;  ///< rooms it created that still exist
   bool inLobby = false;
+  bool asking = false;  ///< a create or join waits for the region's answer
   Room* room = nullptr;
   int32_t actor = 0;
   TokenBucket messages;

@@ -11,6 +11,7 @@
 #include "platform/engine/Log.h"
 #include "server/rooms/EnetRoomHost.h"
 #include "server/rooms/MetricsEndpoint.h"
+#include "server/rooms/RoomDirectory.h"
 
 using namespace tarrow;
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   int maxClients = 0;
   int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
   std::string secretFile;
+  rooms::DirectoryOptions directory;
   cli.add_option("--listen", listen, "UDP address to serve (host:port)")->capture_default_str();
   cli.add_option("--region", region, "region code this server serves")->capture_default_str();
   cli.add_option("--metrics", metrics, "HTTP address of the Prometheus metrics (empty: none)")->capture_default_str();
@@ -31,6 +33,10 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 64));
   cli.add_option("--ticket-secret-file", secretFile,
                  "file holding the identity ticket secret shared with the backend (else identity.ticketSecret; none: open)");
+  auto* directoryFlag = cli.add_option("--directory", directory.url,
+                                      "redis://HOST:PORT/N of the region's directory shared with the other nodes (none: a single server)");
+  cli.add_option("--node", directory.node, "this node's name in the region (with --directory)")->needs(directoryFlag);
+  cli.add_option("--public", directory.publicAddress, "HOST:PORT clients reach this node at (with --directory)")->needs(directoryFlag);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -66,9 +72,35 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+  Log directoryLog("directory");  // written from the directory's own thread
+  directoryLog.setEcho(true);
+  directoryLog.setCapacity(1000);
+  std::unique_ptr<rooms::RoomDirectory> regionDirectory;
+  if (!directory.url.empty()) {
+    directory.region = region;
+    std::string error;
+    regionDirectory = rooms::RoomDirectory::create(directory, directoryLog, error);
+    if (!regionDirectory) {
+      log.error(error);
+      return 2;
+    }
+  }
+
   rooms::EnetRoomHost host(options, log);
   if (!host.start()) return 1;
-  rooms::MetricsEndpoint endpoint([&host] { return host.stats(); }, region);
+  if (regionDirectory) {
+    host.joinRegion(regionDirectory.get());
+    regionDirectory->start([&host] { host.wakeCore(); });
+    if (!regionDirectory->waitUntilUp(std::chrono::seconds(2)))
+      log.warningf("the region's directory at {} does not answer yet; serving alone until it does", directory.url);
+    else
+      log.infof("node '{}' of the region, clients sent here at {}", directory.node, directory.publicAddress);
+  }
+  rooms::MetricsEndpoint endpoint([&host, &regionDirectory] {
+    rooms::ServerStats s = host.stats();
+    if (regionDirectory) s.directory = regionDirectory->stats();
+    return s;
+  }, region);
   if (!metrics.empty() && !endpoint.start(metrics)) {
     log.errorf("cannot serve metrics on '{}'", metrics);
     host.stop();
@@ -82,6 +114,8 @@ int main(int argc, char** argv) {
   sigwait(&signals, &received);
   log.infof("signal {}: shutting down", received);
   endpoint.stop();
+  // The region forgets this node at once; its clients then hear the server is shutting down.
+  if (regionDirectory) regionDirectory->stop();
   host.stop();
   return 0;
 }

@@ -90,7 +90,12 @@ std::unique_ptr<Tour> startTour(App& app, render::DesktopShell& shell, const std
 std::string tourOutcome(const Tour& tour, const std::string& dir) {
   if (!tour.failure().empty()) return tour.failure();
   if (!tour.finished()) return "the tour was stopped";
-  std::cerr << "tarrow play: the tour wrote " << tour.screensWritten() << " screens to " << dir << "\n";
+  // Every "screen" step writes its picture: fewer means the walk and its script disagree.
+  if (tour.screensWritten() != tour.screensInScript())
+    return "the tour wrote " + std::to_string(tour.screensWritten()) + " of its script's " +
+           std::to_string(tour.screensInScript()) + " screens";
+  std::cerr << "tarrow play: the tour wrote " << tour.screensWritten() << " of its script's " << tour.screensInScript()
+            << " screens to " << dir << "\n";
   return {};
 }
 

@@ -95,6 +95,10 @@ std::string Tour::load(const std::filesystem::path& file, std::vector<TourStep>&
   return {};
 }
 
+int Tour::screensInScript() const {
+  return static_cast<int>(std::count_if(steps_.begin(), steps_.end(), [](const TourStep& s) { return s.script.contains("screen"); }));
+}
+
 void Tour::fail(const std::string& why) {
   failure_ = fmt::format("tour step {} ({}): {}", next_, next_ < steps_.size() ? steps_[next_].script.dump() : "", why);
   writeReport();

@@ -58,6 +58,8 @@ class Tour {
   bool finished() const { return done_ || !failure_.empty(); }
   const std::string& failure() const { return failure_; }
   int screensWritten() const { return static_cast<int>(screens_.size()); }
+  /// The "screen" steps of the script: what a whole walk writes.
+  int screensInScript() const;
 
  private:
   bool runStep(const nlohmann::json& step);  ///< true once the step is done

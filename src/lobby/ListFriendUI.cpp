@@ -10,6 +10,18 @@
 
 namespace tarrow {
 
+void ListFriendUI::Awake() {
+  Ref<ListFriendUI> ref(this);
+  if (Button* join = joinButton())
+    join->onClick.addListener([ref] {
+      if (auto* r = ref.get()) r->conectarSala();
+    });
+  if (auto* b = btn_msg.get())
+    b->onClick.addListener([ref] {
+      if (auto* r = ref.get()) r->sendMsg();
+    });
+}
+
 void ListFriendUI::Start() {
   if (!events) events = app().findObjectOfType<CnCCEvents>();
 }
@@ -31,27 +43,6 @@ Button* ListFriendUI::joinButton() const {
   for (auto* child : transform().children())
     if (auto* b = child->getComponentInChildren<Button>(true)) return b;
   return nullptr;
-}
-
-GameObject* ListFriendUI::buildTemplate(App& app) {
-  GameObject* root = app.createObject("ListFriendUI");
-  auto* row = root->addComponent<ListFriendUI>();
-  Ref<ListFriendUI> ref(row);
-  app.createObject("btn_entrar", root)->addComponent<Button>()->onClick.addListener([ref] {
-    if (auto* r = ref.get()) r->conectarSala();
-  });
-  row->nome = app.createObject("nome", root)->addComponent<Text>();
-  row->rank = app.createObject("rank", root)->addComponent<Text>();
-  row->online = app.createObject("online", root)->addComponent<Text>();
-  row->icon = app.createObject("icon", root)->addComponent<Image>();
-  GameObject* badge = app.createObject("verificado", root);
-  row->verificado = badge->addComponent<Image>();
-  badge->setActive(false);
-  row->btn_msg = app.createObject("btn_msg", root)->addComponent<Button>();
-  row->btn_msg->onClick.addListener([ref] {
-    if (auto* r = ref.get()) r->sendMsg();
-  });
-  return root;
 }
 
 }  // namespace tarrow

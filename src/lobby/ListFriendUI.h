@@ -24,6 +24,7 @@ class ListFriendUI : public Component {
   Ref<Button> btn_msg;     ///< message button
   std::string nameRoom;    ///< the room the friend is in, empty if none
 
+  void Awake() override;  ///< the join and message buttons act on this row
   void Start() override;
   /// Joins the friend's room, unless it is the room this player last left or was expelled from.
   void conectarSala();
@@ -32,7 +33,6 @@ class ListFriendUI : public Component {
   /// The row's join button: the first button among its children.
   Button* joinButton() const;
 
-  static GameObject* buildTemplate(App& app);
 };
 
 }  // namespace tarrow

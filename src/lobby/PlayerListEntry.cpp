@@ -74,29 +74,4 @@ void PlayerListEntry::refreshColor() {
   if (auto* image = PlayerColorImage.get(); image && p) image->setColor(colorOf(p->number));
 }
 
-GameObject* PlayerListEntry::buildTemplate(App& app) {
-  GameObject* root = app.createObject("PlayerListEntry");
-  auto* row = root->addComponent<PlayerListEntry>();
-  row->PlayerNameText = app.createObject("PlayerNameText", root)->addComponent<Text>();
-  row->PlayerColorImage = app.createObject("PlayerColorImage", root)->addComponent<Image>();
-  row->PlayerReadyButton = app.createObject("PlayerReadyButton", root)->addComponent<Button>();
-  auto hidden = [&](const char* name, const char* sprite) {
-    GameObject* o = app.createObject(name, root);
-    auto* image = o->addComponent<Image>();
-    image->setSprite(sprite);
-    o->setActive(false);
-    return image;
-  };
-  row->PlayerReadyImage = hidden("PlayerReadyImage", "ready_mark");
-  row->verificado = hidden("verificado", "verified");
-  row->vip = hidden("vip", "vip_badge");
-  row->icon = app.createObject("icon", root)->addComponent<Image>();
-  for (auto* name : {"kick", "addFriend"}) {
-    GameObject* o = app.createObject(name, root);
-    (std::string(name) == "kick" ? row->kick : row->addFriend) = o->addComponent<Button>();
-    o->setActive(false);
-  }
-  return root;
-}
-
 }  // namespace tarrow

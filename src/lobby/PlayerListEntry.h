@@ -43,7 +43,6 @@ class PlayerListEntry : public net::RoomBehaviour {
   static constexpr Color kVipColor{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
   static constexpr Color kStaffColor{1.0f, 0.0f, 0.0f, 1.0f};
 
-  static GameObject* buildTemplate(App& app);
 
  private:
   void refreshColor();

@@ -24,13 +24,4 @@ void RoomListEntry::Start() {
     });
 }
 
-GameObject* RoomListEntry::buildTemplate(App& app) {
-  GameObject* root = app.createObject("RoomListEntry");
-  auto* row = root->addComponent<RoomListEntry>();
-  row->RoomNameText = app.createObject("RoomNameText", root)->addComponent<Text>();
-  row->RoomPlayersText = app.createObject("RoomPlayersText", root)->addComponent<Text>();
-  row->JoinRoomButton = app.createObject("JoinRoomButton", root)->addComponent<Button>();
-  return root;
-}
-
 }  // namespace tarrow

@@ -20,7 +20,6 @@ class RoomListEntry : public Component {
   void Initialize(const std::string& name, int currentPlayers, int maxPlayers);
   void Start() override;
 
-  static GameObject* buildTemplate(App& app);
 };
 
 }  // namespace tarrow

@@ -22,8 +22,6 @@ class ListRankUI : public Component {
   /// Positions 1 to 3 show their medal; others keep the template's.
   void setMedal(int position);
 
-  /// The row template (list and own rows share it).
-  static GameObject* buildTemplate(App& app);
 };
 
 }  // namespace tarrow

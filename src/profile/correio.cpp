@@ -77,13 +77,4 @@ void correio::openMSG(int id) {
   if (auto* view = canvas_msg.get()) view->setActive(true);
 }
 
-GameObject* correio::buildTemplate(App& app) {
-  GameObject* root = app.createObject("CorreioRow");
-  app.createObject("label", root)->addComponent<Text>();
-  auto* field = app.createObject("field", root)->addComponent<InputField>();
-  field->setReadOnly(true);
-  root->addComponent<Button>();
-  return root;
-}
-
 }  // namespace tarrow

@@ -26,8 +26,6 @@ class correio : public Component {
   /// Shows message id (1-based).
   void openMSG(int id);
 
-  /// The row template: a label, a field with sender and title, a button.
-  static GameObject* buildTemplate(App& app);
 
  private:
   Routine appendBackendMail(Completion<bool> answer);

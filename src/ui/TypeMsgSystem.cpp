@@ -36,17 +36,4 @@ TypeMsgSystem* TypeMsgSystem::show(App& app, const std::string& prefab, GameObje
   return popup;
 }
 
-GameObject* TypeMsgSystem::buildTemplate(App& app) {
-  GameObject* root = app.createObject("MsgSystem");
-  auto* popup = root->addComponent<TypeMsgSystem>();
-  popup->Icon = app.createObject("Icon", root)->addComponent<Image>();
-  popup->titulo = app.createObject("titulo", root)->addComponent<Text>();
-  popup->msg = app.createObject("msg", root)->addComponent<Text>();
-  GameObject* bar = app.createObject("sliderBar", root);
-  popup->sliderBar = bar->addComponent<Slider>();
-  popup->sliderBar->setInteractable(false);
-  popup->fill = app.createObject("fill", bar)->addComponent<Image>();
-  return root;
-}
-
 }  // namespace tarrow

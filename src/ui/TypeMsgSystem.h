@@ -30,8 +30,6 @@ class TypeMsgSystem : public Component {
   static TypeMsgSystem* show(App& app, const std::string& prefab, GameObject* container,
                              const std::string& titulo, const std::string& desc, const Color& color,
                              float time);
-  /// The pop-up template registered under prefab names by the scenes.
-  static GameObject* buildTemplate(App& app);
 };
 
 }  // namespace tarrow

@@ -26,13 +26,7 @@ TEST_P(CourseGallery, TheStartOfAMatchShowsTheCourseAndTheOwnCharacter) {
   for (int i = 1; i < 4; ++i) addDevice("Bot" + std::to_string(i), true);
   render::DesktopShell shell(me);
   ASSERT_EQ(shell.open({.width = kWidth, .height = kHeight}), "");
-  auto frames = [&](int n) {
-    for (int i = 0; i < n; ++i) {
-      shell.beginFrame();
-      sim.step();
-      shell.endFrame();
-    }
-  };
+  auto frames = [&](int n) { test::steppedFrames(shell, n, [&] { sim.step(); }); };
   ASSERT_TRUE(meetInRoom(roomkinds::custom, 0, 4));
   ASSERT_TRUE(loadCourse(GetParam()));
   ASSERT_TRUE(sim.runUntil([&] { return everyoneHasPlayers(devices.size()); }, 8.0));

@@ -59,18 +59,15 @@ class LobbyWindow : public ::testing::Test {
   }
 
   /// Frames until the condition holds. The device lives on its virtual clock, frame by frame,
-  /// and the room server on its own thread's real clock (the match countdown runs on server
-  /// time), so a hang is declared only once both have had their time: a loaded machine that
-  /// draws slowly takes longer, and never fails for it. A guard, not a measurement.
-  bool framesUntil(const std::function<bool()>& done, double deviceSeconds = 60.0, double serverSeconds = 30.0) {
-    const double from = app->time();
-    const auto serverEnd = std::chrono::steady_clock::now() + std::chrono::duration<double>(serverSeconds);
-    while (!done() && (app->time() - from < deviceSeconds || std::chrono::steady_clock::now() < serverEnd)) {
+  /// and the room server on its own thread's real one (the match countdown runs on server
+  /// time): the guard is spent once both have had their time.
+  bool framesUntil(const std::function<bool()>& done) {
+    return test::framesUntil(done, [&] {
       shell->frame();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    }, kServerSeconds, app.get(), kDeviceSeconds);
   }
+  static constexpr double kServerSeconds = 30.0, kDeviceSeconds = 60.0;
   void frames(int n) {
     for (int i = 0; i < n; ++i) shell->frame();
   }

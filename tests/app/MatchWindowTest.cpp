@@ -30,13 +30,7 @@ TEST_F(MatchWindow, TheBusiestCourseWithEightPlayersIsDrawnAndKeysMoveTheLocalPl
   constexpr int kWidth = 960, kHeight = 540;
   ASSERT_EQ(shell.open({.width = kWidth, .height = kHeight}), "");
   // The simulation steps every device; the window wraps the frame of its own.
-  auto frames = [&](int n) {
-    for (int i = 0; i < n; ++i) {
-      shell.beginFrame();
-      sim.step();
-      shell.endFrame();
-    }
-  };
+  auto frames = [&](int n) { test::steppedFrames(shell, n, [&] { sim.step(); }); };
 
   int entry = customIndex(me, "FallGlass");
   ASSERT_GE(entry, 0);

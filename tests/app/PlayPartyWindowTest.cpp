@@ -9,6 +9,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -74,17 +75,15 @@ class PlayPartyWindow : public ::testing::Test {
   }
 
   /// The play loop: the window's frame, then the bots', paced on the window device's clock,
-  /// until the condition holds. The bound is in seconds of that clock, which a loaded machine
-  /// slows with its frames (a stalled frame counts a quarter of a second at most): a guard
-  /// against a hang that a slow machine never runs into.
-  bool playUntil(const std::function<bool()>& done, double deviceSeconds) {
-    const double end = app->time() + deviceSeconds;
-    while (!done() && app->time() < end) {
+  /// until the condition holds. The bound is that many seconds of wall time and of the
+  /// device's clock, which a loaded machine slows (a stalled frame counts a quarter of a
+  /// second at most): a guard against a hang that a slow machine does not run into.
+  bool playUntil(const std::function<bool()>& done, double seconds) {
+    return test::framesUntil(done, [&] {
       shell->frame();
       bots->step();
       app->clock().waitForNextFrame();
-    }
-    return done();
+    }, seconds, app.get(), seconds);
   }
   GameObject* shown(const std::string& path) {
     GameObject* o = test::findAnywhere(*app, path);

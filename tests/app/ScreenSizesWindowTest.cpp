@@ -12,6 +12,7 @@
 #include "fixtures/ReturningPlayer.h"
 #include "fixtures/TempFolder.h"
 #include "fixtures/VirtualDisplay.h"
+#include "fixtures/WindowFixture.h"
 #include "platform/render/DesktopShell.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -47,6 +48,14 @@ class ScreenSizes : public ::testing::TestWithParam<ScreenSize> {
     servers.stop();
   }
 
+  /// Frames until the returning player's menu is up.
+  bool menuShown() {
+    return test::framesUntil([&] {
+      GameObject* menu = test::findAnywhere(*app, "Canvas/Menu");
+      return menu && menu->activeInHierarchy();
+    }, [&] { shell->frame(); });
+  }
+
   test::TempFolder folder{"screen-sizes"};
   LocalServers servers;
   std::unique_ptr<App> app;
@@ -54,12 +63,7 @@ class ScreenSizes : public ::testing::TestWithParam<ScreenSize> {
 };
 
 TEST_P(ScreenSizes, ButtonsAreThumbSizedAndCaptionsFitThem) {
-  GameObject* menu = nullptr;
-  for (int i = 0; i < 600 && !(menu && menu->activeInHierarchy()); ++i) {
-    shell->frame();
-    menu = test::findAnywhere(*app, "Canvas/Menu");
-  }
-  ASSERT_TRUE(menu && menu->activeInHierarchy()) << "logged in";
+  ASSERT_TRUE(menuShown()) << "logged in";
   for (int i = 0; i < 5; ++i) shell->frame();
 
   const ScreenSize size = GetParam();
@@ -81,6 +85,31 @@ TEST_P(ScreenSizes, ButtonsAreThumbSizedAndCaptionsFitThem) {
     render::writePng(shell->lastCapture(), std::filesystem::path(dir) /
                                                ("menu-" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png"));
   }
+}
+
+TEST_P(ScreenSizes, TheShopsOffersShowTheirPriceAStyleGapUnderTheirCaption) {
+  ASSERT_TRUE(menuShown()) << "logged in";
+  auto* open = test::findAnywhere(*app, "Canvas/Menu/btn_loja")->getComponent<Button>();
+  ASSERT_TRUE(open && open->click());
+  for (int i = 0; i < 5; ++i) shell->frame();
+
+  const ScreenSize size = GetParam();
+  float gap = shell->painter().style().spacing.gap * std::min(size.width / 1280.0f, size.height / 720.0f);
+  int offers = 0;
+  for (Button* button : test::findAnywhere(*app, "Canvas/Menu/Loja")->getComponentsInChildren<Button>()) {
+    GameObject* o = &button->gameObject();
+    GameObject *caption = o->find("Text"), *price = o->find("preco");
+    if (!caption || !price) continue;
+    auto top = shell->painter().drawnRect(caption->getComponent<Text>());
+    auto under = shell->painter().drawnRect(price->getComponent<Text>());
+    if (!top || !under) continue;  // an offer without a price shown
+    ++offers;
+    EXPECT_GE(under->min.y - top->max.y, gap - 0.5f) << o->name() << ": the price touches the caption";
+    EXPECT_GE(top->min.y, shell->painter().drawnRect(button)->min.y) << o->name() << ": inside its button";
+  }
+  EXPECT_GE(offers, 8) << "the chests, packs and extras were drawn with their prices";
+  for (const Text* caption : shell->painter().overflowingCaptions())
+    ADD_FAILURE() << "\"" << caption->plainText() << "\" does not fit its button";
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, ScreenSizes,

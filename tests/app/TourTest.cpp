@@ -114,6 +114,27 @@ TEST(Tour, WalksEveryScreenFromAFirstRunAndEachReadsAsAGameScreen) {
                              "partida-configuracoes", "sala-personalizada-aberta", "aviso-sem-moedas"})
     EXPECT_TRUE(names.count(needed)) << "the tour reaches " << needed;
   EXPECT_TRUE(names.count("partida-vitoria") || names.count("partida-derrota")) << "the race's result panel";
+  // Every "screen" step of the shipped script wrote its picture (a "$shown" one under one of the
+  // names its "await" gives), and nothing else was written.
+  std::ifstream scriptFile(fs::path(TARROW_SOURCE_DIR) / "assets" / "tour" / "tour.json");
+  json script = json::parse(scriptFile, nullptr, false);
+  ASSERT_FALSE(script.is_discarded());
+  size_t planned = 0;
+  json lastAwait;
+  for (const json& step : script["steps"]) {
+    if (step.contains("await")) lastAwait = step["await"];
+    if (!step.contains("screen")) continue;
+    ++planned;
+    std::string name = step["screen"];
+    if (name != "$shown") {
+      EXPECT_TRUE(names.count(name)) << "the script's screen " << name << " was written";
+      continue;
+    }
+    bool any = false;
+    for (auto& [path, shownName] : lastAwait.items()) any = any || names.count(shownName.get<std::string>());
+    EXPECT_TRUE(any) << "one of the result screens " << lastAwait.dump() << " was written";
+  }
+  EXPECT_EQ(screens.size(), planned) << "one picture per screen step of the script";
 
   for (const json& screen : screens) {
     const std::string name = screen["name"];

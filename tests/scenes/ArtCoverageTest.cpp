@@ -41,8 +41,10 @@ void collectFromJson(const nlohmann::json& j, const std::string& where, Named& n
   static const std::set<std::string> kPictureKeys = {"icon", "Icon", "sprite", "icon_ativo", "icon_inativo"};
   if (j.is_object()) {
     for (auto& [key, value] : j.items()) {
-      if (kPictureKeys.count(key) && value.is_string()) note(names, value.get<std::string>(), where + " \"" + key + "\"");
-      else collectFromJson(value, where, names);
+      // A component's field of the same name that points at an object ("RankRow/icon") is no picture.
+      bool picture = kPictureKeys.count(key) && value.is_string() && value.get<std::string>().find('/') == std::string::npos;
+      if (picture) note(names, value.get<std::string>(), where + " \"" + key + "\"");
+      else if (!value.is_string()) collectFromJson(value, where, names);
     }
   } else if (j.is_array()) {
     for (const auto& value : j) collectFromJson(value, where, names);

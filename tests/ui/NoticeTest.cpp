@@ -6,6 +6,7 @@
 #include "platform/ui/Text.h"
 #include "ui/CnCCEvents.h"
 #include "ui/InfomartiveMSG.h"
+#include "scenes/MenuPrefabs.h"
 #include "ui/TypeMsgSystem.h"
 
 namespace tarrow::test {
@@ -18,7 +19,7 @@ struct NoticeFixture : ::testing::Test {
   InfomartiveMSG* area = nullptr;
 
   NoticeFixture() {
-    app.prefabs().add("MsgSystem", &TypeMsgSystem::buildTemplate);
+    registerMenuPrefabs(app);  // the notice's template from its screen file
     auto b = app.batch();
     hub = app.createObject("hub")->addComponent<CnCCEvents>();
     area = app.createObject("area")->addComponent<InfomartiveMSG>();
@@ -72,13 +73,8 @@ TEST_F(NoticeFixture, AnIconIsSetOnlyFromANonEmptyEntry) {
     int idSprite;
     std::string expected;
   };
-  for (const Case& c : {Case{1, "coin"}, Case{0, "template"}, Case{7, "template"}, Case{-1, "template"}}) {
-    app.prefabs().add("WithIcon", [](App& a) {
-      GameObject* root = TypeMsgSystem::buildTemplate(a);
-      root->getComponent<TypeMsgSystem>()->Icon->setSprite("template");
-      return root;
-    });
-    area->msgTemplate = "WithIcon";
+  // The template's own picture stays unless the entry names another.
+  for (const Case& c : {Case{1, "coin"}, Case{0, "icon_aviso"}, Case{7, "icon_aviso"}, Case{-1, "icon_aviso"}}) {
     area->mensagem("t", "d", c.idSprite, Color::cyan(), 1.0f);
     EXPECT_EQ(popups().back()->Icon->sprite(), c.expected) << "idSprite " << c.idSprite;
   }

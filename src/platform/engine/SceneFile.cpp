@@ -26,6 +26,7 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -156,10 +157,17 @@ void FieldReader::operator()(const char* key, Vec3& field) {
 
 void FieldReader::operator()(const char* key, Color& field) {
   if (const json* v = take(key)) {
+    if (v->is_string()) {  // a colour of the interface's palette, by name
+      const Palette& palette = build_.app.shared<Palette>();
+      if (const Color* named = palette.find(v->get<std::string>())) field = *named;
+      else if (!palette.error().empty()) fail(key, palette.error());
+      else fail(key, "no colour '" + v->get<std::string>() + "' in the palette of " + palette.file().filename().string());
+      return;
+    }
     bool ok = v->is_array() && (v->size() == 3 || v->size() == 4) &&
               std::all_of(v->begin(), v->end(), [](const json& n) { return n.is_number(); });
     if (!ok) {
-      fail(key, "expected [r, g, b] or [r, g, b, a]");
+      fail(key, "expected [r, g, b], [r, g, b, a] or a palette colour's name");
       return;
     }
     field = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(), v->size() == 4 ? (*v)[3].get<float>() : 1.0f};
@@ -296,6 +304,11 @@ void readText(FieldReader& r, Text& c) {
   r.choice("alignment", alignment,
            {{"left", Text::Alignment::Left}, {"center", Text::Alignment::Center}, {"right", Text::Alignment::Right}});
   c.setAlignment(alignment);
+  Text::VerticalAlignment vertical = c.verticalAlignment();
+  r.choice("verticalAlignment", vertical,
+           {{"top", Text::VerticalAlignment::Top}, {"middle", Text::VerticalAlignment::Middle},
+            {"bottom", Text::VerticalAlignment::Bottom}});
+  c.setVerticalAlignment(vertical);
 }
 
 void readImage(FieldReader& r, Image& c) {

@@ -61,7 +61,8 @@ class FieldReader {
   void operator()(const char* key, std::string& field);
   void operator()(const char* key, Vec2& field);
   void operator()(const char* key, Vec3& field);
-  /// [r, g, b] or [r, g, b, a], each 0 to 1.
+  /// [r, g, b] or [r, g, b, a], each 0 to 1, or the name of a colour of the interface's
+  /// palette (assets/ui/style.json).
   void operator()(const char* key, Color& field);
   void operator()(const char* key, std::vector<std::string>& field);
   void operator()(const char* key, std::vector<float>& field);

@@ -235,6 +235,8 @@ constexpr const char* nameOf() {
   else if constexpr (std::is_same_v<T, down::LeftRoom>) return "LeftRoom";
   else if constexpr (std::is_same_v<T, down::FriendList>) return "FriendList";
   else if constexpr (std::is_same_v<T, down::Bye>) return "Bye";
+  else if constexpr (std::is_same_v<T, up::ClaimSeat>) return "ClaimSeat";
+  else if constexpr (std::is_same_v<T, down::Redirect>) return "Redirect";
   else return "?";
 }
 

@@ -239,12 +239,22 @@ struct FindFriends {
   bool operator==(const FindFriends&) const = default;
   template <class F> void fields(F& f) { f(userIds); }
 };
+/// Takes the seat another node of the region reserved on this one (after a Redirect): the
+/// join or random join the client asked for there, finished here.
+struct ClaimSeat {
+  std::string room;
+  std::string token;
+  Operation operation = Operation::JoinRoom;  ///< what the client asked for, for the refusal
+  PropertyMap playerProperties;
+  bool operator==(const ClaimSeat&) const = default;
+  template <class F> void fields(F& f) { f(room, token, operation, playerProperties); }
+};
 }  // namespace up
 
 using ClientMessage = std::variant<up::Hello, up::Ping, up::JoinLobby, up::LeaveLobby, up::CreateRoom, up::JoinRoom,
                                    up::JoinRandomRoom, up::LeaveRoom, up::SetRoomProperties, up::SetPlayerProperties,
                                    up::SetRoomFlags, up::Instantiate, up::Destroy, up::Call, up::Streams,
-                                   up::LoadScene, up::Expel, up::FindFriends>;
+                                   up::LoadScene, up::Expel, up::FindFriends, up::ClaimSeat>;
 
 // ---- server → client ---------------------------------------------------------------------
 
@@ -386,6 +396,16 @@ struct Bye {
   bool operator==(const Bye&) const = default;
   template <class F> void fields(F& f) { f(reason, message); }
 };
+/// The room asked for lives on another node of the region: a seat is reserved there for a
+/// few seconds, for this user, under `token`.
+struct Redirect {
+  std::string address;  ///< HOST:PORT of that node
+  std::string room;
+  std::string token;
+  Operation operation = Operation::JoinRoom;
+  bool operator==(const Redirect&) const = default;
+  template <class F> void fields(F& f) { f(address, room, token, operation); }
+};
 }  // namespace down
 
 using ServerMessage = std::variant<down::Welcome, down::Pong, down::AppStats, down::LobbyJoined, down::LobbyLeft,
@@ -393,6 +413,6 @@ using ServerMessage = std::variant<down::Welcome, down::Pong, down::AppStats, do
                                    down::PlayerLeft, down::RoomPropertiesChanged, down::PlayerPropertiesChanged,
                                    down::RoomFlagsChanged, down::MasterChanged, down::Instantiated,
                                    down::Destroyed, down::Called, down::Streams, down::SceneLoaded,
-                                   down::LeftRoom, down::FriendList, down::Bye>;
+                                   down::LeftRoom, down::FriendList, down::Bye, down::Redirect>;
 
 }  // namespace tarrow::net

@@ -62,25 +62,53 @@ bool RoomClient::connectUsingSettings() {
     lastCause_ = DisconnectCause::InvalidRegion;
     return false;
   }
-  return connectToAddress(*address);
+  std::vector<std::string> entries;
+  for (size_t from = 0; from <= address->size();) {
+    size_t comma = std::min(address->find(',', from), address->size());
+    if (comma > from) entries.push_back(address->substr(from, comma - from));
+    from = comma + 1;
+  }
+  if (entries.empty() || !connectTo(entries.front())) return false;
+  entryAddresses_ = std::move(entries);
+  entryIndex_ = 0;
+  return true;
 }
 
 bool RoomClient::connectToAddress(const std::string& address) {
+  if (!connectTo(address)) return false;
+  entryAddresses_ = {address};
+  entryIndex_ = 0;
+  return true;
+}
+
+bool RoomClient::connectTo(const std::string& address) {
   if (state_ != ClientState::Disconnected) return false;
+  hop_.reset();
+  heldSends_.clear();
+  if (!openTransport(address)) {
+    lastCause_ = DisconnectCause::CouldNotConnect;
+    return false;
+  }
+  homeAddress_ = address;
+  state_ = ClientState::ConnectingToMasterServer;
+  disconnectRequested_ = false;
+  return true;
+}
+
+bool RoomClient::openTransport(const std::string& address) {
+  if (transport_) transport_->disconnect();
   transport_ = makeTransport_();
   if (!transport_ || !transport_->connect(address)) {
     app_.log().errorf("cannot connect to room server '{}'", address);
     transport_.reset();
-    lastCause_ = DisconnectCause::CouldNotConnect;
     return false;
   }
   address_ = address;
   callNamesUp_.clear();
   callNamesDown_.clear();
-  state_ = ClientState::ConnectingToMasterServer;
-  disconnectRequested_ = false;
   pendingCause_ = DisconnectCause::None;
   pendingMessage_.clear();
+  helloHeld_ = false;
   rttMeasured_ = false;
   rtt_ = 0.0;
   return true;
@@ -94,7 +122,7 @@ void RoomClient::identityTicketUnavailable() {
 void RoomClient::sendHello() {
   helloHeld_ = false;
   sentTicket_ = identityTicket_;
-  send(up::Hello{kProtocolVersion, appVersion_, nickname_, userId_, identityTicket_});
+  sendNow(up::Hello{kProtocolVersion, appVersion_, nickname_, userId_, identityTicket_});
   transport_->flush();
 }
 
@@ -109,8 +137,15 @@ void RoomClient::setIdentityTicket(std::string ticket) {
 }
 
 bool RoomClient::reconnect() {
-  if (address_.empty()) return false;
-  return connectToAddress(address_);
+  if (homeAddress_.empty()) return false;
+  bool nodeLost = lastCause_ == DisconnectCause::ConnectionLost || lastCause_ == DisconnectCause::CouldNotConnect ||
+                  lastCause_ == DisconnectCause::ServerShutdown;
+  if (nodeLost && entryAddresses_.size() > 1) {
+    entryIndex_ = (entryIndex_ + 1) % entryAddresses_.size();
+    app_.log().infof("room server node lost; trying {} of the region", entryAddresses_[entryIndex_]);
+    return connectTo(entryAddresses_[entryIndex_]);
+  }
+  return connectTo(homeAddress_);
 }
 
 void RoomClient::disconnect() {
@@ -154,6 +189,7 @@ bool RoomClient::beginJoin(const char* what, Operation operation) {
 
 void RoomClient::checkJoinTimeout() {
   if (state_ != ClientState::Joining || app_.time() < joinDeadline_) return;
+  if (hop_ && !hop_->home) return hopHome("the room's server did not answer in time");
   app_.log().warningf("no answer to the room request in {} s; given up", kJoinTimeoutSeconds);
   state_ = stateBeforeJoin_;
   abandonedJoin_ = true;  // a late answer is turned back, not taken
@@ -428,6 +464,10 @@ void RoomClient::receivePhase() {
 
 void RoomClient::sendPhase() {
   if (!transport_ || !isConnected() || state_ == ClientState::Disconnecting) return;
+  if (hop_) {
+    transport_->flush();
+    return;
+  }
   double now = app_.time();
   if (now >= nextPingAt_) sendPing();
   if (inRoom() && now + 1e-9 >= nextStreamAt_) {
@@ -455,6 +495,11 @@ void RoomClient::writeStreams() {
 }
 
 void RoomClient::send(const ClientMessage& message) {
+  if (hop_) heldSends_.push_back(message);
+  else sendNow(message);
+}
+
+void RoomClient::sendNow(const ClientMessage& message) {
   if (transport_) transport_->send(Channel::Reliable, encode(message, &callNamesUp_));
 }
 
@@ -463,7 +508,7 @@ void RoomClient::handleTransport(TransportEvent& e) {
     case TransportEvent::Kind::Connected:
       if (ticketExpected_) helloHeld_ = true;
       else sendHello();
-      notify([](RoomCallbacks& c) { c.onConnected(); });
+      if (!hop_) notify([](RoomCallbacks& c) { c.onConnected(); });
       return;
     case TransportEvent::Kind::Received: {
       auto message = decodeServerMessage(e.data, &callNamesDown_);
@@ -476,6 +521,9 @@ void RoomClient::handleTransport(TransportEvent& e) {
       return;
     }
     case TransportEvent::Kind::Disconnected: {
+      if (hop_ && !hop_->home && !disconnectRequested_) return hopHome("the room's server could not be reached");
+      hop_.reset();
+      heldSends_.clear();
       DisconnectCause cause = disconnectRequested_ ? DisconnectCause::ClientRequest
                               : pendingCause_ != DisconnectCause::None ? pendingCause_
                               : e.everConnected ? DisconnectCause::ConnectionLost
@@ -515,6 +563,7 @@ void RoomClient::dispatch(ServerMessage& message) {
 // ---- server messages ---------------------------------------------------------------------
 
 void RoomClient::handle(down::Welcome& m) {
+  if (hop_) return arrived(m);
   state_ = ClientState::ConnectedToMasterServer;
   userId_ = m.userId;
   appPlayers_ = m.appPlayers;
@@ -547,6 +596,7 @@ void RoomClient::handle(down::AppStats& m) {
 void RoomClient::handle(down::LobbyJoined&) {
   state_ = ClientState::JoinedLobby;
   roomList_.clear();
+  if (std::exchange(quietLobby_, false)) return;
   notify([](RoomCallbacks& c) { c.onJoinedLobby(); });
 }
 
@@ -579,6 +629,11 @@ void RoomClient::handle(down::Refused& m) {
     case Operation::JoinRandomRoom:
       if (!joining && std::exchange(abandonedJoin_, false)) return;  // answered after the time-out
       if (joining) state_ = stateBeforeJoin_;
+      if (joining && std::exchange(rejoinLobby_, false)) {
+        // The lobby stayed behind on the first node: this one's takes its place unannounced.
+        quietLobby_ = true;
+        send(up::JoinLobby{});
+      }
       notifyJoinFailed(m.operation, m.code, m.message);
       break;
     case Operation::Lobby:
@@ -620,6 +675,7 @@ void RoomClient::handle(down::JoinedRoom& m) {
   room->scene = r.scene;
   for (const auto& p : r.players) room->playerMap()[p.actor] = toPlayer(p, m.actor);
   room_ = std::move(room);
+  rejoinLobby_ = false;
   localActor_ = m.actor;
   ownWrites_.clear();
   serverRoomProperties_ = room_->customProperties;
@@ -765,6 +821,54 @@ void RoomClient::handle(down::LeftRoom& m) {
 
 void RoomClient::handle(down::FriendList& m) {
   notify([&](RoomCallbacks& c) { c.onFriendList(m.friends); });
+}
+
+void RoomClient::handle(down::Redirect& m) {
+  if (state_ != ClientState::Joining) {
+    abandonedJoin_ = false;  // the late answer of a join given up on; the seat lapses there
+    return;
+  }
+  app_.log().infof("room '{}' is served at {}; taking the seat there", m.room, m.address);
+  hop_ = Hop{m.room, m.token, m.operation};
+  joinDeadline_ = app_.time() + kJoinTimeoutSeconds;
+  if (!openTransport(m.address)) hopHome("the room's server address is unusable");
+}
+
+void RoomClient::hopHome(const std::string& why) {
+  app_.log().warningf("{}; back to {}", why, homeAddress_);
+  Operation operation = hop_ ? hop_->operation : joinOperation_;
+  hop_ = Hop{{}, {}, operation, true, why};
+  heldSends_.clear();
+  joinDeadline_ = app_.time() + kJoinTimeoutSeconds;
+  if (!openTransport(homeAddress_)) {
+    hop_.reset();
+    state_ = ClientState::Disconnected;
+    lastCause_ = DisconnectCause::CouldNotConnect;
+    notify([](RoomCallbacks& c) { c.onDisconnected(DisconnectCause::CouldNotConnect); });
+  }
+}
+
+void RoomClient::arrived(down::Welcome& m) {
+  Hop hop = std::move(*hop_);
+  hop_.reset();
+  userId_ = m.userId;
+  appPlayers_ = m.appPlayers;
+  appRooms_ = m.rooms;
+  syncServerMs_ = static_cast<uint32_t>(m.serverTime);
+  syncLocalTime_ = app_.time();
+  nextStreamAt_ = nextFlushAt_ = nextPingAt_ = app_.time();
+  rejoinLobby_ = stateBeforeJoin_ == ClientState::JoinedLobby;
+  if (hop.home) {
+    // Back where the game connected: the join it asked for failed on the way.
+    state_ = ClientState::Joining;
+    FailureCode code = hop.operation == Operation::JoinRandomRoom ? FailureCode::NoMatchingRoom : FailureCode::RoomNotFound;
+    down::Refused failed{hop.operation, code, hop.why};
+    handle(failed);
+  } else {
+    sendNow(up::ClaimSeat{hop.room, hop.token, hop.operation, localProperties_});
+  }
+  for (const auto& held : std::exchange(heldSends_, {})) sendNow(held);
+  transport_->flush();
 }
 
 void RoomClient::handle(down::Bye& m) {

@@ -65,12 +65,14 @@ class RoomClient {
   const std::string& appVersion() const { return appVersion_; }
   void setFixedRegion(std::string region) { region_ = std::move(region); }
   const std::string& fixedRegion() const { return region_; }
-  /// "rooms.region.<code>" of the deployment settings.
+  /// "rooms.region.<code>" of the deployment settings: "HOST:PORT", or several nodes of the
+  /// region as "HOST:PORT,HOST:PORT…".
   std::optional<std::string> regionAddress(const std::string& region) const;
-  /// Connects to the fixed region ("sa" when none is set).
+  /// Connects to the fixed region ("sa" when none is set), at the first of its addresses.
   bool connectUsingSettings();
   bool connectToAddress(const std::string& address);
-  /// Connects again with the previous address and identity.
+  /// Connects again with the previous address and identity; when the node itself was lost
+  /// (it went down, or could not be reached) and the region names others, at the next one.
   bool reconnect();
   void disconnect();
 
@@ -197,8 +199,16 @@ class RoomClient {
   void handle(down::LeftRoom& m);
   void handle(down::FriendList& m);
   void handle(down::Bye& m);
+  void handle(down::Redirect& m);
 
+  /// Sends, or holds while a redirect is followed (sent once the seat is claimed).
   void send(const ClientMessage& message);
+  void sendNow(const ClientMessage& message);
+  /// A fresh transport to `address`, the last one dropped without a word to the game.
+  bool openTransport(const std::string& address);
+  /// The hop to the room's node failed: back to the node the game connected to.
+  void hopHome(const std::string& why);
+  void arrived(down::Welcome& m);
   void sendHello();
   bool beginJoin(const char* what, Operation operation);
   void checkJoinTimeout();
@@ -235,7 +245,24 @@ class RoomClient {
   std::string sentTicket_;  ///< the one the current connection's hello carried
   bool ticketExpected_ = false;  ///< a ticket request is under way
   bool helloHeld_ = false;       ///< the transport is up and the hello waits for that request
-  std::string address_;
+  std::string address_;      ///< the node connected to now
+  std::string homeAddress_;  ///< the one the game connected to: reconnections go there
+  std::vector<std::string> entryAddresses_;  ///< the region's nodes the settings name
+  size_t entryIndex_ = 0;
+  bool connectTo(const std::string& address);
+  /// A redirect being followed: the join the game asked for is finished on the node that holds
+  /// the room (or, when that node cannot be reached, the client goes back home and the join
+  /// fails). The game sees one join, as on a single server.
+  struct Hop {
+    std::string room, token;
+    Operation operation = Operation::JoinRoom;
+    bool home = false;  ///< going back after a failed hop
+    std::string why;    ///< what failed, for the join failure
+  };
+  std::optional<Hop> hop_;
+  std::vector<ClientMessage> heldSends_;  ///< sent while the hop connects
+  bool rejoinLobby_ = false;  ///< the lobby was left behind on the first node
+  bool quietLobby_ = false;   ///< a lobby joined again after a hop is not announced
   ClientState state_ = ClientState::Disconnected;
   ClientState stateBeforeJoin_ = ClientState::ConnectedToMasterServer;
   Operation joinOperation_ = Operation::JoinRoom;

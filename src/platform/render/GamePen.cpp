@@ -11,6 +11,9 @@ namespace {
 
 ImVec2 im(const Vec2& v) { return ImVec2(v.x, v.y); }
 
+// Past the large rasterisation type is scaled up; this only stops a runaway size.
+constexpr float kLargestText = 720.0f;  // pixels
+
 bool isLight(const Color& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b > 0.6f; }
 
 // Text drawn with a ring of copies in the edge colour under it: readable on any picture. Thin
@@ -115,18 +118,20 @@ float GamePen::captionWidth(const std::string& text, float pixels) const {
 }
 
 bool GamePen::caption(ImDrawList* draw, const std::string& text, const Vec2& lo, const Vec2& hi, float pixels,
-                      const Color& colour, float alpha) const {
-  float room = hi.x - lo.x - 2.0f * px(style_.outline.caption);
+                      const Color& colour, float alpha, float align) const {
+  // The outline takes the same room at every size: only the letters shrink to fit.
+  float edge = px(style_.outline.caption);
+  float room = hi.x - lo.x - 2.0f * edge;
+  auto letters = [&](float size) { return captionWidth(text, size) - 2.0f * edge; };
   float smallest = px(style_.type.smallest);
   float size = pixels;
-  float width = captionWidth(text, size);
-  if (width > room && width > 0.0f) size = std::max(smallest, size * room / width);
-  width = captionWidth(text, size);
-  bool fits = width <= room + 0.5f || size >= pixels;
+  if (float width = letters(size); width > room && width > 0.0f) size = std::max(smallest, size * room / width * 0.99f);
+  bool fits = letters(size) <= room + 0.5f;
   ImFont* font = captionFont(size);
   ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0.0f, text.c_str());
   if (draw) {
-    ImVec2 at(std::max(lo.x + 1.0f, (lo.x + hi.x - extent.x) * 0.5f), (lo.y + hi.y - extent.y) * 0.5f);
+    ImVec2 at(std::max(lo.x + 1.0f, lo.x + edge + (hi.x - lo.x - 2.0f * edge - extent.x) * align),
+              (lo.y + hi.y - extent.y) * 0.5f);
     bool cut = !fits;  // a cut is a draw call of its own: only a caption too long is cut
     if (cut) draw->PushClipRect(im(lo), im(hi), true);
     outlinedText(draw, font, size, at, toImColor(colour, alpha), toImColor(style_.palette.inkEdge, alpha),
@@ -146,20 +151,29 @@ ImFont* GamePen::fontFor(const TextRun& run) const {
 }
 
 Vec2 GamePen::richText(ImDrawList* draw, const Vec2& origin, const std::vector<TextRun>& runs, float wrapWidth,
-                       float alpha) const {
+                       float alpha, float align) const {
+  // Words are laid into lines first; each line then stands where the alignment puts it in the
+  // wrap width (a left-aligned or unwrapped text needs no second look).
+  struct Word {
+    const TextRun* run;
+    ImFont* font;
+    float size;
+    const char *begin, *end;
+    float x, y;
+    size_t line;
+  };
+  std::vector<Word> words;
+  std::vector<float> lineWidths{0.0f};
   float x = 0.0f, y = 0.0f, lineHeight = 0.0f, widest = 0.0f;
   auto newLine = [&] {
     y += lineHeight > 0.0f ? lineHeight : ImGui::GetFontSize();
     x = 0.0f;
     lineHeight = 0.0f;
+    lineWidths.push_back(0.0f);
   };
-  float edgeWidth = std::max(1.0f, px(style_.outline.caption) * 0.6f);
-  unsigned edge = toImColor(style_.palette.inkEdge, alpha);
   for (const TextRun& run : runs) {
-    float size = std::clamp(run.size, 6.0f, 140.0f);
+    float size = std::clamp(run.size, 6.0f, kLargestText);
     ImFont* font = fontFor(run);
-    unsigned colour = toImColor(run.color, alpha);
-    bool outline = isLight(run.color) && run.color.a > 0.5f;
     const std::string& s = run.text;
     size_t i = 0;
     while (i < s.size()) {
@@ -176,13 +190,25 @@ Vec2 GamePen::richText(ImDrawList* draw, const Vec2& origin, const std::vector<T
       const char* stop = s.data() + end;
       ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0.0f, begin, stop);
       if (wrapWidth > 0.0f && x > 0.0f && x + extent.x > wrapWidth) newLine();
-      if (draw)
-        outlinedText(draw, font, size, ImVec2(origin.x + x, origin.y + y), colour, edge, outline ? edgeWidth : 0.0f,
-                     begin, stop);
+      words.push_back({&run, font, size, begin, stop, x, y, lineWidths.size() - 1});
       x += extent.x;
+      // A line's trailing spaces take no room when it is placed.
+      const char* ink = stop;
+      while (ink > begin && ink[-1] == ' ') --ink;
+      lineWidths.back() = x - extent.x + font->CalcTextSizeA(size, 1e9f, 0.0f, begin, ink).x;
       widest = std::max(widest, x);
       lineHeight = std::max(lineHeight, size * 1.2f);
       i = end;
+    }
+  }
+  if (draw) {
+    float edgeWidth = std::max(1.0f, px(style_.outline.caption) * 0.6f);
+    unsigned edge = toImColor(style_.palette.inkEdge, alpha);
+    for (const Word& w : words) {
+      float shift = wrapWidth > 0.0f ? std::max(0.0f, wrapWidth - lineWidths[w.line]) * align : 0.0f;
+      bool outline = isLight(w.run->color) && w.run->color.a > 0.5f;
+      outlinedText(draw, w.font, w.size, ImVec2(origin.x + shift + w.x, origin.y + w.y), toImColor(w.run->color, alpha),
+                   edge, outline ? edgeWidth : 0.0f, w.begin, w.end);
     }
   }
   return Vec2(widest, y + (lineHeight > 0.0f ? lineHeight : 0.0f));

@@ -53,18 +53,20 @@ class GamePen {
   void symbol(ImDrawList* draw, unsigned codePoint, const Vec2& centre, float pixels, const Color& colour,
               float alpha) const;
 
-  /// One line in the bold rounded face, centred in the box, outlined; shrunk down to the
-  /// smallest type size to fit the box's width. Returns false when even that does not fit.
+  /// One line in the bold rounded face, in the middle of the box's height and `align` across
+  /// it (0 left, 0.5 centred, 1 right), outlined; shrunk down to the smallest type size to fit
+  /// the box's width. Returns false when even that does not fit.
   bool caption(ImDrawList* draw, const std::string& text, const Vec2& lo, const Vec2& hi, float pixels,
-               const Color& colour, float alpha) const;
+               const Color& colour, float alpha, float align = 0.5f) const;
   /// The width a caption takes at a size.
   float captionWidth(const std::string& text, float pixels) const;
 
   ImFont* fontFor(const TextRun& run) const;
   /// Lays rich text out from `origin` (window pixels, top-left), wrapping words at the width
   /// (0: no wrap), and draws it when `draw` is given, light colours outlined; returns its size.
+  /// `align` places each line in the wrap width: 0 left, 0.5 centred, 1 right.
   Vec2 richText(ImDrawList* draw, const Vec2& origin, const std::vector<TextRun>& runs, float wrapWidth,
-                float alpha) const;
+                float alpha, float align = 0.0f) const;
 
  private:
   ImFont* captionFont(float pixels) const;

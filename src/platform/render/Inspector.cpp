@@ -157,19 +157,10 @@ void Inspector::paintControl(Selectable* sel, GameObject& o) {
       ImGui::EndCombo();
     }
   } else if (auto* field = dynamic_cast<InputField*>(sel)) {
-    std::string buffer = field == typingIn_ ? typed_ : field->text();
+    std::string buffer = typing_.shown(*field);
     ImGui::SetNextItemWidth(240.0f);
     ImGui::InputText(label.c_str(), &buffer, field->readOnly() ? ImGuiInputTextFlags_ReadOnly : 0);
-    if (ImGui::IsItemActive()) {
-      typingIn_ = field;
-      typed_ = buffer;
-    } else if (field == typingIn_) {
-      typingIn_ = nullptr;
-    }
-    if (ImGui::IsItemDeactivatedAfterEdit())
-      queue([ref, buffer] {
-        if (auto* f = dynamic_cast<InputField*>(ref.get())) f->type(buffer);
-      });
+    typing_.afterItem(*field, buffer, queued_);
   } else if (auto* touch = dynamic_cast<TouchButton*>(sel)) {
     ImGui::Text("%s (touch button \"%s\")%s", o.name().c_str(), touch->buttonName.c_str(),
                 touch->isPressed() ? " pressed" : "");

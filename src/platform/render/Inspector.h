@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/Maths.h"
+#include "platform/render/FieldTyping.h"
 
 namespace tarrow {
 class App;
@@ -37,8 +38,7 @@ class Inspector {
 
   std::vector<std::function<void()>> queued_;
   std::unordered_set<const Graphic*> labels_;  // texts shown as their control's label this frame
-  const InputField* typingIn_ = nullptr;       // compared only
-  std::string typed_;
+  FieldTyping typing_;
   Vec2 flowCursor_{0.0f};
   float columnWidth_ = 0.0f;
 };

@@ -1,5 +1,7 @@
 #include "platform/render/RichText.h"
 
+#include "platform/ui/Palette.h"
+
 #include <cctype>
 #include <charconv>
 
@@ -27,14 +29,6 @@ constexpr NamedColor kNamedColors[] = {
     {"yellow", {1, 1, 0, 1}},
 };
 
-bool hexByte(std::string_view s, float& out) {
-  unsigned v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + 2, v, 16);
-  if (ec != std::errc() || end != s.data() + 2) return false;
-  out = static_cast<float>(v) / 255.0f;
-  return true;
-}
-
 std::string_view unquote(std::string_view v) {
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
   return v;
@@ -53,13 +47,9 @@ struct Open {
 bool parseMarkupColor(std::string_view value, Color& out) {
   value = unquote(value);
   if (!value.empty() && value.front() == '#') {
-    std::string_view hex = value.substr(1);
-    if (hex.size() != 6 && hex.size() != 8) return false;
-    Color c;
-    if (!hexByte(hex.substr(0, 2), c.r) || !hexByte(hex.substr(2, 2), c.g) || !hexByte(hex.substr(4, 2), c.b)) return false;
-    if (hex.size() == 8 && !hexByte(hex.substr(6, 2), c.a)) return false;
-    out = c;
-    return true;
+    auto c = parseHexColor(value);
+    if (c) out = *c;
+    return c.has_value();
   }
   std::string lower;
   for (char ch : value) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));

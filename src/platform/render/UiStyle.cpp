@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/render/RichText.h"
+#include "platform/ui/Palette.h"
 
 namespace tarrow::render {
 
@@ -44,11 +44,21 @@ class StyleReader {
   }
   void colourOf(const json& value, const std::string& where, Color& out) {
     if (!error_.empty()) return;
-    if (!value.is_string() || value.get<std::string>().front() != '#' || !parseMarkupColor(value.get<std::string>(), out))
-      fail(where, "must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+    auto c = value.is_string() ? parseHexColor(value.get<std::string>()) : std::nullopt;
+    if (c) out = *c;
+    else fail(where, "must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
   }
-  void colour(const std::string& group, const std::string& name, Color& out) {
-    if (const json* e = entry(group, name)) colourOf(*e, group + "." + name, out);
+  /// A palette entry the painter needs, from the palette the screens share.
+  void colour(const Palette& palette, const std::string& name, Color& out) {
+    if (!error_.empty()) return;
+    if (const Color* c = palette.find(name)) out = *c;
+    else fail("palette." + name, "is missing");
+  }
+  void palette(Palette& out) {
+    if (!error_.empty()) return;
+    auto g = root_.find("palette");
+    std::string fault = g == root_.end() ? "entry \"palette\" is missing or not an object" : out.read(*g);
+    if (!fault.empty()) error_ = fault;
   }
   const json* group(const std::string& name) {
     if (!error_.empty()) return nullptr;
@@ -113,13 +123,14 @@ UiStyleResult loadUiStyle(const std::filesystem::path& file) {
   r.text("fonts", "body", s.fonts.body);
   r.text("fonts", "bodyBold", s.fonts.bodyBold);
   r.text("fonts", "icons", s.fonts.icons);
+  r.palette(s.named);
   auto& p = s.palette;
   for (auto [name, out] : {std::pair{"card", &p.card}, {"cardEdge", &p.cardEdge}, {"ink", &p.ink},
                            {"inkEdge", &p.inkEdge}, {"button", &p.button}, {"buttonEdge", &p.buttonEdge},
                            {"disabled", &p.disabled}, {"shadow", &p.shadow}, {"field", &p.field},
                            {"fieldInk", &p.fieldInk}, {"track", &p.track}, {"good", &p.good}, {"off", &p.off},
                            {"knob", &p.knob}, {"dim", &p.dim}})
-    r.colour("palette", name, *out);
+    r.colour(s.named, name, *out);
   if (const json* accents = r.group("accents")) {
     for (auto& [screen, value] : accents->items()) r.colourOf(value, "accents." + screen, s.accents[screen]);
     if (!s.accents.count("default")) r.fail("accents.default", "is missing");

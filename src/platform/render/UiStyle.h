@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ui/Color.h"
+#include "platform/ui/Palette.h"
 
 namespace tarrow::render {
 
@@ -17,7 +18,10 @@ struct UiStyle {
   struct Fonts {
     std::string title, body, bodyBold, icons;  ///< TTF files
   } fonts;
-  struct Palette {
+  /// Every named colour of the file, the screens' panels among them.
+  tarrow::Palette named;
+  /// The entries the painter draws its own parts in.
+  struct Colours {
     Color card, cardEdge, ink, inkEdge, button, buttonEdge, disabled, shadow, field, fieldInk, track, good, off,
         knob, dim;
   } palette;

@@ -119,6 +119,7 @@ Color WidgetPainter::screenAccent(const GameObject& o) const { return style_.acc
 void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& windowSize, const Vec3& eye) {
   // The style is written for 1280x720; a wider screen (a phone's 2400x1080) scales by its height.
   pen_.scale = std::min(windowSize.y / kReferenceScreen.y, windowSize.x / kReferenceScreen.x);
+  windowSize_ = windowSize;
   now_ = app.time();
   ownedParts_.clear();
   drawn_.clear();
@@ -251,13 +252,22 @@ void WidgetPainter::placedText(Text& text, const ScreenRect& area, const Placing
   auto runs = parseRichText(shown, text.color(), size);
   float w = area.max.x - area.min.x, h = area.max.y - area.min.y;
   Vec2 extent = pen_.richText(nullptr, Vec2(0.0f), runs, w - 4.0f, 1.0f);
-  // A text that fits stands in the middle of its box's height; a longer one starts at the top.
-  float y = extent.y < h ? area.min.y + (h - extent.y) * 0.5f : area.min.y + 1.0f;
+  // A text that fits stands at its vertical alignment in its box; a longer one starts at the top.
+  float room = h - extent.y, y = area.min.y + 1.0f;
+  if (room > 0.0f) {
+    float down = text.verticalAlignment() == Text::VerticalAlignment::Top      ? 0.0f
+                 : text.verticalAlignment() == Text::VerticalAlignment::Bottom ? 1.0f
+                                                                               : 0.5f;
+    y = area.min.y + room * down;
+  }
+  float across = text.alignment() == Text::Alignment::Center  ? 0.5f
+                 : text.alignment() == Text::Alignment::Right ? 1.0f
+                                                              : 0.0f;
   // Only a text larger than its box is cut to it: every cut is a draw call of its own.
   bool cut = extent.y > h || extent.x > w;
   float edge = pen_.px(style_.outline.caption) + 1.0f;
   if (cut) draw->PushClipRect(ImVec2(area.min.x - edge, area.min.y - edge), ImVec2(area.max.x + edge, area.max.y + edge), true);
-  pen_.richText(draw, Vec2(area.min.x + 2.0f, y), runs, w - 4.0f, placing.alpha);
+  pen_.richText(draw, Vec2(area.min.x + 2.0f, y), runs, w - 4.0f, placing.alpha, across);
   if (cut) draw->PopClipRect();
   drawn_[&text] = area;
 }
@@ -273,18 +283,59 @@ void WidgetPainter::picture(ImDrawList* draw, const std::string& sprite, const V
                       toImColor(mix(style_.palette.card, Color::white(), 0.3f), alpha * 0.8f), side * 0.2f);
 }
 
+namespace {
+
+// How far across its box a text's lines stand: 0 left, 0.5 centred, 1 right.
+float acrossOf(const Text& text) {
+  switch (text.alignment()) {
+    case Text::Alignment::Center: return 0.5f;
+    case Text::Alignment::Right: return 1.0f;
+    default: return 0.0f;
+  }
+}
+
+}  // namespace
+
 void WidgetPainter::buttonFace(ImDrawList* draw, GameObject& o, const ScreenRect& face, float captionPixels,
-                               float alpha) {
+                               float alpha, float sink) {
   Text* caption = nullptr;
   for (Text* t : o.getComponentsInChildren<Text>())
     if (t->isActiveAndEnabled() && !t->plainText().empty()) {
       caption = t;
       break;
     }
+  // A part the screen file placed on the button (a child with a rectangle of its own) stands
+  // there, moving down with the face when pressed; the others are laid out on the face.
+  auto ownPlace = [&](const Component& part) -> std::optional<ScreenRect> {
+    auto* rt = &part.gameObject() != &o ? part.gameObject().getComponent<RectTransform>() : nullptr;
+    if (!rt) return std::nullopt;
+    ScreenRect r = fromScreen(rt->screenRect(), windowSize_);
+    r.min.y += sink;
+    r.max.y += sink;
+    return r;
+  };
   std::vector<Image*> pictures;
-  for (Image* i : o.getComponentsInChildren<Image>())
-    if (i->isActiveAndEnabled() && !i->sprite().empty()) pictures.push_back(i);
-  for (Image* i : o.getComponentsInChildren<Image>()) ownedParts_.insert(i);
+  for (Image* i : o.getComponentsInChildren<Image>()) {
+    ownedParts_.insert(i);
+    if (!i->isActiveAndEnabled()) continue;
+    if (auto place = ownPlace(*i); place && i->sprite().empty()) {  // a plain colour placed on the key: a badge
+      if (i->color().a > 0.01f) {
+        float round = std::min(place->max.x - place->min.x, place->max.y - place->min.y) * 0.5f;
+        draw->AddRectFilled(im(place->min), im(place->max), toImColor(i->color(), alpha), round);
+        draw->AddRect(im(place->min), im(place->max), toImColor(style_.palette.buttonEdge, alpha), round, 0,
+                      pen_.px(style_.outline.field));
+        drawn_[i] = *place;
+      }
+      continue;
+    }
+    if (i->sprite().empty()) continue;
+    if (auto place = ownPlace(*i)) {
+      picture(draw, i->sprite(), place->min, place->max, i->color(), alpha, i->fillAmount());
+      drawn_[i] = *place;
+    } else {
+      pictures.push_back(i);
+    }
+  }
   float w = face.max.x - face.min.x, h = face.max.y - face.min.y;
   float pad = pen_.px(style_.outline.button) + 2.0f;
   Vec2 lo(face.min.x + pad, face.min.y + pad), hi(face.max.x - pad, face.max.y - pad);
@@ -313,11 +364,22 @@ void WidgetPainter::buttonFace(ImDrawList* draw, GameObject& o, const ScreenRect
     float swell = 0.0f;
     std::string shown = counterText(*caption, swell);
     std::string plain = shown == caption->text() ? caption->plainText() : shown;
-    float size = std::min(captionPixels, h * 0.62f) * (1.0f + 0.25f * swell);
-    if (!pen_.caption(draw, plain, lo, hi, size, caption->color(), alpha)) overflowing_.push_back(caption);
-    drawn_[caption] = {lo, hi};
+    ScreenRect box{lo, hi};
+    float across = 0.5f;
+    if (auto place = ownPlace(*caption)) {
+      box = *place;
+      across = acrossOf(*caption);
+    }
+    float size = std::min(captionPixels, (box.max.y - box.min.y) * (box.min == lo ? 0.62f : 0.9f)) *
+                 (1.0f + 0.25f * swell);
+    if (!pen_.caption(draw, plain, box.min, box.max, size, caption->color(), alpha, across))
+      overflowing_.push_back(caption);
+    drawn_[caption] = box;
   } else if (pictures.empty()) {
-    pen_.symbol(draw, style_.symbolFor(o.name()), face.centre(), std::min(w, h) * 0.5f, style_.palette.ink, alpha);
+    bool placedArt = false;
+    for (Image* i : o.getComponentsInChildren<Image>()) placedArt = placedArt || drawn_.count(i);
+    if (!placedArt)
+      pen_.symbol(draw, style_.symbolFor(o.name()), face.centre(), std::min(w, h) * 0.5f, style_.palette.ink, alpha);
   }
 }
 
@@ -339,7 +401,8 @@ void WidgetPainter::placedButton(Selectable& sel, GameObject& o, const ScreenRec
     face.min.y += sink;
     face.max.y += sink;
   }
-  buttonFace(draw, o, face, std::max(pen_.px(style_.type.caption), 14.0f * placing.canvasScale), placing.alpha);
+  buttonFace(draw, o, face, std::max(pen_.px(style_.type.caption), 14.0f * placing.canvasScale), placing.alpha,
+             face.min.y - area.min.y);
   drawn_[&sel] = area;
 }
 
@@ -378,6 +441,10 @@ void WidgetPainter::placedTouch(Selectable& sel, GameObject& o, const ScreenRect
     bool pressed = touch->isPressed();
     Image* art = shownComponent<Image>(o);
     if (art) ownedParts_.insert(art);
+    if (art && art->sprite().empty() && art->color().a < 0.05f) {  // an invisible tap area over what it covers
+      drawn_[&sel] = area;
+      return;
+    }
     // Pressed, the pad sinks onto its shadow and grows a little brighter.
     float lift = pressed ? 0.0f : pen_.px(4.0f);
     draw->AddCircleFilled(ImVec2(c.x, c.y + pen_.px(4.0f)), radius, toImColor(style_.palette.shadow, a), 40);
@@ -524,7 +591,7 @@ void WidgetPainter::fieldControl(Selectable* sel, GameObject& o, const ScreenRec
     ImGui::PopStyleColor(5);
   } else if (auto* field = dynamic_cast<InputField*>(sel)) {
     // The field being typed in keeps its own buffer; the others show the game's text.
-    std::string buffer = field == typingIn_ ? typed_ : field->text();
+    std::string buffer = typing_.shown(*field);
     fieldBox();
     ImGui::SetCursorScreenPos(im(area.min));
     ImGui::PushFont(font);
@@ -543,16 +610,7 @@ void WidgetPainter::fieldControl(Selectable* sel, GameObject& o, const ScreenRec
     ImGui::PopStyleColor(5);
     ImGui::PopStyleVar(2);
     ImGui::PopFont();
-    if (ImGui::IsItemActive()) {
-      typingIn_ = field;
-      typed_ = buffer;
-    } else if (field == typingIn_) {
-      typingIn_ = nullptr;
-    }
-    if (ImGui::IsItemDeactivatedAfterEdit())
-      queue([ref, buffer] {
-        if (auto* f = dynamic_cast<InputField*>(ref.get())) f->type(buffer);
-      });
+    typing_.afterItem(*field, buffer, queued_);
   }
   drawn_[sel] = area;
 }

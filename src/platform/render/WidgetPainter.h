@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "platform/render/CounterTween.h"
+#include "platform/render/FieldTyping.h"
 #include "platform/render/GamePen.h"
 #include "platform/render/Inspector.h"
 #include "platform/render/RichText.h"
@@ -122,8 +123,10 @@ class WidgetPainter {
   /// A control drawn by ImGui (slider, drop-down, input field), fitted into its rectangle.
   void fieldControl(Selectable* sel, GameObject& o, const ScreenRect& area, float alpha, const Color& accent,
                     ImDrawList* draw);
-  /// A button's face: picture (if any), caption (if any), else a symbol of its name.
-  void buttonFace(ImDrawList* draw, GameObject& o, const ScreenRect& face, float captionPixels, float alpha);
+  /// A button's face: picture (if any), caption (if any), else a symbol of its name. Parts
+  /// with a rectangle of their own stand there, `sink` pixels lower while the key is pressed.
+  void buttonFace(ImDrawList* draw, GameObject& o, const ScreenRect& face, float captionPixels, float alpha,
+                  float sink = 0.0f);
   /// A picture by sprite name, or a plain tile noted in missingArt() when it has no art.
   void picture(ImDrawList* draw, const std::string& sprite, const Vec2& lo, const Vec2& hi, const Color& tint,
                float alpha, float fill = 1.0f);
@@ -147,12 +150,12 @@ class WidgetPainter {
   std::vector<std::string> artFaults_;
   CounterTween counters_;
   double now_ = 0.0;
+  Vec2 windowSize_{0.0f};  ///< of the frame being painted
   Inspector inspectorView_;
   bool inspector_ = false;
 
   std::vector<std::function<void()>> queued_;
-  const InputField* typingIn_ = nullptr;  // the field with the keyboard, compared only
-  std::string typed_;                     // what has been typed into it so far
+  FieldTyping typing_;
   std::unordered_map<const Component*, ScreenRect> drawn_;
   std::unordered_set<const Graphic*> ownedParts_;  // drawn by their control this frame (labels, fills)
   std::vector<const Text*> overflowing_;

@@ -23,11 +23,16 @@ class Text : public Graphic {
   enum class Alignment { Left, Center, Right };
   Alignment alignment() const { return alignment_; }
   void setAlignment(Alignment a) { alignment_ = a; }
+  /// Where a text shorter than its rectangle sits in its height.
+  enum class VerticalAlignment { Top, Middle, Bottom };
+  VerticalAlignment verticalAlignment() const { return verticalAlignment_; }
+  void setVerticalAlignment(VerticalAlignment a) { verticalAlignment_ = a; }
 
  private:
   std::string text_;
   int fontSize_ = 14;
   Alignment alignment_ = Alignment::Left;
+  VerticalAlignment verticalAlignment_ = VerticalAlignment::Middle;
 };
 
 }  // namespace tarrow

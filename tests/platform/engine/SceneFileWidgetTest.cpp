@@ -11,6 +11,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Palette.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -24,10 +25,11 @@ const char* kScreen = R"({ "objects": [
                                         "matchWidthOrHeight": 1, "sortingOrder": 2 } ],
     "children": [
       { "name": "Shop", "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-80, -120], "position": [0, -20] },
-        "components": [ { "type": "Image", "sprite": "panel", "color": [1, 0.8, 0.2], "blocksTouches": true } ],
+        "components": [ { "type": "Image", "sprite": "panel", "color": "panel", "blocksTouches": true } ],
         "children": [
           { "name": "titulo", "rect": { "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "size": [0, 64] },
-            "caption": { "text": "loja", "fontSize": 40, "alignment": "left", "color": [0.1, 0.1, 0.1] } },
+            "caption": { "text": "loja", "fontSize": 40, "alignment": "left", "verticalAlignment": "top",
+                        "color": [0.1, 0.1, 0.1] } },
           { "name": "btn_comprar", "rect": { "anchor": [1, 0], "pivot": [1, 0], "size": [260, 84], "position": [-24, 24] },
             "caption": "comprar", "icon": "icon_coin", "components": [ { "type": "Button" } ] },
           { "name": "musica", "rect": { "anchor": [0, 0], "pivot": [0, 0], "size": [64, 64], "position": [24, 24] },
@@ -78,10 +80,13 @@ TEST(SceneFileWidgetTest, PlacesWidgetsOnTheReferenceCanvasAtEveryScreenSize) {
   auto* title = app.find("Canvas/Shop/titulo")->getComponent<Text>();
   EXPECT_EQ(title->fontSize(), 40);
   EXPECT_EQ(title->alignment(), Text::Alignment::Left);
+  EXPECT_EQ(title->verticalAlignment(), Text::VerticalAlignment::Top);
   EXPECT_FLOAT_EQ(title->color().r, 0.1f);
   auto* panel = app.find("Canvas/Shop")->getComponent<Image>();
   EXPECT_TRUE(panel->blocksTouches());
-  EXPECT_FLOAT_EQ(panel->color().g, 0.8f);
+  const Color* shared = app.shared<Palette>().find("panel");
+  ASSERT_TRUE(shared) << app.shared<Palette>().error();
+  EXPECT_EQ(panel->color(), *shared) << "a colour named in the file is the style's palette entry";
   auto* music = app.find("Canvas/Shop/musica")->getComponent<Toggle>();
   EXPECT_TRUE(music->isOn());
   EXPECT_FALSE(music->interactable());
@@ -136,6 +141,8 @@ const BrokenWidget kBrokenWidgets[] = {
     {"CaptionFieldTypo", R"({"name": "A", "caption": {"txt": "jogar"}})", "object 'A' caption: field 'txt': unknown field"},
     {"BadAlignment", R"({"name": "A", "caption": {"text": "x", "alignment": "middle"}})",
      "object 'A' caption: field 'alignment': expected one of left, center, right"},
+    {"BadVerticalAlignment", R"({"name": "A", "caption": {"text": "x", "verticalAlignment": "center"}})",
+     "object 'A' caption: field 'verticalAlignment': expected one of top, middle, bottom"},
     {"ZeroFontSize", R"({"name": "A", "components": [{"type": "Text", "fontSize": 0}]})",
      "field 'fontSize': a font size is above zero"},
     {"IconSpriteNotText", R"({"name": "A", "icon": {"sprite": 3}})", "object 'A' icon: field 'sprite': expected a text"},

@@ -33,6 +33,7 @@ std::vector<ClientMessage> clientSamples() {
       up::LoadScene{"__treino"},
       up::Expel{4},
       up::FindFriends{{"a", "", "&null"}},
+      up::ClaimSeat{"Room 7", "4f1c", Operation::JoinRandomRoom, {{"avatar", int32_t(3)}}},
   };
 }
 
@@ -61,6 +62,7 @@ std::vector<ServerMessage> serverSamples() {
       down::LeftRoom{LeaveReason::Expelled},
       down::FriendList{{FriendRecord{"a", true, "R"}, FriendRecord{"&null", false, ""}}},
       down::Bye{ByeReason::Flooding, "slow down"},
+      down::Redirect{"10.0.0.2:5055", "Room 7", "4f1c", Operation::JoinRoom},
   };
 }
 

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -22,6 +23,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/kit/TouchButton.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 
 namespace tarrow::test {
 namespace {
@@ -265,6 +267,113 @@ TEST_F(WidgetWindow, OnScreenControlsAreDrawnAtTheirRectanglesAndTakeTheMouseLik
   Rgb empty = pixel(picture, static_cast<int>(fill->min.x + (fill->max.x - fill->min.x) * 0.8f), y);
   EXPECT_TRUE(filled.r > 200 && filled.g < 60 && filled.b > 200) << filled.r << "," << filled.g << "," << filled.b;
   EXPECT_TRUE(isSkyColour(empty)) << "beyond its fill the picture shows what is behind it";
+}
+
+/// The bounding box of the bright (white type) pixels inside a window rectangle.
+struct Ink {
+  int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+  bool any() const { return x1 >= 0; }
+  float centreX() const { return (x0 + x1) * 0.5f; }
+  float centreY() const { return (y0 + y1) * 0.5f; }
+  int height() const { return y1 - y0 + 1; }
+};
+Ink inkIn(const render::Picture& p, const render::WidgetPainter::ScreenRect& r) {
+  Ink ink;
+  for (int y = std::max(0, static_cast<int>(r.min.y)); y < std::min(p.height, static_cast<int>(r.max.y)); ++y)
+    for (int x = std::max(0, static_cast<int>(r.min.x)); x < std::min(p.width, static_cast<int>(r.max.x)); ++x) {
+      Rgb c = pixel(p, x, y);
+      if (c.r < 200 || c.g < 200 || c.b < 200) continue;
+      ink.x0 = std::min(ink.x0, x), ink.y0 = std::min(ink.y0, y), ink.x1 = std::max(ink.x1, x), ink.y1 = std::max(ink.y1, y);
+    }
+  return ink;
+}
+
+/// A white text filling a dark box of the canvas, so its ink is all that is bright there.
+Text* textInBox(App& app, GameObject* canvas, const Vec2& size, const std::string& words, int fontSize) {
+  auto* box = placed<Image>(app, "box", canvas, Vec2(0.5f, 0.5f), Vec2(0, 0), size);
+  box->setColor({0.05f, 0.05f, 0.1f, 1});
+  GameObject* o = app.createObject("words", &box->gameObject());
+  o->addComponent<RectTransform>()->setAnchors(Vec2(0), Vec2(1));
+  auto* text = o->addComponent<Text>(words);
+  text->setFontSize(fontSize);
+  text->setColor(Color::white());
+  return text;
+}
+
+TEST_F(WidgetWindow, TextsStandWhereTheirAlignmentPutsThemInTheirBox) {
+  using H = Text::Alignment;
+  using V = Text::VerticalAlignment;
+  struct Case {
+    H across;
+    V down;
+    float wantX, wantY;  ///< where the ink's centre stands, as a share of the box (0 left/top, 1 right/bottom)
+  };
+  const Case cases[] = {{H::Left, V::Top, 0, 0},   {H::Center, V::Top, 0.5f, 0},   {H::Right, V::Top, 1, 0},
+                        {H::Left, V::Middle, 0, 0.5f}, {H::Center, V::Middle, 0.5f, 0.5f}, {H::Right, V::Middle, 1, 0.5f},
+                        {H::Left, V::Bottom, 0, 1}, {H::Center, V::Bottom, 0.5f, 1}, {H::Right, V::Bottom, 1, 1}};
+  GameObject* hud = app->createObject("HUD");
+  hud->addComponent<Canvas>()->setScaleFactor(1.0f);
+  Text* text = textInBox(*app, hud, Vec2(600, 300), "VAI!", 48);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "alignment " << static_cast<int>(c.across) << "/" << static_cast<int>(c.down));
+    text->setAlignment(c.across);
+    text->setVerticalAlignment(c.down);
+    frames(1);
+    const render::Picture& picture = photograph();
+    auto box = shell->painter().drawnRect(text);
+    ASSERT_TRUE(box);
+    Ink ink = inkIn(picture, *box);
+    ASSERT_TRUE(ink.any()) << "the words are drawn";
+    float w = box->max.x - box->min.x, h = box->max.y - box->min.y;
+    float inkW = static_cast<float>(ink.x1 - ink.x0), inkH = static_cast<float>(ink.height());
+    // Where the ink's centre would stand: its half-size in from the edge the alignment names.
+    float x = box->min.x + inkW * 0.5f + (w - inkW) * c.wantX;
+    float y = box->min.y + inkH * 0.5f + (h - inkH) * c.wantY;
+    EXPECT_NEAR(ink.centreX(), x, 12.0f);
+    EXPECT_NEAR(ink.centreY(), y, 24.0f);  // a line is taller than its capitals
+  }
+}
+
+TEST_F(WidgetWindow, TypeIsAsLargeAsItsSizeAsksEvenPastTheLargeFaces) {
+  GameObject* hud = app->createObject("HUD");
+  hud->addComponent<Canvas>()->setScaleFactor(1.0f);
+  Text* digit = textInBox(*app, hud, Vec2(500, 400), "8", 40);
+  digit->setAlignment(Text::Alignment::Center);
+  auto inkHeight = [&](int fontSize) {
+    digit->setFontSize(fontSize);
+    frames(1);
+    const render::Picture& picture = photograph();
+    return inkIn(picture, *shell->painter().drawnRect(digit)).height();
+  };
+  int small = inkHeight(40), large = inkHeight(240);
+  EXPECT_GT(large, 240 * 0.55) << "a digit's ink is over half its type size";
+  EXPECT_NEAR(static_cast<float>(large) / small, 6.0f, 0.5f) << "six times the size, six times as tall";
+}
+
+TEST_F(WidgetWindow, AnInvisibleTapAreaShowsWhatIsUnderItAndStillTakesTheFinger) {
+  GameObject* hud = app->createObject("HUD");
+  hud->addComponent<Canvas>()->setScaleFactor(1.0f);
+  // The menu's double-tap area over the character: a touch pad whose own picture is clear.
+  auto* area = placed<TouchButton>(*app, "btn_personagem", hud, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(300, 400));
+  area->buttonName = "Personagem";
+  area->gameObject().addComponent<Image>()->setColor({1, 1, 1, 0});
+  frames(2);
+  const render::Picture& picture = photograph();
+  auto rect = shell->painter().drawnRect(area);
+  ASSERT_TRUE(rect) << "it is on screen to be tapped";
+  for (float fx : {0.3f, 0.5f, 0.7f})
+    for (float fy : {0.3f, 0.5f, 0.7f}) {
+      Rgb c = pixel(picture, static_cast<int>(rect->min.x + (rect->max.x - rect->min.x) * fx),
+                    static_cast<int>(rect->min.y + (rect->max.y - rect->min.y) * fy));
+      EXPECT_TRUE(isSkyColour(c)) << "nothing is painted over what lies under it: " << c.r << "," << c.g << "," << c.b;
+    }
+  GLFWwindow* w = shell->window().handle();
+  render::Window::cursorCallback(w, rect->centre().x, rect->centre().y);
+  render::Window::mouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+  frames(1);
+  EXPECT_TRUE(area->isPressed());
+  render::Window::mouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+  frames(1);
 }
 
 TEST_F(WidgetWindow, F1LaysTheInspectorOverTheGameScreensAndBackAndDrivesNothing) {

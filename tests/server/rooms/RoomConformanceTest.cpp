@@ -15,6 +15,11 @@ using net::RoomOptions;
 class RoomConformance : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
+    if (GetParam() == "Region") {
+      if (testRedisUrl(5).empty()) GTEST_SKIP() << "TARROW_TEST_REDIS is not set: no Redis for a region of nodes";
+      net_ = makeRegionNetwork();
+      return;
+    }
     net_ = GetParam() == "Loopback" ? makeLoopbackNetwork() : makeEnetNetwork(testLimits(), GetParam() == "EnetSharded" ? kShards : 1);
   }
   static constexpr int kShards = 4;
@@ -545,7 +550,7 @@ TEST_P(RoomConformance, ReconnectAfterTheServerRestarts) {
   ASSERT_TRUE(until([&] { return a.room.inRoom(); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, RoomConformance, ::testing::Values("Loopback", "Enet", "EnetSharded"),
+INSTANTIATE_TEST_SUITE_P(Transports, RoomConformance, ::testing::Values("Loopback", "Enet", "EnetSharded", "Region"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace
