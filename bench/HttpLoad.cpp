@@ -45,8 +45,10 @@ std::string formPost(const std::string& file, const std::string& body) {
 
 std::string request(const std::string& endpoint, int connection, long n) {
   if (endpoint == "user") return formPost("user.php", "cod=" + code(connection));
+  // A match's upload: coins, experience and trophies move by what the game pays (the backend
+  // refuses more), the level and item lists stay.
   if (endpoint == "update")
-    return formPost("updateUser.php", "cod=" + code(connection) + "&level=12&exp=" + std::to_string(n % 100) +
+    return formPost("updateUser.php", "cod=" + code(connection) + "&level=1&exp=" + std::to_string(n % 100) +
                                           "&acessorios=_1_4_9&skins=_3_12_15&avatars=_1_2&selected_Avatar=2&cash=340"
                                           "&money=" + std::to_string(n) + "&trofeus=" + std::to_string(n % 500) +
                                           "&emots=_0_3&cardroom=1&status=_&efeito=_2");

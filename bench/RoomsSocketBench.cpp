@@ -8,18 +8,21 @@
 //   load average at the start of the window (the latencies mean little on a busy machine).
 //
 //   bench_roomssocket [--clients N] [--room S] [--procs P] [--seconds D] [--threads T] [--no-app-stats]
-//                     [--repeat N] [--server-cores A-B] [--load-cores C-D] [--nodes K]
+//                     [--repeat N] [--server-cores A-B] [--load-cores C-D] [--nodes K] [--unbatched]
+//                     [--walk-all-peers]
 //
 // `--repeat N` runs the same point N times (a fresh server each time) and ends with how many
 // runs met the criterion (delivery >= 99.9 % and p99 <= 5 ms) and each run's p99: one run
 // at a threshold says little, a rare slow run only shows over many. The core options pin
 // the server and the load processes to CPU ranges of their own, so neither steals the
-// other's cores.
+// other's cores. `--unbatched` has the server send and read one datagram per system call, and
+// `--walk-all-peers` has every pass of its shards walk every peer slot (as plain ENet does).
 //
 // `--nodes K` runs K server processes (nodes of a region on one machine) sharing the
-// --threads between them (T/K each, all on the server cores), the rooms spread over the nodes
-// (room r on node r mod K) and each client connecting straight to its room's node, as it does
-// once the region has sent it there. Server CPU and counters are the nodes' added up.
+// --threads between them (T/K each; each node on its own slice of the server cores when there
+// are at least K), the rooms spread over the nodes (room r on node r mod K) and each client
+// connecting straight to its room's node, as it does once the region has sent it there.
+// Server CPU and counters are the nodes' added up.
 //
 // Bounded: at most 40,000 clients, 8 load processes, 30 measured seconds and 20 repeats;
 // every child dies with the driver and none outlives its own alarm.
@@ -71,6 +74,8 @@ struct Options {
   int seconds = 10;
   int threads = 1;
   bool appStats = true;
+  bool batched = true;      ///< the server's shards batch their socket calls
+  bool duePeersOnly = true; ///< the server's passes visit only the peers with something to send
   int repeat = 1;
   std::string serverCores;  ///< "A-B" or "A": where the server runs (empty: anywhere)
   std::string loadCores;    ///< likewise for the load processes
@@ -142,9 +147,24 @@ void boundChild(int seconds) {
 
 // ---- the server process ------------------------------------------------------------------
 
-[[noreturn]] void serveProcess(const Options& o, int portFd, int statsFd) {
+/// Node `node` of K keeps to its own slice of the server cores (as a node of its own machine
+/// would), when there are at least K of them.
+void pinToSlice(int node, int nodes) {
+  cpu_set_t set;
+  if (nodes < 2 || sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) < nodes) return;
+  std::vector<int> cores;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &set)) cores.push_back(c);
+  const size_t n = static_cast<size_t>(node), k = static_cast<size_t>(nodes);
+  CPU_ZERO(&set);
+  for (size_t i = n * cores.size() / k; i < (n + 1) * cores.size() / k; ++i) CPU_SET(cores[i], &set);
+  sched_setaffinity(0, sizeof set, &set);
+}
+
+[[noreturn]] void serveProcess(const Options& o, int node, int portFd, int statsFd) {
   boundChild(kMaxSeconds + 120);
   pinTo(o.serverCores);
+  pinToSlice(node, o.nodes);
   sigset_t term;
   sigemptyset(&term);
   sigaddset(&term, SIGTERM);
@@ -157,6 +177,8 @@ void boundChild(int seconds) {
   options.limits.maxRooms = o.clients;
   options.limits.maxConnectionsPerAddress = o.clients + 16;  // every load client comes from 127.0.0.1
   options.threads = o.threadsPerNode();
+  options.batchSocketCalls = o.batched;
+  options.walkDuePeersOnly = o.duePeersOnly;
   if (!o.appStats) options.limits.appStatsIntervalMs = 1 << 30;
   rooms::EnetRoomHost host(options, log);
   uint16_t port = host.start() ? host.port() : 0;
@@ -413,6 +435,8 @@ bool parse(int argc, char** argv, Options& o) {
       return coreRange(out, set);
     };
     bool ok = a == "--no-app-stats" ? (o.appStats = false, true)
+              : a == "--unbatched"  ? (o.batched = false, true)
+              : a == "--walk-all-peers" ? (o.duePeersOnly = false, true)
               : a == "--clients"    ? number(o.clients, 2, kMaxClients)
               : a == "--room"       ? number(o.room, 2, 16)
               : a == "--procs"      ? number(o.procs, 1, kMaxProcs)
@@ -424,8 +448,9 @@ bool parse(int argc, char** argv, Options& o) {
               : a == "--nodes"      ? number(o.nodes, 1, kMaxNodes)
                                     : false;
     if (!ok) {
-      std::fprintf(stderr, "bad option '%s'\nusage: %s [--clients 2-%d] [--room 2-16] [--procs 1-%d] [--seconds 1-%d] [--threads T] [--no-app-stats]\n",
-                   a.c_str(), argv[0], kMaxClients, kMaxProcs, kMaxSeconds);
+      std::fprintf(stderr, "bad option '%s'\nusage: %s [--clients 2-%d] [--room 2-16] [--procs 1-%d] [--seconds 1-%d] [--threads T] [--no-app-stats]\n"
+                   "       [--repeat 1-%d] [--server-cores A-B] [--load-cores C-D] [--nodes 1-%d] [--unbatched] [--walk-all-peers]\n",
+                   a.c_str(), argv[0], kMaxClients, kMaxProcs, kMaxSeconds, kMaxRepeats, kMaxNodes);
       return false;
     }
   }
@@ -468,7 +493,7 @@ RunOutcome runOnce(const Options& o) {
   for (auto& node : nodes) {
     if (pipe(node.portPipe) != 0 || pipe(node.statsPipe) != 0) return {};
     node.pid = fork();
-    if (node.pid == 0) serveProcess(o, node.portPipe[1], node.statsPipe[1]);
+    if (node.pid == 0) serveProcess(o, static_cast<int>(&node - nodes.data()), node.portPipe[1], node.statsPipe[1]);
     uint16_t port = 0;
     readAll(node.portPipe[0], &port, sizeof port);
     if (port == 0) {
@@ -552,6 +577,7 @@ RunOutcome runOnce(const Options& o) {
     st.wireBytesIn += one.wireBytesIn;
     st.wireBytesOut += one.wireBytesOut;
     st.datagramsOut += one.datagramsOut;
+    st.socketSendCalls += one.socketSendCalls;
     st.socketReceiveDrops += one.socketReceiveDrops;
     st.sendsDropped += one.sendsDropped;
   }
@@ -569,14 +595,17 @@ RunOutcome runOnce(const Options& o) {
                      percentile(histogram, total, 0.99)};
   double updatesIn = std::max<double>(1.0, static_cast<double>(st.messagesIn));
   std::printf(
-      "clients=%d room=%d procs=%d nodes=%d threads=%d app_stats=%s seconds=%d ready=%lld delivery=%.3f%% p50=%.2fms p99=%.2fms "
+      "clients=%d room=%d procs=%d nodes=%d threads=%d batched=%s due_peers_only=%s app_stats=%s seconds=%d ready=%lld delivery=%.3f%% p50=%.2fms p99=%.2fms "
       "max=%.1fms out_of_order=%lld server_cpu=%.0f%% server_rss=%.0fMB wire_in_per_msg=%.0fB wire_out_per_delivery=%.0fB "
-      "datagrams_out=%lld socket_drops=%lld sends_dropped=%lld cpu_per_delivery=%.2fus rss_per_client=%.2fKB load_avg=%.1f/%ld%s\n",
-      o.clients, o.room, o.procs, o.nodes, o.threadsPerNode() * o.nodes, o.appStats ? "on" : "off", o.seconds, static_cast<long long>(ready),
+      "datagrams_out=%lld datagrams_per_send_call=%.1f socket_drops=%lld sends_dropped=%lld cpu_per_delivery=%.2fus rss_per_client=%.2fKB load_avg=%.1f/%ld%s\n",
+      o.clients, o.room, o.procs, o.nodes, o.threadsPerNode() * o.nodes, o.batched ? "yes" : "no", o.duePeersOnly ? "yes" : "no",
+      o.appStats ? "on" : "off", o.seconds, static_cast<long long>(ready),
       outcome.delivery, percentile(histogram, total, 0.5), outcome.p99Ms, static_cast<double>(maxNs) / 1e6, static_cast<long long>(outOfOrder), cpu,
       after.rssMb, static_cast<double>(st.wireBytesIn) / updatesIn,
       static_cast<double>(st.wireBytesOut) / std::max<double>(1.0, static_cast<double>(st.messagesOut)),
-      static_cast<long long>(st.datagramsOut), static_cast<long long>(st.socketReceiveDrops),
+      static_cast<long long>(st.datagramsOut),
+      static_cast<double>(st.datagramsOut) / std::max<double>(1.0, static_cast<double>(st.socketSendCalls)),
+      static_cast<long long>(st.socketReceiveDrops),
       static_cast<long long>(st.sendsDropped),
       (after.cpuSeconds - before.cpuSeconds) * 1e6 / std::max<double>(1.0, static_cast<double>(received)),
       after.rssMb * 1024.0 / o.clients, machineLoad, sysconf(_SC_NPROCESSORS_ONLN), haveStats ? "" : " (no server stats)");

@@ -1,7 +1,6 @@
 # Every outside library, found once. See DEPENDENCIES notes in the README.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # The Redis client of the processes that share state (hiredis 0.14; its pkg-config name).

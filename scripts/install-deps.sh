@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  libenet-dev libbullet-dev libcpp-httplib-dev libcurl4-openssl-dev nlohmann-json3-dev libssl-dev
+  libbullet-dev libcpp-httplib-dev libcurl4-openssl-dev nlohmann-json3-dev libssl-dev
   libboost-dev libsqlite3-dev libpq-dev postgresql redis-server libhiredis-dev nginx
   libglfw3-dev libimgui-dev libstb-dev libsdl2-dev libasound2-dev libgl-dev xvfb libgl1-mesa-dri mesa-utils fonts-dejavu-core
   fonts-comfortaa fonts-font-awesome

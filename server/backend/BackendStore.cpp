@@ -195,7 +195,7 @@ VersionRow BackendStore::version() {
 
 void BackendStore::setVersion(const VersionRow& row) {
   auto tx = write();
-  tx->query(
+  tx->execute(
       "INSERT INTO version_info (id, version, max_players, msg, demo_version) VALUES (1, ?, ?, ?, ?) "
       "ON CONFLICT (id) DO UPDATE SET version = excluded.version, max_players = excluded.max_players, "
       "msg = excluded.msg, demo_version = excluded.demo_version",
@@ -269,7 +269,7 @@ UploadResult BackendStore::uploadProfile(const std::string& code, const ProfileU
       result = UploadResult::Refused;
       return true;  // the ledger rows, and nothing else
     }
-    db.query(
+    db.execute(
         "UPDATE accounts SET updated_at = ?, level = COALESCE(?, level), exp = COALESCE(?, exp),"
         " accessories = COALESCE(?, accessories), skins = COALESCE(?, skins), avatars = COALESCE(?, avatars),"
         " selected_avatar = COALESCE(?, selected_avatar), cash = COALESCE(?, cash), money = COALESCE(?, money),"
@@ -303,7 +303,7 @@ SetBalancesResult BackendStore::setBalances(const std::string& code, const Balan
                          {kLedgerBalances[i], toInt(rows[0][i + 1]), *value, {}, {}, now, "admin", false,
                           correction.reason});
     // `kColumns` holds only fixed names of ours.
-    tx->query("UPDATE accounts SET " + std::string(kColumns[i]) + " = ?, updated_at = ? WHERE id = ?",
+    tx->execute("UPDATE accounts SET " + std::string(kColumns[i]) + " = ?, updated_at = ? WHERE id = ?",
               {*value, now, id});
   }
   tx.commit();
@@ -331,7 +331,7 @@ std::optional<FreeRewards> BackendStore::takeFreeReward(const std::string& code,
     giftTaken = answer.granted = true;
   }
   if (answer.granted)
-    tx->query(
+    tx->execute(
         "UPDATE accounts SET free_spins_used = ?, free_spins_refill_at = ?,"
         " link_gift_at = COALESCE(link_gift_at, ?) WHERE id = ?",
         {used, refillAt, giftTaken ? SqlValue{now} : SqlValue{nullptr}, id});
@@ -400,7 +400,7 @@ void BackendStore::changeRole(Database& db, int64_t accountId, const std::string
                               const std::string& source) {
   if (from == to) return;
   int64_t now = clock_();
-  db.query("UPDATE accounts SET status = ?, updated_at = ? WHERE id = ?", {to, now, accountId});
+  db.execute("UPDATE accounts SET status = ?, updated_at = ? WHERE id = ?", {to, now, accountId});
   Ledger::recordChange(db, accountId, {"role", 0, 0, from, to, now, source, false, ""});
 }
 
@@ -416,7 +416,7 @@ LinkResult BackendStore::linkEmail(const std::string& code, const std::string& e
   if (toInt(rows[0][1]) != 0) return LinkResult::Refused;
   if (rows[0][2]) return *rows[0][2] == key ? LinkResult::Linked : LinkResult::Refused;
   if (!tx->query("SELECT 1 FROM accounts WHERE email_key = ?", {key}).empty()) return LinkResult::Refused;
-  tx->query("UPDATE accounts SET email = ?, email_key = ?, updated_at = ? WHERE id = ?",
+  tx->execute("UPDATE accounts SET email = ?, email_key = ?, updated_at = ? WHERE id = ?",
             {email, key, clock_(), toInt(rows[0][0])});
   tx.commit();
   return LinkResult::Linked;
@@ -447,8 +447,8 @@ NicknameResult BackendStore::changeNickname(const std::string& code, const std::
   if (!tx->query("SELECT 1 FROM accounts WHERE name_key = ? AND id <> ?", {key, id}).empty())
     return NicknameResult::Refused;
   if (cards < 1) return NicknameResult::NoCard;
-  tx->query("UPDATE accounts SET name = ?, name_key = ?, nick_cards = ?, updated_at = ? WHERE id = ?",
-            {name, key, cards - 1, now, id});
+  tx->execute("UPDATE accounts SET name = ?, name_key = ?, nick_cards = ?, updated_at = ? WHERE id = ?",
+              {name, key, cards - 1, now, id});
   Ledger::recordChange(*tx, id,
                        {kLedgerNicknameCards, cards, cards - 1, {}, {}, now, source, false, "nickname change"});
   tx.commit();
@@ -523,7 +523,7 @@ bool BackendStore::addMail(const std::optional<std::string>& code, const MailMes
     if (rows.empty()) return false;
     recipient = toInt(rows[0][0]);
   }
-  tx->query("INSERT INTO mail (account_id, sender, title, body, created_at) VALUES (?, ?, ?, ?, ?)",
+  tx->execute("INSERT INTO mail (account_id, sender, title, body, created_at) VALUES (?, ?, ?, ?, ?)",
             {recipient, message.sender, message.title, message.body, clock_()});
   tx.commit();
   return true;
@@ -634,7 +634,7 @@ std::vector<OutboxMail> BackendStore::outbox(bool pendingOnly) {
 
 void BackendStore::markSent(int64_t id) {
   auto tx = write();
-  tx->query("UPDATE outbox SET sent_at = ? WHERE id = ?", {clock_(), id});
+  tx->execute("UPDATE outbox SET sent_at = ? WHERE id = ?", {clock_(), id});
   tx.commit();
 }
 

@@ -32,9 +32,15 @@ class Database {
   virtual ~Database() = default;
   /// Runs one statement with its "?" parameters bound in order; throws StoreError.
   virtual SqlRows query(std::string_view sql, const std::vector<SqlValue>& params = {}) = 0;
+  /// Runs one statement whose rows are not read. Inside a write transaction a connection may send
+  /// it along with the next query() or the commit instead of waiting for its answer (PostgreSQL
+  /// pipelines them: one round trip for them all), so its fault may surface there; throws
+  /// StoreError.
+  virtual void execute(std::string_view sql, const std::vector<SqlValue>& params = {}) { query(sql, params); }
   /// Runs several ";"-separated statements that take no parameters (schema set-up).
   virtual void script(std::string_view sql) = 0;
-  /// A write transaction; after begin() exactly one of commit() or rollback() follows.
+  /// A write transaction; after begin() commit() or rollback() follows (a rollback() after a
+  /// commit() that threw does nothing: the failed commit already ended the transaction).
   virtual void begin() { query("BEGIN"); }
   virtual void commit();
   virtual void rollback() { query("ROLLBACK"); }

@@ -28,16 +28,31 @@ void Ledger::createSchema(Database& db) {
   db.addColumn("ledger", "note", "TEXT NOT NULL DEFAULT ''");
 }
 
-void Ledger::recordChange(Database& db, int64_t accountId, const LedgerEntry& e) {
-  db.query(
+void Ledger::recordChange(Database& db, int64_t accountId, const LedgerEntry& entry) { record(db, accountId, {entry}); }
+
+void Ledger::record(Database& db, int64_t accountId, const std::vector<LedgerEntry>& entries) {
+  if (entries.empty()) return;
+  // One statement for all of an upload's rows (one prepared text per row count).
+  constexpr std::string_view kRow = "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+  std::string sql =
       "INSERT INTO ledger (account_id, balance, old_value, new_value, old_text, new_text, changed_at, source,"
-      " refused, note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {accountId, e.balance, e.oldValue, e.newValue, textOrNull(e.oldText), textOrNull(e.newText), e.at, e.source,
-       int64_t{e.refused ? 1 : 0}, e.note});
+      " refused, note) VALUES ";
+  std::vector<SqlValue> params;
+  params.reserve(entries.size() * 10);
+  for (const LedgerEntry& e : entries) {
+    if (&e != &entries.front()) sql += ", ";
+    sql += kRow;
+    for (SqlValue value : {SqlValue{accountId}, SqlValue{e.balance}, SqlValue{e.oldValue}, SqlValue{e.newValue},
+                           textOrNull(e.oldText), textOrNull(e.newText), SqlValue{e.at}, SqlValue{e.source},
+                           SqlValue{int64_t{e.refused ? 1 : 0}}, SqlValue{e.note}})
+      params.push_back(std::move(value));
+  }
+  db.execute(sql, params);
 }
 
 void Ledger::recordUpload(Database& db, int64_t accountId, const ProfileUpload& upload, const SqlRow& stored,
                           int64_t now, const std::optional<std::string>& refusal) {
+  std::vector<LedgerEntry> changes;
   LedgerEntry row;
   row.at = now;
   row.source = upload.source;
@@ -53,7 +68,7 @@ void Ledger::recordUpload(Database& db, int64_t accountId, const ProfileUpload& 
     row.balance = kLedgerBalances[i];
     row.oldValue = old;
     row.newValue = *value;
-    recordChange(db, accountId, row);
+    changes.push_back(row);
   }
   const std::optional<std::string>* lists[] = {&upload.skins, &upload.accessories, &upload.avatars, &upload.emotes,
                                                &upload.effects};
@@ -66,8 +81,9 @@ void Ledger::recordUpload(Database& db, int64_t accountId, const ProfileUpload& 
     row.balance = kLedgerLists[i];
     row.oldText = old.value_or("");
     row.newText = *value;
-    recordChange(db, accountId, row);
+    changes.push_back(row);
   }
+  record(db, accountId, changes);
 }
 
 std::vector<LedgerEntry> Ledger::entries(Database& db, int64_t accountId, int limit) {

@@ -55,6 +55,8 @@ class Ledger {
                            int64_t now, const std::optional<std::string>& refusal);
   /// One changed number or text outside an upload (an operator's correction, a role).
   static void recordChange(Database& db, int64_t accountId, const LedgerEntry& entry);
+  /// The rows in one statement, sent without waiting for its answer (Database::execute).
+  static void record(Database& db, int64_t accountId, const std::vector<LedgerEntry>& entries);
   /// The account's rows, newest first.
   static std::vector<LedgerEntry> entries(Database& db, int64_t accountId, int limit);
   /// Accounts whose accepted gain in [from, to) exceeds the limit of some balance (limits by

@@ -2,14 +2,21 @@
 
 #include <chrono>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
 #include <system_error>
+
+#include "server/backend/GroupSync.h"
+#include "server/backend/WorkQueue.h"
 
 namespace tarrow::backend {
 
@@ -25,6 +32,30 @@ void configureOnce() {
   });
 }
 
+/// Modes in which every commit reaches the disk before it is acknowledged.
+bool syncsEveryCommit(const std::string& synchronous) { return synchronous == "FULL" || synchronous == "EXTRA"; }
+
+/// The log file of a database in WAL mode, open for syncing; it exists once a connection has
+/// begun a transaction, and stays while any connection is open (the writer's always is).
+class LogFile {
+ public:
+  ~LogFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  /// Opens the log unless already open; throws StoreError (this write fails, the next tries again).
+  void open(const std::filesystem::path& database) {
+    if (fd_ >= 0) return;
+    std::string path = database.string() + "-wal";
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) throw StoreError("cannot open " + path + " to sync it: " + std::strerror(errno));
+  }
+  /// Empty once what was written to the log is on disk, else the fault.
+  std::string sync() const { return ::fdatasync(fd_) == 0 ? std::string() : std::strerror(errno); }
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace
 
 /// Group commit. One write transaction at a time holds the turn and runs its statements inside
@@ -36,14 +67,24 @@ void configureOnce() {
 /// Whole transactions (run()) queue as jobs instead of waiting for a turn each: the thread that
 /// takes the turn runs every queued job back to back, its own and the other threads', commits,
 /// and wakes them all, so a batch costs one hand-over between threads instead of one per write.
+///
+/// Where every commit must reach the disk (FULL, EXTRA), the turn ends with the COMMIT having
+/// written the log, before it is synced: the writer connection runs NORMAL, and the committer
+/// syncs the log itself (GroupSync) after giving up the turn, so the next batch runs its
+/// statements during the sync, and one sync covers every batch committed while the last ran.
+/// The batch's writes are answered only after that sync.
 class SqliteWriter {
  public:
   SqliteWriter(std::filesystem::path file, std::string synchronous, std::shared_ptr<CommitStats> stats)
-      : file_(std::move(file)), synchronous_(std::move(synchronous)), stats_(std::move(stats)) {}
+      : file_(std::move(file)), synchronous_(std::move(synchronous)), stats_(std::move(stats)) {
+    if (!syncsEveryCommit(synchronous_)) return;
+    groupSync_ = std::make_unique<GroupSync>([this] { return log_.sync(); });
+  }
 
   /// Waits for the turn and opens the caller's savepoint (and the shared transaction when none
   /// is open).
   void join() {
+    WorkQueue::Waiting waiting;
     std::unique_lock lock(mutex_);
     ++queued_;
     changed_.wait(lock, [&] { return !busy_; });
@@ -65,6 +106,7 @@ class SqliteWriter {
   /// Ends the caller's savepoint, kept or undone, and gives up the turn. A kept one returns once
   /// the shared transaction holding it is on disk; throws StoreError when that commit failed.
   void leave(bool keep) {
+    WorkQueue::Waiting waiting;
     std::shared_ptr<Batch> mine;
     try {
       mine = endSavepoint(keep);
@@ -83,10 +125,11 @@ class SqliteWriter {
   /// the turn next; this thread takes the turn itself when it is free.
   void run(const std::function<bool(Database&)>& body) {
     Job job{&body};
+    WorkQueue::Waiting waiting;  // for the turn or the commit, mostly
     std::unique_lock lock(mutex_);
     jobs_.push_back(&job);
     for (;;) {
-      changed_.wait(lock, [&] { return job.settled() || (!job.taken && !busy_); });
+      job.wake.wait(lock, [&] { return job.settled() || (!job.taken && !busy_); });
       if (job.settled()) break;
       busy_ = true;
       runQueued(lock);
@@ -97,13 +140,18 @@ class SqliteWriter {
   }
 
  private:
+  struct Job;
   struct Batch {
     size_t members = 0;  ///< kept savepoints
     bool done = false;
     std::string error;   ///< empty when the commit reached the disk
+    std::vector<Job*> jobs;  ///< the members that are queued jobs, whose threads wait for the outcome
   };
   struct Job {
     const std::function<bool(Database&)>* body;
+    /// Its thread waits here (with `mutex_`) for the turn or the outcome: only the threads that
+    /// have something to do are woken, never all of them.
+    std::condition_variable wake;
     bool taken = false;              ///< a turn holder has it
     bool ended = false;              ///< rolled back, or failed before it could be kept
     std::exception_ptr failure;      ///< what `body` (or its savepoint) threw
@@ -117,12 +165,20 @@ class SqliteWriter {
   /// transaction when none is open.
   void openBatch() {
     if (!db_) {
-      OpenedDatabase opened = SqliteDatabase::open(file_, nullptr, synchronous_);
+      OpenedDatabase opened = SqliteDatabase::open(file_, nullptr, groupSync_ ? "NORMAL" : synchronous_);
       if (!opened.database) throw StoreError(opened.error);
       db_.reset(static_cast<SqliteDatabase*>(opened.database.release()));
     }
     if (!batch_) {
       db_->query("BEGIN IMMEDIATE");
+      if (groupSync_) {
+        try {
+          log_.open(file_);
+        } catch (const StoreError&) {
+          db_->query("ROLLBACK");
+          throw;
+        }
+      }
       batch_ = std::make_shared<Batch>();
     }
   }
@@ -147,32 +203,43 @@ class SqliteWriter {
   /// With the turn held and `lock` locked: runs the queued jobs in turn, each in its own
   /// savepoint, until none is left or the batch is full.
   void runQueued(std::unique_lock<std::mutex>& lock) {
+    // Takes every queued job at once and runs them with the lock released, so the threads that
+    // queue meanwhile never hold the turn holder up between two jobs.
+    std::vector<Job*> round;
     while (!jobs_.empty() && !(batch_ && batch_->members >= kMaxBatch)) {
-      Job* job = jobs_.front();
-      jobs_.pop_front();
-      job->taken = true;
-      lock.unlock();
-      std::shared_ptr<Batch> kept;
-      std::exception_ptr failure;
-      try {
-        openBatch();
-        db_->query("SAVEPOINT write");
-        bool keep = false;
-        try {
-          keep = (*job->body)(*db_);
-        } catch (...) {
-          undo();
-          throw;
-        }
-        kept = endSavepoint(keep);
-      } catch (...) {
-        failure = std::current_exception();
+      size_t room = kMaxBatch - (batch_ ? batch_->members : 0);
+      round.clear();
+      for (; !jobs_.empty() && round.size() < room; jobs_.pop_front()) {
+        round.push_back(jobs_.front());
+        round.back()->taken = true;
       }
+      lock.unlock();
+      for (Job* job : round) runJob(*job);
       lock.lock();
-      job->failure = failure;
-      job->batch = kept;
-      job->ended = !kept;
-      if (!kept) changed_.notify_all();  // answered now; a kept one waits for the commit
+      for (Job* job : round) {
+        job->ended = !job->batch;
+        if (job->batch) job->batch->jobs.push_back(job);  // answered with the commit
+        else job->wake.notify_one();                      // answered now
+      }
+    }
+  }
+
+  /// With the turn held (and `mutex_` not): runs the job in its own savepoint. Its thread reads
+  /// the outcome only once the job is marked ended or its batch done, under `mutex_`.
+  void runJob(Job& job) {
+    try {
+      openBatch();
+      db_->query("SAVEPOINT write");
+      bool keep = false;
+      try {
+        keep = (*job.body)(*db_);
+      } catch (...) {
+        undo();
+        throw;
+      }
+      job.batch = endSavepoint(keep);
+    } catch (...) {
+      job.failure = std::current_exception();
     }
   }
 
@@ -199,9 +266,15 @@ class SqliteWriter {
     auto batch = std::move(batch_);
     if (!batch) return;
     std::lock_guard lock(mutex_);
-    batch->error = error;
-    batch->done = true;
-    changed_.notify_all();
+    settle(*batch, error);
+  }
+
+  /// With `mutex_` held: answers every write of the batch.
+  void settle(Batch& batch, const std::string& error) {
+    batch.error = error;
+    batch.done = true;
+    for (Job* job : batch.jobs) job->wake.notify_one();
+    if (batch.members > batch.jobs.size()) changed_.notify_all();  // writes made statement by statement
   }
 
   void endTurnAndUnlock() {
@@ -210,33 +283,49 @@ class SqliteWriter {
   }
 
   /// Called with the turn held and `lock` locked; commits the shared transaction unless more
-  /// writes are about to join it, and gives up the turn.
+  /// writes are about to join it, gives up the turn, and then waits for the commit to be on disk.
   void endTurn(std::unique_lock<std::mutex>& lock) {
+    std::shared_ptr<Batch> committed;
+    std::string error;
+    uint64_t written = 0;
+    auto started = std::chrono::steady_clock::now();
     if (batch_ && ((queued_ == 0 && jobs_.empty()) || batch_->members >= kMaxBatch)) {
       lock.unlock();
       try {
-        auto started = std::chrono::steady_clock::now();
         db_->query("COMMIT");
-        if (stats_)
-          stats_->observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
-                          batch_->members);
-        finish({});
+        if (groupSync_) written = groupSync_->written();
       } catch (const StoreError& e) {
-        fail(std::string("commit failed: ") + e.what());
+        error = std::string("commit failed: ") + e.what();
+        if (!sqlite3_get_autocommit(db_->db_)) sqlite3_exec(db_->db_, "ROLLBACK", nullptr, nullptr, nullptr);
       }
+      committed = std::move(batch_);
       lock.lock();
     }
     busy_ = false;
-    // Wakes the writes waiting for the turn and the queued jobs' threads (one of them takes
-    // the turn); the batch's own waiters were woken by finish().
-    if (queued_ > 0 || !jobs_.empty()) changed_.notify_all();
+    // Wakes the writes waiting for the turn and the thread of the first queued job, which takes
+    // the turn for every queued job; the batch's own waiters are woken once it is settled.
+    if (queued_ > 0) changed_.notify_all();
+    if (!jobs_.empty()) jobs_.front()->wake.notify_one();
+    if (!committed) return;
+    if (written) {
+      lock.unlock();
+      error = groupSync_->durable(written);
+      lock.lock();
+    }
+    if (stats_ && error.empty())
+      stats_->observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                      committed->members);
+    settle(*committed, error);
   }
 
   std::filesystem::path file_;
   std::string synchronous_;
   std::shared_ptr<CommitStats> stats_;  ///< where commits are counted, if anywhere
+  std::unique_ptr<GroupSync> groupSync_;  ///< syncs the log after the turn (FULL, EXTRA); else none
+  LogFile log_;  ///< the log GroupSync syncs, opened with the first shared transaction
   std::mutex mutex_;
-  /// The turn came free, a batch settled, or a job ended: every waiter checks its own condition.
+  /// For the writes made statement by statement (join, leave): the turn came free or a batch
+  /// settled, and every such waiter checks its own condition. Queued jobs wait on their own.
   std::condition_variable changed_;
   bool busy_ = false;       ///< a write holds the turn
   size_t queued_ = 0;       ///< writes waiting for the turn (join)

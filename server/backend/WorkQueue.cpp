@@ -2,6 +2,28 @@
 
 namespace tarrow::backend {
 
+namespace {
+thread_local WorkQueue* workerOf = nullptr;  ///< the queue whose worker this thread is
+}  // namespace
+
+WorkQueue::Waiting::Waiting() : queue_(workerOf) {
+  if (!queue_) return;
+  bool wake;
+  {
+    std::lock_guard lock(queue_->mutex_);
+    ++queue_->waiting_;
+    wake = queue_->sleeping_ > 0 && queue_->jobs_.size() > queue_->awake();
+  }
+  if (wake) queue_->jobsChanged_.notify_one();
+}
+
+WorkQueue::Waiting::~Waiting() {
+  if (!queue_) return;
+  std::lock_guard lock(queue_->mutex_);
+  --queue_->waiting_;
+  if (queue_->overseerWaiting_) queue_->awakeChanged_.notify_one();
+}
+
 WorkQueue::WorkQueue(size_t threads, size_t maxQueued) : maxQueued_(maxQueued) {
   std::lock_guard lock(mutex_);  // the threads start once the vector is complete
   for (size_t i = 0; i < (threads < 1 ? 1 : threads); ++i) workers_.emplace_back([this] { work(); });
@@ -42,6 +64,7 @@ void WorkQueue::stop() {
 }
 
 void WorkQueue::work() {
+  workerOf = this;
   std::unique_lock lock(mutex_);
   for (;;) {
     if (jobs_.empty() && !stopping_) {

@@ -27,6 +27,20 @@ class WorkQueue {
   WorkQueue(const WorkQueue&) = delete;
   WorkQueue& operator=(const WorkQueue&) = delete;
 
+  /// Held by a worker while it waits on the disk or the database server (a commit's sync, a
+  /// round trip): meanwhile it is not counted awake, so a queued job wakes a sleeper instead of
+  /// waiting for it. Does nothing on other threads.
+  class Waiting {
+   public:
+    Waiting();
+    ~Waiting();
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+
+   private:
+    WorkQueue* queue_;
+  };
+
   /// Queues the job; false (and the job is dropped) when the queue is full or stopping.
   bool tryPush(Job job);
   /// Jobs waiting for a thread right now.
@@ -41,7 +55,7 @@ class WorkQueue {
   };
   void work();
   void oversee();
-  size_t awake() const { return workers_.size() - sleeping_; }
+  size_t awake() const { return workers_.size() - sleeping_ - waiting_; }
 
   size_t maxQueued_;
   std::mutex mutex_;
@@ -49,6 +63,7 @@ class WorkQueue {
   std::deque<Queued> jobs_;
   bool stopping_ = false;
   size_t sleeping_ = 0;         ///< workers waiting for a job
+  size_t waiting_ = 0;          ///< workers inside a Waiting
   bool overseerWaiting_ = false;  ///< the overseer sleeps until a worker is awake
   std::vector<std::thread> workers_;
   std::thread overseer_;

@@ -29,6 +29,12 @@ constexpr int kShardIdleWaitMs = 10;
 /// The core's own timers (hello time-outs, expiries, periodic pushes) step in 20 ms.
 constexpr int kCoreIdleWaitMs = 5;
 constexpr int64_t kStatsPublishMs = 50;
+/// Datagrams each way in one system call of a shard (two buffers of ENet's largest datagram
+/// each, about 0.5 MB a shard).
+constexpr size_t kSocketBatchDatagrams = 64;
+/// A shard's passes over its peers visit only those with something queued; every peer is
+/// visited this often, for ENet's resends, pings and time-outs.
+constexpr enet_uint32 kFullPeerPassMs = 5;
 
 /// ENet thins out a peer's unreliable packets whenever its round-trip time rises above the
 /// usual, which under load silently drops state updates that are small and already
@@ -94,6 +100,8 @@ ENetHost* EnetRoomHost::openShardHost(bool sharePort, uint32_t hostIp, uint16_t 
   // the first peerCount of them: a shard widens by raising it (see widenIfNearlyFull).
   ENetHost* host = enet_host_create(nullptr, kMaxPeersPerShard, net::kChannelCount, 0, 0);
   if (!host) return nullptr;
+  if (options_.walkDuePeersOnly && enet_host_walk_due_peers(host, kFullPeerPassMs) != 0)
+    log_.warning("every pass walks every peer: no memory for the list of due peers");
   host->peerCount = static_cast<size_t>(initialShardSlots(options_.limits.maxClients, options_.threads));
   int one = 1;
   sockaddr_in sa{};
@@ -113,6 +121,8 @@ ENetHost* EnetRoomHost::openShardHost(bool sharePort, uint32_t hostIp, uint16_t 
   host->maximumPacketSize = static_cast<size_t>(options_.limits.maxOutgoingBytes());
   enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
   enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
+  if (options_.batchSocketCalls && enet_host_batch_socket_calls(host, kSocketBatchDatagrams) != 0)
+    log_.warning("sending and receiving one datagram per system call: this system cannot batch them");
   return host;
 }
 
@@ -179,6 +189,10 @@ void EnetRoomHost::runShard(Shard& shard, int index) {
     // stays short and what was read never waits for the socket to fall quiet.
     ENetEvent event;
     int got = enet_host_service(shard.host, &event, 0);
+    // A service that read the socket to its end has sent the acknowledgements and everything
+    // else due, in its pass over the peers after reading; one that stopped at a connection or
+    // a disconnection (those come first, the received messages last) may not have.
+    bool sentAfterReading = got == 0 || (got > 0 && event.type == ENET_EVENT_TYPE_RECEIVE);
     if (got > 0) ++shard.reads;
     while (got > 0) {
       if (event.type == ENET_EVENT_TYPE_CONNECT) event.peer->data = reinterpret_cast<void*>(++shard.lastSerial);
@@ -212,7 +226,7 @@ void EnetRoomHost::runShard(Shard& shard, int index) {
       arrived.clear();
       busy = true;
     }
-    enet_host_flush(shard.host);
+    if (!sentAfterReading) enet_host_flush(shard.host);
     countWire(shard);
   }
 }
@@ -261,7 +275,10 @@ void EnetRoomHost::countWire(Shard& shard) {
   shard.wireBytesIn += h->totalReceivedData;
   shard.datagramsOut += h->totalSentPackets;
   shard.wireBytesOut += h->totalSentData;
+  shard.sendCalls += h->totalSendCalls;
+  shard.receiveCalls += h->totalReceiveCalls;
   h->totalReceivedPackets = h->totalReceivedData = h->totalSentPackets = h->totalSentData = 0;
+  h->totalSendCalls = h->totalReceiveCalls = 0;
 }
 
 // ---- the core ----------------------------------------------------------------------------
@@ -368,6 +385,8 @@ void EnetRoomHost::publishStats() {
     next.wireBytesIn += s->wireBytesIn;
     next.datagramsOut += s->datagramsOut;
     next.wireBytesOut += s->wireBytesOut;
+    next.socketSendCalls += s->sendCalls;
+    next.socketReceiveCalls += s->receiveCalls;
     next.sendsDropped += s->sendsDropped;
     next.socketReceiveDrops += socketDrops(s->host->socket);
     next.shardConnectionsMost = std::max<int64_t>(next.shardConnectionsMost, s->connections);

@@ -14,6 +14,10 @@
 // figure: ENet walks every peer slot of a host on each service and flush. The kernel spreads
 // connections over the shards by their addresses; a shard that draws more than its share
 // widens (up to ENet's bound of 4,095 peers per host) instead of refusing a client.
+//
+// Most of a shard's work per datagram is the kernel's: its host sends the datagrams of one
+// pass over its peers in one system call and reads up to a batch of them in one, and a pass
+// visits only the peers with something to send rather than every slot.
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -54,6 +58,12 @@ struct EnetHostOptions {
   std::string listen = "127.0.0.1:0";
   ServerLimits limits;
   int threads = 1;  ///< transport shards, each an ENet host on the same port with a thread of its own
+  /// Each shard sends a round's datagrams with one sendmmsg and reads with recvmmsg (our ENet's
+  /// batch.c); off, one system call per datagram as plain ENet does. Same wire either way.
+  bool batchSocketCalls = true;
+  /// Each shard's passes over its peers visit only those with something queued, and every
+  /// peer only every few milliseconds (our ENet's duepeers.c); off, every pass walks them all.
+  bool walkDuePeersOnly = true;
 };
 
 class EnetRoomHost {
@@ -120,6 +130,7 @@ class EnetRoomHost {
     std::atomic<int64_t> reads{0}, handOvers{0}, commandRounds{0};
     uintptr_t lastSerial = 0;  ///< the shard thread's own
     std::atomic<int64_t> datagramsIn{0}, wireBytesIn{0}, datagramsOut{0}, wireBytesOut{0}, sendsDropped{0};
+    std::atomic<int64_t> sendCalls{0}, receiveCalls{0};
   };
 
   int64_t nowMs() const;

@@ -37,6 +37,10 @@ std::string MetricsEndpoint::render(const ServerStats& s, const std::string& reg
   metric("tarrow_rooms_wire_bytes_sent_total", "counter", "UDP payload bytes sent, transport headers included.", s.wireBytesOut);
   metric("tarrow_rooms_socket_receive_drops_total", "counter", "Datagrams the kernel dropped before the server read them.",
          s.socketReceiveDrops);
+  metric("tarrow_rooms_socket_send_calls_total", "counter", "System calls that sent datagrams (a round's datagrams share one).",
+         s.socketSendCalls);
+  metric("tarrow_rooms_socket_receive_calls_total", "counter", "System calls that read the sockets, including those that found nothing.",
+         s.socketReceiveCalls);
   metric("tarrow_rooms_transport_shards", "gauge", "Transport hosts sharing the port, each on a thread of its own.", s.shards);
   metric("tarrow_rooms_shard_connections_most", "gauge", "Connections on the busiest transport shard.", s.shardConnectionsMost);
   metric("tarrow_rooms_shard_slots_most", "gauge", "Peer slots of the widest transport shard (it widens as it fills).",

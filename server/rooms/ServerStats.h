@@ -39,6 +39,8 @@ struct ServerStats {
   int64_t datagramsOut = 0;
   int64_t wireBytesOut = 0;
   int64_t socketReceiveDrops = 0;  ///< datagrams the kernel dropped because the server read too late
+  int64_t socketSendCalls = 0;     ///< system calls that sent datagrams (many each when batched)
+  int64_t socketReceiveCalls = 0;  ///< system calls that read a socket, the ones that found it empty too
   int64_t shards = 0;                ///< transport hosts, each with a thread of its own
   int64_t shardConnectionsMost = 0;  ///< connections on the busiest shard
   int64_t shardSlotsMost = 0;        ///< peer slots of the widest shard's host (it cannot pass shardSlotsBound)

@@ -9,6 +9,9 @@
 #include <random>
 #include <sstream>
 
+#include <httplib.h>
+
+#include "app/ChildProcess.h"
 #include "fixtures/Programs.h"
 #include "fixtures/RoomsProcess.h"
 #include "platform/engine/Log.h"
@@ -262,6 +265,36 @@ TEST(PartyCommand, ARegionWithoutRedisInstalledIsOneLineNamingThePackage) {
   EXPECT_FALSE(fs::exists(state.path / "devices"));
 }
 
+TEST(PartyCommand, DevicesSpreadOverThreeNodesOfARegionMeetInRoomsAndAreSettled) {
+  StateFolder state;
+  // Device n goes to node n mod 3: the ranked room opens on node1 and takes its players from
+  // node2 and node3; of the two duels after it, one opens on node1 (its partner on node2) and
+  // one on node3 (its partner on node1).
+  ProgramRun run = party(state.path, {"--nodes", "3", "--bots", "7", "--course", "FireTower", "--quiet"});
+  ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+  std::vector<Row> rows = tableOf(run.out);
+  ASSERT_EQ(rows.size(), 7u) << run.out;
+  std::map<std::string, std::string> codes = accountCodes(state.path);
+  auto store = backend::BackendStore::open("sqlite:" + (state.path / "backend.db").string()).store;
+  ASSERT_TRUE(store);
+  for (const Row& r : rows) {
+    auto account = store->findAccount(codes[r.nickname]);
+    ASSERT_TRUE(account) << r.nickname;
+    EXPECT_EQ(account->money, r.coinsAfter) << r.nickname;
+    EXPECT_EQ(account->trophies, r.trophiesAfter) << r.nickname;
+  }
+  auto createdOn = [&](const std::string& node) {
+    std::string log = detail::readFile(state.path / "servers" / (node + ".log"));
+    size_t count = 0;
+    for (size_t at = log.find("' created by "); at != std::string::npos; at = log.find("' created by ", at + 1)) ++count;
+    return count;
+  };
+  EXPECT_EQ(createdOn("node1"), 2u);
+  EXPECT_EQ(createdOn("node2"), 0u);
+  EXPECT_EQ(createdOn("node3"), 1u);
+  EXPECT_FALSE(fs::exists(state.path / "servers" / "ticket.secret")) << "the run's secret outlives it";
+}
+
 TEST(PartyCommand, RealTimeOverEnetAndHttp) {
   StateFolder state;
   // An elimination course: over in well under a minute of wall-clock time.
@@ -312,6 +345,52 @@ TEST(BotsCommand, DevicesSpreadOverTheListedAddressesAllPlay) {
                                (state.path / "bots").string()});
   ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("matches completed: 6/6"), std::string::npos) << run.out;
+}
+
+/// A room-server node of a region named for the test alone (other tests' rooms in the same
+/// Redis stay apart), on a free loopback port, with its metrics on another.
+struct RegionNode {
+  std::string address;
+  BackgroundProgram process;
+  RegionNode(const std::string& redis, const std::string& region, const std::string& name)
+      : address("127.0.0.1:" + std::to_string(app::freeLoopbackPort(true))),
+        process(buildProgram("tarrow-rooms"),
+                {"--listen", address, "--public", address, "--node", name, "--directory", redis, "--region", region,
+                 "--metrics", "127.0.0.1:0", "--threads", "1"},
+                "metrics on http://127.0.0.1:") {}
+  /// A counter of its metrics (-1 when it cannot be read).
+  double counter(const std::string& name) {
+    httplib::Client metrics("127.0.0.1", std::stoi(process.announced()));
+    auto answer = metrics.Get("/metrics");
+    if (!answer || answer->status != 200) return -1;
+    std::istringstream lines(answer->body);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind(name + "{", 0) == 0) return std::stod(line.substr(line.rfind(' ') + 1));
+    return -1;
+  }
+};
+
+TEST(BotsCommand, DevicesSpreadOverTwoNodesOfARegionMeetInRooms) {
+  const char* redis = std::getenv("TARROW_TEST_REDIS");
+  if (!redis) GTEST_SKIP() << "TARROW_TEST_REDIS is not set";
+  StartedServers servers;
+  ASSERT_TRUE(servers.ready());
+  const std::string region = "bots" + std::to_string(getpid());
+  RegionNode a(redis, region, "a"), b(redis, region, "b");
+  ASSERT_TRUE(a.process.ready()) << a.process.log();
+  ASSERT_TRUE(b.process.ready()) << b.process.log();
+  const StateFolder& state = servers.state;
+  fs::create_directories(state.path);
+  ProgramRun run = runProgram(buildProgram("tarrow"),
+                              {"bots", "-n", "6", "--backend", servers.backend.announced(), "--rooms",
+                               a.address + "," + b.address, "--course", "FireTower", "--state",
+                               (state.path / "bots").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("matches completed: 6/6"), std::string::npos) << run.out;
+  // Both nodes heard devices, and the ones whose room was on the other node were sent there.
+  EXPECT_GT(a.counter("tarrow_rooms_messages_received_total"), 0) << a.process.log();
+  EXPECT_GT(b.counter("tarrow_rooms_messages_received_total"), 0) << b.process.log();
+  EXPECT_GT(a.counter("tarrow_rooms_redirects_total") + b.counter("tarrow_rooms_redirects_total"), 0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// SQLite group commit: concurrent writes share one commit, yet each succeeds or fails on its own,
-// and none is acknowledged before it is on disk.
+// Group commit: concurrent writes share one commit (SQLite) or travel pipelined (PostgreSQL), yet
+// each succeeds or fails on its own, and none is acknowledged before it is on disk.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -124,8 +124,11 @@ TEST(GroupCommit, AFailedUploadLeavesTheOthersInItsBatchStored) {
   }
 }
 
-TEST(GroupCommit, EveryAcknowledgedUploadSurvivesAKilledProcess) {
-  TestDatabase db(StoreKind::Sqlite);
+class KilledWriter : public ::testing::TestWithParam<StoreKind> {};
+
+TEST_P(KilledWriter, EveryAcknowledgedUploadSurvivesAKilledProcess) {
+  TestDatabase db(GetParam());
+  if (db.url().empty()) GTEST_SKIP() << db.skipReason();
   constexpr int kAccounts = 24;
   {
     auto opened = BackendStore::open(db.url(), 4);
@@ -184,6 +187,61 @@ TEST(GroupCommit, EveryAcknowledgedUploadSurvivesAKilledProcess) {
     EXPECT_GE(rows->size(), static_cast<size_t>(money)) << account->code;  // its ledger row came with each
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, KilledWriter, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         storeKindName);
+
+/// A statement whose answer is not waited for (execute) fails with its transaction: the fault
+/// surfaces at the next read or the commit, nothing of the transaction stays, and the
+/// connection serves the next one.
+class DeferredFault : public ::testing::TestWithParam<StoreKind> {};
+
+TEST_P(DeferredFault, FailsItsTransactionAtTheNextReadOrTheCommit) {
+  TestDatabase db(GetParam());
+  if (db.url().empty()) GTEST_SKIP() << db.skipReason();
+  auto opened = openDatabase(db.url());
+  ASSERT_TRUE(opened.database) << opened.error;
+  Database& conn = *opened.database;
+  conn.begin();
+  conn.script("CREATE TABLE items (id INTEGER PRIMARY KEY, owner INTEGER NOT NULL)");
+  conn.execute("INSERT INTO items (id, owner) VALUES (?, ?)", {int64_t{1}, int64_t{0}});
+  conn.commit();
+  auto count = [&] { return conn.query("SELECT COUNT(*) FROM items")[0][0]; };
+  enum class Ends { AtCommit, AtRead, InTransact };
+  for (Ends ends : {Ends::AtCommit, Ends::AtRead, Ends::InTransact}) {
+    auto breakingWrite = [&](Database& on) {
+      on.execute("INSERT INTO items (id, owner) VALUES (?, ?)", {int64_t{2}, int64_t{1}});
+      on.execute("INSERT INTO items (id, owner) VALUES (?, ?)", {int64_t{1}, int64_t{1}});  // taken
+      on.execute("UPDATE items SET owner = ? WHERE id = ?", {int64_t{9}, int64_t{1}});
+      if (ends == Ends::AtRead) on.query("SELECT owner FROM items WHERE id = ?", {int64_t{1}});
+      return true;
+    };
+    if (ends == Ends::InTransact) {
+      EXPECT_THROW(conn.transact(breakingWrite), StoreError);
+    } else {
+      conn.begin();
+      try {
+        breakingWrite(conn);
+        conn.commit();
+        ADD_FAILURE() << "the taken key went unnoticed";
+      } catch (const StoreError&) {
+        conn.rollback();  // after a failed commit there is nothing left to undo
+      }
+    }
+    EXPECT_EQ(count(), "1") << static_cast<int>(ends);
+    EXPECT_EQ(conn.query("SELECT owner FROM items WHERE id = 1")[0][0], "0");
+    ASSERT_TRUE(conn.healthy());
+  }
+  // The same connection writes again.
+  conn.transact([](Database& on) {
+    on.execute("INSERT INTO items (id, owner) VALUES (?, ?)", {int64_t{3}, int64_t{2}});
+    return true;
+  });
+  EXPECT_EQ(count(), "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, DeferredFault, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         storeKindName);
 
 }  // namespace
 }  // namespace tarrow::backend::testing

@@ -74,8 +74,10 @@ struct BareClient {
 
 class EnetShards : public ::testing::Test {
  protected:
-  void start(int maxClients, int threads) {
-    host_ = std::make_unique<EnetRoomHost>(EnetHostOptions{"127.0.0.1:0", roomyLimits(maxClients), threads}, log_);
+  void start(int maxClients, int threads, bool batched = true) {
+    EnetHostOptions options{"127.0.0.1:0", roomyLimits(maxClients), threads};
+    options.batchSocketCalls = batched;
+    host_ = std::make_unique<EnetRoomHost>(options, log_);
     ASSERT_TRUE(host_->start());
     host_->runInBackground();
   }
@@ -174,6 +176,36 @@ TEST_F(EnetShards, UnderASteadyStreamEveryReadIsHandedToTheCoreBeforeTheNext) {
   EXPECT_GE(r.handOvers, r.reads) << "reads piled up in a round before the core saw them";
   EXPECT_GT(r.commandRounds, 100);
   EXPECT_EQ(client.connected, 16) << "the stream must stay within the limits";
+}
+
+// The answers of one round leave in one system call when the shard batches (the transport
+// metrics show it), and in one call each when it does not.
+TEST_F(EnetShards, ARoundsDatagramsShareASystemCallOnlyWhenBatched) {
+  for (bool batched : {true, false}) {
+    SCOPED_TRACE(batched ? "batched" : "one call per datagram");
+    start(100, 1, batched);
+    BareClient client(host_->port(), 16);
+    ASSERT_TRUE(waitFor([&] { return client.connected == 16; }, 10.0, [&] { client.service(); }));
+    for (size_t i = 0; i < client.peers.size(); ++i) {
+      std::string name = "runner" + std::to_string(i);
+      client.send(client.peers[i], net::up::Hello{net::kProtocolVersion, "test", name, name});
+    }
+    for (int round = 1; round <= 20; ++round) {
+      for (ENetPeer* p : client.peers) client.send(p, net::up::Ping{double(round)});
+      client.service();
+      ASSERT_TRUE(waitFor([&] { return client.received >= 16 * (round + 1); }, 10.0, [&] { client.service(); }));
+    }
+    host_->stop();
+    ServerStats s = host_->stats();
+    EXPECT_GE(s.datagramsOut, 16 * 21);
+    if (batched) {
+      EXPECT_LT(s.socketSendCalls * 2, s.datagramsOut) << "rounds of 16 answers went out one datagram per call";
+    } else {
+      EXPECT_EQ(s.socketSendCalls, s.datagramsOut);
+    }
+    EXPECT_GT(s.socketReceiveCalls, 0);
+    host_.reset();
+  }
 }
 
 }  // namespace
