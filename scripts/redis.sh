@@ -16,7 +16,13 @@ case "$action" in
     echo "redis://127.0.0.1:$port/0"
     ;;
   stop)
-    [ -f "$dir/redis.pid" ] && kill "$(cat "$dir/redis.pid")" 2>/dev/null || true
+    # Waits for the server to end, so the folder can be removed right after (it writes its log
+    # while it shuts down).
+    if [ -f "$dir/redis.pid" ]; then
+      pid="$(cat "$dir/redis.pid")"
+      kill "$pid" 2>/dev/null || true
+      for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    fi
     ;;
   *) echo "usage: $0 start|stop DIR [PORT]" >&2; exit 2 ;;
 esac
