@@ -16,11 +16,9 @@ case "$action" in
     echo "redis://127.0.0.1:$port/0"
     ;;
   stop)
-    # Waits for the server to end, so the folder can be removed right after (it writes its log
-    # while it shuts down).
-    if [ -f "$dir/redis.pid" ]; then
-      pid="$(cat "$dir/redis.pid")"
-      kill "$pid" 2>/dev/null || true
+    # Waits for it to end, so the caller may remove the folder it still writes in.
+    pid="$(cat "$dir/redis.pid" 2>/dev/null || true)"
+    if [ -n "$pid" ] && kill "$pid" 2>/dev/null; then
       for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
     fi
     ;;

@@ -35,15 +35,26 @@ void configureOnce() {
 /// Modes in which every commit reaches the disk before it is acknowledged.
 bool syncsEveryCommit(const std::string& synchronous) { return synchronous == "FULL" || synchronous == "EXTRA"; }
 
-/// Syncs the file's data to disk (opened anew each time: cheap next to the sync itself).
-std::string syncFileData(const std::filesystem::path& file) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return "cannot open " + file.string() + ": " + std::strerror(errno);
-  std::string fault;
-  if (::fdatasync(fd) != 0) fault = file.string() + ": " + std::strerror(errno);
-  ::close(fd);
-  return fault;
-}
+/// The log file of a database in WAL mode, open for syncing; it exists once a connection has
+/// begun a transaction, and stays while any connection is open (the writer's always is).
+class LogFile {
+ public:
+  ~LogFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  /// Opens the log unless already open; throws StoreError (this write fails, the next tries again).
+  void open(const std::filesystem::path& database) {
+    if (fd_ >= 0) return;
+    std::string path = database.string() + "-wal";
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) throw StoreError("cannot open " + path + " to sync it: " + std::strerror(errno));
+  }
+  /// Empty once what was written to the log is on disk, else the fault.
+  std::string sync() const { return ::fdatasync(fd_) == 0 ? std::string() : std::strerror(errno); }
+
+ private:
+  int fd_ = -1;
+};
 
 }  // namespace
 
@@ -67,7 +78,7 @@ class SqliteWriter {
   SqliteWriter(std::filesystem::path file, std::string synchronous, std::shared_ptr<CommitStats> stats)
       : file_(std::move(file)), synchronous_(std::move(synchronous)), stats_(std::move(stats)) {
     if (!syncsEveryCommit(synchronous_)) return;
-    groupSync_ = std::make_unique<GroupSync>([log = file_.string() + "-wal"] { return syncFileData(log); });
+    groupSync_ = std::make_unique<GroupSync>([this] { return log_.sync(); });
   }
 
   /// Waits for the turn and opens the caller's savepoint (and the shared transaction when none
@@ -160,6 +171,14 @@ class SqliteWriter {
     }
     if (!batch_) {
       db_->query("BEGIN IMMEDIATE");
+      if (groupSync_) {
+        try {
+          log_.open(file_);
+        } catch (const StoreError&) {
+          db_->query("ROLLBACK");
+          throw;
+        }
+      }
       batch_ = std::make_shared<Batch>();
     }
   }
@@ -303,6 +322,7 @@ class SqliteWriter {
   std::string synchronous_;
   std::shared_ptr<CommitStats> stats_;  ///< where commits are counted, if anywhere
   std::unique_ptr<GroupSync> groupSync_;  ///< syncs the log after the turn (FULL, EXTRA); else none
+  LogFile log_;  ///< the log GroupSync syncs, opened with the first shared transaction
   std::mutex mutex_;
   /// For the writes made statement by statement (join, leave): the turn came free or a batch
   /// settled, and every such waiter checks its own condition. Queued jobs wait on their own.

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "fixtures/FindObject.h"
 #include "platform/engine/App.h"
@@ -142,6 +146,33 @@ TEST_P(ScreenFileTest, EveryCaptionChangesToEnglishAndBack) {
   for (auto& [text, before] : captions)
     EXPECT_EQ(language::comparable(text->text()), language::comparable(before))
         << pathOf(text->gameObject()) << " does not come back to Portuguese";
+}
+
+/// Every "color" a JSON tree writes as numbers, with where it stands.
+void numberColours(const nlohmann::json& j, const std::string& where, std::vector<std::string>& found) {
+  if (j.is_object()) {
+    for (auto& [key, value] : j.items()) {
+      std::string at = where + "/" + (j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : key);
+      if (key == "color" && value.is_array()) found.push_back(at + ": " + value.dump());
+      else numberColours(value, at, found);
+    }
+  } else if (j.is_array()) {
+    for (const auto& value : j) numberColours(value, where, found);
+  }
+}
+
+TEST(ScreenFiles, EveryColourIsANamedEntryOfTheStylesPalette) {
+  // The look has one home: a screen names its colours from assets/ui/style.json's palette.
+  App app;
+  std::vector<std::string> numbered;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(app.assetsDir() / "screens")) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << entry.path();
+    numberColours(doc, entry.path().filename().string(), numbered);
+  }
+  for (const std::string& colour : numbered) ADD_FAILURE() << colour << " is written as numbers, not a palette name";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ScreenFileTest, ::testing::Values("__Loby", "loading", "__editarhud"),

@@ -15,6 +15,8 @@ namespace tarrow::render {
 
 class FieldTyping {
  public:
+  /// Whether the field has the keyboard.
+  bool typing(const InputField& field) const { return &field == typingIn_; }
   /// What the field's ImGui box holds this frame.
   std::string shown(const InputField& field) const;
   /// Right after the field's ImGui text item: notes who has the keyboard and, when editing

@@ -138,7 +138,9 @@ void WidgetPainter::paint(App& app, const Mat4& viewProjection, const Vec2& wind
   }
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+  paintOrder_ = 0;
   for (Canvas* canvas : canvases) paintCanvas(canvas->gameObject(), windowSize, canvas->scaleFactor());
+  touchFields();
 
   for (GameObject* root : app.world().objects()) {
     if (root->isDestroyed() || root->transform().parent() || !holdsWidgets(*root)) continue;
@@ -194,6 +196,8 @@ void WidgetPainter::paintPlaced(GameObject& o, ScreenRect area, Placing placing,
   if (placing.alpha <= 0.001f) return;
   // An object without a rectangle of its own passes its parent's through.
   if (auto* rt = o.getComponent<RectTransform>()) area = fromScreen(rt->screenRect(), windowSize);
+  int order = ++paintOrder_;
+  if (isBlockingPanel(o)) blockers_.emplace_back(order, area);
   Selectable* control = shownComponent<Selectable>(o);
   if (!control)
     for (auto& owned : o.components()) {
@@ -210,7 +214,7 @@ void WidgetPainter::paintPlaced(GameObject& o, ScreenRect area, Placing placing,
     else if (dynamic_cast<TouchButton*>(control) || dynamic_cast<TouchJoystick*>(control))
       placedTouch(*control, o, area, placing);
     else if (dynamic_cast<Button*>(control)) placedButton(*control, o, area, placing);
-    else placedField(*control, o, area, placing);
+    else placedField(*control, o, area, placing, order);
   }
   if (auto* wheel = shownComponent<SpinWheel>(o)) paintWheel(ImGui::GetBackgroundDrawList(), *wheel, area, placing.alpha);
   for (GameObject* child : o.transform().children()) paintPlaced(*child, area, placing, windowSize);
@@ -470,29 +474,44 @@ void WidgetPainter::placedTouch(Selectable& sel, GameObject& o, const ScreenRect
   drawn_[&sel] = area;
 }
 
-void WidgetPainter::placedField(Selectable& sel, GameObject& o, const ScreenRect& area, const Placing& placing) {
+void WidgetPainter::placedField(Selectable& sel, GameObject& o, const ScreenRect& area, const Placing& placing,
+                                int order) {
+  // Its look goes into the screen's own list now, in drawing order; the pointer reaches it
+  // once the canvas is painted, unless a panel drawn later covers it.
+  fieldControl(&sel, o, area, placing.alpha, placing.accent, ImGui::GetBackgroundDrawList(), FieldPass::Look);
   auto* slider = dynamic_cast<Slider*>(&sel);
-  if (slider && !slider->interactable()) {  // a gauge needs no window: nothing takes the pointer
-    fieldControl(&sel, o, area, placing.alpha, placing.accent, ImGui::GetBackgroundDrawList());
-    return;
+  if (!slider || slider->interactable()) pendingFields_.push_back({&sel, &o, area, placing, order});
+}
+
+void WidgetPainter::touchFields() {
+  for (const PendingField& f : pendingFields_) {
+    bool covered = std::any_of(blockers_.begin(), blockers_.end(), [&](const std::pair<int, ScreenRect>& b) {
+      return b.first > f.order && b.second.min.x < f.area.max.x && f.area.min.x < b.second.max.x &&
+             b.second.min.y < f.area.max.y && f.area.min.y < b.second.max.y;
+    });
+    if (covered) continue;
+    ImGui::SetNextWindowPos(im(f.area.min));
+    ImGui::SetNextWindowSize(im(f.area.max - f.area.min));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1.0f, 1.0f));
+    ImGui::Begin(("##control" + std::to_string(reinterpret_cast<uintptr_t>(f.control))).c_str(), nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoMove);
+    ImGui::PushID(f.control);
+    fieldControl(f.control, *f.object, f.area, f.placing.alpha, f.placing.accent, ImGui::GetWindowDrawList(),
+                 FieldPass::Touch);
+    ImGui::PopID();
+    ImGui::End();
+    ImGui::PopStyleVar(3);
   }
-  ImGui::SetNextWindowPos(im(area.min));
-  ImGui::SetNextWindowSize(im(area.max - area.min));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1.0f, 1.0f));
-  ImGui::Begin(("##control" + std::to_string(reinterpret_cast<uintptr_t>(&sel))).c_str(), nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |
-                   ImGuiWindowFlags_NoMove);
-  ImGui::PushID(&sel);
-  fieldControl(&sel, o, area, placing.alpha, placing.accent, ImGui::GetWindowDrawList());
-  ImGui::PopID();
-  ImGui::End();
-  ImGui::PopStyleVar(3);
+  pendingFields_.clear();
+  blockers_.clear();
 }
 
 void WidgetPainter::fieldControl(Selectable* sel, GameObject& o, const ScreenRect& area, float alpha,
-                                 const Color& accent, ImDrawList* draw) {
+                                 const Color& accent, ImDrawList* draw, FieldPass pass) {
+  const bool look = pass != FieldPass::Touch, touch = pass != FieldPass::Look;
   Vec2 size = area.max - area.min;
   const auto& p = style_.palette;
   Ref<Selectable> ref(sel);
@@ -513,22 +532,28 @@ void WidgetPainter::fieldControl(Selectable* sel, GameObject& o, const ScreenRec
     Color fillColour = fill ? fill->color() : accent;
     if (!slider->interactable()) {
       // A slider the player cannot move is a gauge (a notice's countdown, the experience bar).
+      drawn_[sel] = area;
+      if (!look) return;
       float r = size.y * 0.5f;
       draw->AddRectFilled(im(area.min), im(area.max), toImColor(p.track, alpha * 0.85f), r);
       if (fraction > 0.0f)
         draw->AddRectFilled(im(area.min), ImVec2(area.min.x + size.x * fraction, area.max.y), toImColor(fillColour, alpha), r);
       draw->AddRect(im(area.min), im(area.max), toImColor(p.cardEdge, alpha), r, 0, std::min(edgeWidth, size.y * 0.25f));
     } else {
-      ImGui::SetCursorScreenPos(im(area.min));
-      ImGui::InvisibleButton("##slider", im(Vec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f))));
-      if (ImGui::IsItemActive() && live) {
-        float t = std::clamp((ImGui::GetIO().MousePos.x - area.min.x) / std::max(size.x, 1.0f), 0.0f, 1.0f);
-        float v = slider->minValue() + t * span;
-        fraction = t;
-        queue([ref, v] {
-          if (auto* s = dynamic_cast<Slider*>(ref.get())) s->drag(v);
-        });
+      if (touch) {
+        ImGui::SetCursorScreenPos(im(area.min));
+        ImGui::InvisibleButton("##slider", im(Vec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f))));
+        if (ImGui::IsItemActive() && live) {
+          float t = std::clamp((ImGui::GetIO().MousePos.x - area.min.x) / std::max(size.x, 1.0f), 0.0f, 1.0f);
+          float v = slider->minValue() + t * span;
+          fraction = t;
+          queue([ref, v] {
+            if (auto* s = dynamic_cast<Slider*>(ref.get())) s->drag(v);
+          });
+        }
       }
+      drawn_[sel] = area;
+      if (!look) return;
       float knobR = size.y * 0.42f;
       float trackH = std::min(size.y * 0.4f, pen_.px(18.0f));
       Vec2 lo(area.min.x + knobR, area.centre().y - trackH * 0.5f), hi(area.max.x - knobR, area.centre().y + trackH * 0.5f);
@@ -555,17 +580,21 @@ void WidgetPainter::fieldControl(Selectable* sel, GameObject& o, const ScreenRec
     const auto& options = dropdown->options();
     int chosen = dropdown->value();
     std::string shown = chosen >= 0 && chosen < static_cast<int>(options.size()) ? options[chosen] : "";
+    if (look) {
+      fieldBox();
+      draw->AddText(font, textPixels, ImVec2(area.min.x + pen_.px(12.0f), area.centre().y - textPixels * 0.55f),
+                    toImColor(p.fieldInk, alpha), shown.c_str());
+      Vec2 arrow(area.max.x - size.y * 0.5f, area.centre().y);
+      draw->AddCircleFilled(im(arrow), size.y * 0.32f, toImColor(accent, alpha), 24);
+      pen_.symbol(draw, kChevronDown, arrow, size.y * 0.34f, p.ink, alpha);
+    }
+    drawn_[sel] = area;
+    if (!touch) return;
     ImGui::SetCursorScreenPos(im(area.min));
     ImGui::BeginDisabled(!live);
     if (ImGui::InvisibleButton("##open", im(Vec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f)))))
       ImGui::OpenPopup("##options");
     ImGui::EndDisabled();
-    fieldBox();
-    draw->AddText(font, textPixels, ImVec2(area.min.x + pen_.px(12.0f), area.centre().y - textPixels * 0.55f),
-                  toImColor(p.fieldInk, alpha), shown.c_str());
-    Vec2 arrow(area.max.x - size.y * 0.5f, area.centre().y);
-    draw->AddCircleFilled(im(arrow), size.y * 0.32f, toImColor(accent, alpha), 24);
-    pen_.symbol(draw, kChevronDown, arrow, size.y * 0.34f, p.ink, alpha);
     ImGui::SetNextWindowPos(ImVec2(area.min.x, area.max.y + 2.0f));
     ImGui::SetNextWindowSizeConstraints(ImVec2(size.x, 0.0f), ImVec2(std::max(size.x, 200.0f), 1e4f));
     ImGui::PushStyleColor(ImGuiCol_PopupBg, ImGui::ColorConvertU32ToFloat4(toImColor(p.field)));
@@ -592,16 +621,27 @@ void WidgetPainter::fieldControl(Selectable* sel, GameObject& o, const ScreenRec
   } else if (auto* field = dynamic_cast<InputField*>(sel)) {
     // The field being typed in keeps its own buffer; the others show the game's text.
     std::string buffer = typing_.shown(*field);
-    fieldBox();
+    bool typing = typing_.typing(*field);
+    float inset = pen_.px(12.0f);
+    if (look) {
+      fieldBox();
+      if (!typing) {  // while typed in, the text field below shows the text with its cursor
+        ImVec4 clip(area.min.x + inset * 0.5f, area.min.y, area.max.x - inset * 0.5f, area.max.y);
+        draw->AddText(font, textPixels, ImVec2(area.min.x + inset, area.centre().y - textPixels * 0.5f),
+                      toImColor(p.fieldInk, alpha), buffer.c_str(), nullptr, 0.0f, &clip);
+      }
+    }
+    drawn_[sel] = area;
+    if (!touch) return;
     ImGui::SetCursorScreenPos(im(area.min));
     ImGui::PushFont(font);
     float fontHeight = ImGui::GetFontSize();
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(pen_.px(12.0f), std::max(0.0f, (size.y - fontHeight) * 0.5f)));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(inset, std::max(0.0f, (size.y - fontHeight) * 0.5f)));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
     ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ImVec4(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_FrameBgActive, ImVec4(0, 0, 0, 0));
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(toImColor(p.fieldInk, alpha)));
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(toImColor(p.fieldInk, typing ? alpha : 0.0f)));
     ImGui::PushStyleColor(ImGuiCol_TextSelectedBg, ImGui::ColorConvertU32ToFloat4(toImColor(accent, 0.5f)));
     ImGui::SetNextItemWidth(std::max(size.x, 1.0f));
     ImGui::BeginDisabled(!live);
@@ -919,7 +959,7 @@ void WidgetPainter::cardComponents(GameObject& o, float alpha, float width, cons
         ImGui::Dummy(ImVec2(width, h));
         ScreenRect area = itemRect();
         ImVec2 after = ImGui::GetCursorScreenPos();
-        fieldControl(sel, o, area, alpha, accent, draw);
+        fieldControl(sel, o, area, alpha, accent, draw, FieldPass::Both);
         ImGui::SetCursorScreenPos(after);
         ImGui::Dummy(ImVec2(0.0f, 0.0f));
       }

@@ -108,7 +108,10 @@ class WidgetPainter {
   void placedButton(Selectable& sel, GameObject& o, const ScreenRect& area, const Placing& placing);
   void placedToggle(Selectable& sel, GameObject& o, const ScreenRect& area, const Placing& placing);
   void placedTouch(Selectable& sel, GameObject& o, const ScreenRect& area, const Placing& placing);
-  void placedField(Selectable& sel, GameObject& o, const ScreenRect& area, const Placing& placing);
+  void placedField(Selectable& sel, GameObject& o, const ScreenRect& area, const Placing& placing, int order);
+  /// The pointer's side of the fields placed this frame, each in an ImGui window of its own,
+  /// for those no later blocking panel covers.
+  void touchFields();
   void placedText(Text& text, const ScreenRect& area, const Placing& placing);
   void placedImage(Image& image, GameObject& o, const ScreenRect& area, const Placing& placing);
   /// The wheel of pieces in the box, turned to the wheel's angle, with its pointer on top.
@@ -120,9 +123,11 @@ class WidgetPainter {
   void cardNode(GameObject& o, float alpha, float width, const Color& accent, bool top);
   void cardComponents(GameObject& o, float alpha, float width, const Color& accent);
 
-  /// A control drawn by ImGui (slider, drop-down, input field), fitted into its rectangle.
+  /// Which side of a field control a call does: its look, its ImGui items, or both at once (a card).
+  enum class FieldPass { Look, Touch, Both };
+  /// A control operated through ImGui (slider, drop-down, input field), fitted into its rectangle.
   void fieldControl(Selectable* sel, GameObject& o, const ScreenRect& area, float alpha, const Color& accent,
-                    ImDrawList* draw);
+                    ImDrawList* draw, FieldPass pass);
   /// A button's face: picture (if any), caption (if any), else a symbol of its name. Parts
   /// with a rectangle of their own stand there, `sink` pixels lower while the key is pressed.
   void buttonFace(ImDrawList* draw, GameObject& o, const ScreenRect& face, float captionPixels, float alpha,
@@ -166,6 +171,16 @@ class WidgetPainter {
   };
   std::unordered_map<const GameObject*, CardFit> cardFits_, lastCardFits_;  // this frame's, last frame's
   std::vector<std::pair<GameObject*, float>> overlays_;  // blocking panels, with their canvas scale
+  struct PendingField {
+    Selectable* control;
+    GameObject* object;
+    ScreenRect area;
+    Placing placing;
+    int order;  ///< when it was painted
+  };
+  std::vector<PendingField> pendingFields_;             // placed this frame, to be reached by the pointer
+  std::vector<std::pair<int, ScreenRect>> blockers_;    // touch-blocking panels placed this frame, by order
+  int paintOrder_ = 0;
   Vec2 flowCursor_{0.0f};
   float columnWidth_ = 0.0f;
 };

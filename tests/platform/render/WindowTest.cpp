@@ -376,6 +376,57 @@ TEST_F(WidgetWindow, AnInvisibleTapAreaShowsWhatIsUnderItAndStillTakesTheFinger)
   frames(1);
 }
 
+TEST_F(WidgetWindow, APlacedFieldUnderAPanelOpenedLaterStaysUnderItAndTakesNoTyping) {
+  GameObject* hud = app->createObject("HUD");
+  hud->addComponent<Canvas>()->setScaleFactor(1.0f);
+  auto* field = placed<InputField>(*app, "InputName", hud, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(400, 60));
+  field->setText("Jogador_B1F0");
+  std::vector<std::string> typed;
+  field->onEndEdit.addListener([&](const std::string& t) { typed.push_back(t); });
+  // A pop-up over the whole screen, after the field in drawing order, that stops the touches.
+  GameObject* popup = app->createObject("RewardTarrow", hud);
+  auto* cover = popup->addComponent<RectTransform>();
+  cover->setAnchors(Vec2(0), Vec2(1));
+  auto* shade = popup->addComponent<Image>();
+  shade->setColor({0.9f, 0.1f, 0.6f, 1});
+  shade->setBlocksTouches(true);
+  frames(2);
+  auto rect = shell->painter().drawnRect(field);
+  ASSERT_TRUE(rect);
+  const render::Picture& covered = photograph();
+  for (float fx : {0.1f, 0.5f, 0.9f}) {
+    Rgb c = pixel(covered, static_cast<int>(rect->min.x + (rect->max.x - rect->min.x) * fx), static_cast<int>(rect->centre().y));
+    EXPECT_TRUE(c.r > 200 && c.g < 60 && c.b > 120) << "the pop-up covers the field: " << c.r << "," << c.g << "," << c.b;
+  }
+  GLFWwindow* w = shell->window().handle();
+  render::Window::cursorCallback(w, rect->centre().x, rect->centre().y);
+  ImGui_ImplGlfw_MouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+  shell->frame();
+  ImGui_ImplGlfw_MouseButtonCallback(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+  shell->frame();
+  ImGui_ImplGlfw_CharCallback(w, static_cast<unsigned>('x'));
+  ImGui_ImplGlfw_KeyCallback(w, GLFW_KEY_ENTER, 0, GLFW_PRESS, 0);
+  shell->frame();
+  ImGui_ImplGlfw_KeyCallback(w, GLFW_KEY_ENTER, 0, GLFW_RELEASE, 0);
+  frames(2);
+  EXPECT_TRUE(typed.empty()) << "a covered field takes no typing";
+
+  popup->setActive(false);  // closed: the field is on top again and takes the keyboard
+  frames(2);
+  const render::Picture& open = photograph();
+  Rgb face = pixel(open, static_cast<int>(rect->min.x + (rect->max.x - rect->min.x) * 0.9f), static_cast<int>(rect->centre().y));
+  EXPECT_TRUE(face.r > 200 && face.g > 200 && face.b > 200) << "the field is drawn again";
+  clickAt(*shell, field);
+  ImGui_ImplGlfw_CharCallback(w, static_cast<unsigned>('!'));
+  shell->frame();
+  ImGui_ImplGlfw_KeyCallback(w, GLFW_KEY_ENTER, 0, GLFW_PRESS, 0);
+  shell->frame();
+  ImGui_ImplGlfw_KeyCallback(w, GLFW_KEY_ENTER, 0, GLFW_RELEASE, 0);
+  frames(2);
+  ASSERT_EQ(typed.size(), 1u);
+  EXPECT_EQ(typed[0], "Jogador_B1F0!");
+}
+
 TEST_F(WidgetWindow, F1LaysTheInspectorOverTheGameScreensAndBackAndDrivesNothing) {
   GameObject* hud = app->createObject("HUD");
   hud->addComponent<Canvas>()->setScaleFactor(1.0f);
