@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -329,8 +330,10 @@ INSTANTIATE_TEST_SUITE_P(Signals, RegionNodeEnd,
 class PrivateRedis {
  public:
   PrivateRedis() : dir_(std::filesystem::temp_directory_path() / uniqueRegion("redis")) {
+    // Test processes run side by side: each draws its own candidates.
+    std::random_device draw;
     for (int tries = 0; tries < 50 && port_ == 0; ++tries) {
-      int candidate = 55000 + std::rand() % 2000;
+      int candidate = 55000 + static_cast<int>(draw() % 2000);
       if (tcpPortFree(candidate)) port_ = candidate;
     }
     start();
