@@ -16,7 +16,11 @@ case "$action" in
     echo "redis://127.0.0.1:$port/0"
     ;;
   stop)
-    [ -f "$dir/redis.pid" ] && kill "$(cat "$dir/redis.pid")" 2>/dev/null || true
+    # Waits for it to end, so the caller may remove the folder it still writes in.
+    pid="$(cat "$dir/redis.pid" 2>/dev/null || true)"
+    if [ -n "$pid" ] && kill "$pid" 2>/dev/null; then
+      for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    fi
     ;;
   *) echo "usage: $0 start|stop DIR [PORT]" >&2; exit 2 ;;
 esac

@@ -318,16 +318,26 @@ bool RoomDirectory::waitUntilUp(std::chrono::milliseconds timeout) {
 // ---- the directory's thread --------------------------------------------------------------
 
 std::optional<RedisReply> RoomDirectory::call(const std::vector<std::string>& argv) {
+  auto replies = callAll({argv});
+  if (!replies) return std::nullopt;
+  return std::move(replies->front());
+}
+
+std::optional<std::vector<RedisReply>> RoomDirectory::callAll(const std::vector<std::vector<std::string>>& commands) {
   auto started = Clock::now();
-  auto reply = redis_.command(argv);
+  auto replies = redis_.pipeline(commands);
   auto micros = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started).count();
-  std::lock_guard lock(statsMutex_);
-  ++stats_.operations;
-  if (!reply) ++stats_.failures;
-  stats_.latencyMicrosSum += micros;
-  stats_.latencyMicrosMax = std::max<int64_t>(stats_.latencyMicrosMax, micros);
-  if (reply && reply->isError()) log_.errorf("directory: redis refused {}: {}", argv.size() > 1 ? "a script" : argv[0], reply->text);
-  return reply;
+  {
+    std::lock_guard lock(statsMutex_);
+    ++stats_.operations;
+    if (!replies) ++stats_.failures;
+    stats_.latencyMicrosSum += micros;
+    stats_.latencyMicrosMax = std::max<int64_t>(stats_.latencyMicrosMax, micros);
+  }
+  if (replies)
+    for (size_t i = 0; i < replies->size(); ++i)
+      if ((*replies)[i].isError()) log_.errorf("directory: redis refused {}: {}", commands[i][0], (*replies)[i].text);
+  return replies;
 }
 
 void RoomDirectory::markDown(const char* what) {
@@ -363,8 +373,7 @@ void RoomDirectory::run() {
       nextRetry_ = now + std::chrono::milliseconds(kRetryMs);
       if (registerAll()) nextHeartbeat_ = nextView_ = now;
     } else if (up_) {
-      for (const Write& w : writes)
-        if (!carryOut(w)) break;
+      carryOut({writes.begin(), writes.end()});
     }
     std::vector<RegionAnswer> answered;
     for (const RegionAsk& a : asks) answered.push_back(up_ ? answer(a) : unavailable(a));
@@ -389,20 +398,29 @@ void RoomDirectory::run() {
 }
 
 bool RoomDirectory::registerAll() {
-  auto pong = call({"PING"});
-  if (!pong || pong->isError()) return false;
+  auto holder = call({"HGET", prefix_ + "node:" + options_.node, "address"});
+  if (!holder || holder->isError()) return false;
+  if (holder->kind == RedisReply::Kind::Text && holder->text != options_.publicAddress) {
+    // Two nodes under one name would clear each other's rooms: the later one waits.
+    if (!nameClashLogged_)
+      log_.errorf("directory: node '{}' is registered from {} already; waiting until it is gone", options_.node, holder->text);
+    nameClashLogged_ = true;
+    return false;
+  }
+  nameClashLogged_ = false;
   // What this node left before (a crash, an outage) goes first; then all it holds now.
   if (!call({"EVAL", withDrop(kSweep), "0", prefix_, options_.node, "1"})) return false;
   up_ = true;
-  if (!heartbeat()) return false;
+  if (!heartbeat(/*registering=*/true)) return false;
   for (auto& [name, room] : heldRooms_) {
     auto claim = call(roomCommand(kClaim, room));
     if (!claim) return markDown("registering"), false;
     if (claim->integer == 0)
       log_.warningf("directory: room '{}' is held here, but another node claimed its name meanwhile; it stays off the lobby", name);
   }
-  for (auto& [user, room] : heldUsers_)
-    if (!carryOut(PutUser{user, room})) return false;
+  std::vector<Write> users;
+  for (auto& [user, room] : heldUsers_) users.push_back(PutUser{user, room});
+  if (!carryOut(users)) return false;
   {
     std::lock_guard lock(statsMutex_);
     ++stats_.registrations;
@@ -430,24 +448,26 @@ std::vector<std::string> RoomDirectory::roomCommand(const char* script, const Re
   return argv;
 }
 
-bool RoomDirectory::carryOut(const Write& w) {
+bool RoomDirectory::carryOut(const std::vector<Write>& writes) {
+  // Written as one pipeline: a burst of changes costs one round trip, not one each.
   std::vector<std::vector<std::string>> commands;
-  if (auto* p = std::get_if<PutRoom>(&w)) {
-    commands.push_back(roomCommand(kPutRoom, p->room));
-  } else if (auto* d = std::get_if<DropRoom>(&w)) {
-    commands.push_back({"EVAL", withDrop(kDropOne), "0", prefix_, options_.node, d->name});
-  } else if (auto* u = std::get_if<PutUser>(&w)) {
-    commands.push_back({"SET", prefix_ + "user:" + u->userId, options_.node + "\n" + u->room});
-    commands.push_back({"SADD", prefix_ + "nodeusers:" + options_.node, u->userId});
-  } else if (auto* x = std::get_if<DropUser>(&w)) {
-    commands.push_back({"EVAL", kDropUser, "0", prefix_, options_.node, x->userId});
+  for (const Write& w : writes) {
+    if (auto* p = std::get_if<PutRoom>(&w)) {
+      commands.push_back(roomCommand(kPutRoom, p->room));
+    } else if (auto* d = std::get_if<DropRoom>(&w)) {
+      commands.push_back({"EVAL", withDrop(kDropOne), "0", prefix_, options_.node, d->name});
+    } else if (auto* u = std::get_if<PutUser>(&w)) {
+      commands.push_back({"SET", prefix_ + "user:" + u->userId, options_.node + "\n" + u->room});
+      commands.push_back({"SADD", prefix_ + "nodeusers:" + options_.node, u->userId});
+    } else if (auto* x = std::get_if<DropUser>(&w)) {
+      commands.push_back({"EVAL", kDropUser, "0", prefix_, options_.node, x->userId});
+    }
   }
-  for (const auto& c : commands)
-    if (!call(c)) return markDown("writing"), false;
+  if (!commands.empty() && !callAll(commands)) return markDown("writing"), false;
   return true;
 }
 
-bool RoomDirectory::heartbeat() {
+bool RoomDirectory::heartbeat(bool registering) {
   int32_t players, rooms;
   {
     std::lock_guard lock(mutex_);
@@ -455,17 +475,18 @@ bool RoomDirectory::heartbeat() {
     rooms = rooms_;
   }
   std::string key = prefix_ + "node:" + options_.node;
-  auto beat = redis_.pipeline({{"HSET", key, "address", options_.publicAddress, "players", std::to_string(players),
+  auto beat = callAll({{"HSET", key, "address", options_.publicAddress, "players", std::to_string(players),
                                 "rooms", std::to_string(rooms)},
                                {"PEXPIRE", key, std::to_string(options_.nodeTtlMs)},
                                {"SADD", prefix_ + "nodes", options_.node},
                                {"SMEMBERS", prefix_ + "nodes"}});
-  {
-    std::lock_guard lock(statsMutex_);
-    ++stats_.operations;
-    if (!beat) ++stats_.failures;
-  }
   if (!beat) return markDown("heartbeat"), false;
+  if (!registering && beat->front().integer == 3) {
+    // The registration was gone (this node stalled past its time and was swept, or Redis lost
+    // its data): the node's rooms are no longer in the region until it registers again.
+    log_.warningf("directory: node '{}' had lapsed out of the region; registering again", options_.node);
+    return registerAll();
+  }
   std::vector<std::string> others;
   for (const auto& n : beat->back().elements)
     if (n.text != options_.node) others.push_back(n.text);
@@ -473,7 +494,7 @@ bool RoomDirectory::heartbeat() {
   for (const auto& n : others) reads.push_back({"HMGET", prefix_ + "node:" + n, "players", "rooms"});
   int32_t regionPlayers = 0, regionRooms = 0;
   if (!reads.empty()) {
-    auto counts = redis_.pipeline(reads);
+    auto counts = callAll(reads);
     if (!counts) return markDown("heartbeat"), false;
     for (size_t i = 0; i < others.size(); ++i) {
       const auto& fields = (*counts)[i].elements;

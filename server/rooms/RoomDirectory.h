@@ -83,11 +83,14 @@ class RoomDirectory final : public Region {
   void run();
   /// Registers (again) from nothing: clears what this node left in Redis, then writes all it holds.
   bool registerAll();
-  bool heartbeat();
+  /// Renews the registration and reads the other nodes' counts, sweeping the lapsed ones.
+  bool heartbeat(bool registering = false);
   bool refreshView();
-  bool carryOut(const Write& w);
+  bool carryOut(const std::vector<Write>& writes);
   RegionAnswer answer(const RegionAsk& ask);
+  /// One round trip to Redis, counted and timed for the operator view.
   std::optional<redis::RedisReply> call(const std::vector<std::string>& argv);
+  std::optional<std::vector<redis::RedisReply>> callAll(const std::vector<std::vector<std::string>>& commands);
   /// The EVAL of a script that writes the room's entry (a claim or an update).
   std::vector<std::string> roomCommand(const char* script, const RegionRoom& room) const;
   void markDown(const char* what);
@@ -114,6 +117,7 @@ class RoomDirectory final : public Region {
   std::map<std::string, RegionRoom> heldRooms_;
   std::map<std::string, std::string> heldUsers_;
   std::string listingRevision_;
+  bool nameClashLogged_ = false;
   std::chrono::steady_clock::time_point nextHeartbeat_, nextView_, nextRetry_;
 
   mutable std::mutex statsMutex_;

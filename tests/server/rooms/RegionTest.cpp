@@ -2,6 +2,7 @@
 // to the node that holds the room with a seat kept there, nodes that die, and Redis going
 // away under a running region. The room service's own rules over a region are the
 // conformance suite's ("Region").
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -190,6 +191,34 @@ TEST_F(Region, AnInactivePlayerTakesItsKeptPlaceBackThroughAnotherNode) {
   EXPECT_EQ(bia.room.localActor(), 2);
 }
 
+TEST_F(Region, ANodeSweptAfterAStallRegistersItsRoomsAgain) {
+  Client ana = host(0, "ana", "Fica", 4);
+  // As if node A had stalled past its time: its registration is gone and B sweeps its rooms.
+  redis::RedisPool pool(*redis::parseRedisUrl(testRedisUrl(6)));
+  ASSERT_TRUE(pool.command({"DEL", "tarrow:rooms:" + net_->region() + ":node:a"}));
+  ASSERT_TRUE(until([&] { return net_->node(0).directory->stats().registrations == 2; }));
+  Client cid = net_->connectTo(1, "cid");
+  ASSERT_TRUE(cid.room.joinRoom("Fica"));
+  ASSERT_TRUE(until([&] { return cid.room.inRoom(); }));
+}
+
+TEST_F(Region, ASecondNodeUnderATakenNameStaysOutAndLeavesTheFirstOnesRooms) {
+  Client ana = host(0, "ana", "Fica", 4);
+  Log log("twin");
+  std::string error;
+  auto twin = RoomDirectory::create(DirectoryOptions{.url = testRedisUrl(6), .region = net_->region(), .node = "a",
+                                                     .publicAddress = "127.0.0.1:1", .heartbeatMs = 200, .nodeTtlMs = 1000},
+                                    log, error);
+  ASSERT_TRUE(twin) << error;
+  twin->start({});
+  EXPECT_FALSE(twin->waitUntilUp(std::chrono::milliseconds(800)));
+  EXPECT_TRUE(log.contains("registered from"));
+  Client cid = net_->connectTo(1, "cid");
+  ASSERT_TRUE(cid.room.joinRoom("Fica"));
+  ASSERT_TRUE(until([&] { return cid.room.inRoom(); }));
+  twin->stop();
+}
+
 TEST_F(Region, AReservedSeatIsHeldForItsPlayerOnlyAndLapses) {
   BareDirectories d(/*seatTtlMs=*/400);
   ASSERT_TRUE(d.ask(0, BareDirectories::claim("Sala", 2)).ok);
@@ -218,39 +247,63 @@ TEST_F(Region, AReservedSeatIsHeldForItsPlayerOnlyAndLapses) {
   EXPECT_TRUE(d.ask(1, BareDirectories::find("Sala", "davi")).ok) << "a lapsed seat is free again";
 }
 
-TEST_F(Region, ANodeKilledLeavesEveryLobbyWithinItsHeartbeatAndItsClientsAreTold) {
+struct Ending {
+  const char* name;
+  int signal;
+  net::DisconnectCause cause;  ///< what its clients are told
+  int64_t swept;               ///< nodes the others had to clear out
+};
+
+class RegionNodeEnd : public Region, public ::testing::WithParamInterface<Ending> {};
+
+// SIGKILL: its registration lapses (three seconds) and node A sweeps what it left; its clients
+// lose the link. SIGTERM: it removes its entries itself and says goodbye.
+TEST_P(RegionNodeEnd, ItsRoomsLeaveEveryLobbyItsClientsAreToldAndRejoinElsewhere) {
   std::string region = net_->region();
-  tarrow::test::RoomsProcess killed([&](const std::string& address) {
+  tarrow::test::RoomsProcess ending([&](const std::string& address) {
     return std::vector<std::string>{"--directory", testRedisUrl(6), "--region", region, "--node", "k", "--public", address};
   });
-  ASSERT_TRUE(killed.ready()) << killed.log();
+  ASSERT_TRUE(ending.ready()) << ending.log();
 
   Client ana = net_->connectTo(0, "ana");
   ASSERT_TRUE(ana.room.joinLobby());
   Client kai = net_->add("kai");
-  // The region's entry points: the node that will die first, then node A.
-  kai.app.config().set("rooms.region.sa", killed.address() + "," + net_->node(0).address());
+  // The region's entry points: the node that will end first, then node A.
+  kai.app.config().set("rooms.region.sa", ending.address() + "," + net_->node(0).address());
   ASSERT_TRUE(kai.room.connectUsingSettings());
   ASSERT_TRUE(until([&] { return kai.room.state() == ClientState::ConnectedToMasterServer; }));
   ASSERT_TRUE(kai.room.createRoom("Vulcao", {}));
   ASSERT_TRUE(until([&] { return kai.room.inRoom(); }));
   ASSERT_TRUE(until([&] { return ana.room.roomList().count("Vulcao") == 1; }));
 
-  killed.end(SIGKILL);
-  // Its registration lapses (three seconds) and node A sweeps what it left.
+  // The clients go on stepping while the node ends, so a goodbye can reach them.
+  std::atomic<bool> ended{false};
+  std::thread ender([&] {
+    ending.end(GetParam().signal);
+    ended = true;
+  });
+  bool done = until([&] { return ended.load(); }, 20.0);
+  ender.join();
+  ASSERT_TRUE(done);
   ASSERT_TRUE(until([&] { return ana.room.roomList().count("Vulcao") == 0; }, 10.0));
   ASSERT_TRUE(until([&] { return kai.room.state() == ClientState::Disconnected; }, 15.0));
-  EXPECT_EQ(kai.events.cause, net::DisconnectCause::ConnectionLost);
+  EXPECT_EQ(kai.events.cause, GetParam().cause);
   EXPECT_TRUE(kai.events.has("leftRoom"));
+  ASSERT_TRUE(until([&] { return net_->node(0).directory->stats().nodesSwept == GetParam().swept; }));
 
   ASSERT_TRUE(kai.room.reconnect());
   ASSERT_TRUE(until([&] { return kai.room.state() == ClientState::ConnectedToMasterServer; }));
   ASSERT_TRUE(kai.room.joinLobby());
   ASSERT_TRUE(until([&] { return kai.room.inLobby(); }));
-  // The dead node's name is free again.
+  // The ended node's name is free again.
   ASSERT_TRUE(kai.room.createRoom("Vulcao", {}));
   ASSERT_TRUE(until([&] { return kai.room.inRoom(); }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, RegionNodeEnd,
+                         ::testing::Values(Ending{"Killed", SIGKILL, net::DisconnectCause::ConnectionLost, 1},
+                                           Ending{"Terminated", SIGTERM, net::DisconnectCause::ServerShutdown, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Redis going away under a running region -------------------------------------------
 
