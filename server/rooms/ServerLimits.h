@@ -33,8 +33,9 @@ struct ServerLimits {
   int lobbyUpdateIntervalMs = 1000;  ///< how often lobby members hear room-list changes
   /// Room properties that only their first writer sets: once a room holds one, every later
   /// write of it is refused, so members racing to claim it learn one answer in the server's
-  /// order ("PrimeiroChegou": the race's first finisher).
-  std::vector<std::string> firstWriterRoomKeys{"PrimeiroChegou"};
+  /// order ("PrimeiroChegou": the race's first finisher; "UltimoDePe": of members out together
+  /// in an elimination, the one that wins).
+  std::vector<std::string> firstWriterRoomKeys{"PrimeiroChegou", "UltimoDePe"};
   int maxRoomsPerConnection = 8;     ///< rooms a connection created that still exist
   int maxConnectionsPerAddress = 64; ///< connections from one address at once
 

@@ -21,14 +21,14 @@ void FirstFinisherClaim::claim(std::function<void(bool first)> verdict) {
   if (decide(room->customProperties)) return;
   room_.addCallbacks(this);
   listening_ = true;
-  room_.setRoomProperties({{kRoomKey, int32_t(room_.localActor())}});
+  room_.setRoomProperties({{key_, int32_t(room_.localActor())}});
 }
 
 void FirstFinisherClaim::onRoomPropertiesChanged(const net::PropertyMap& changes) { decide(changes); }
 
 void FirstFinisherClaim::onSetPropertiesFailed(const net::PropertyMap& changes, bool roomProperties, net::FailureCode,
                                                const std::string& message) {
-  if (!roomProperties || !changes.count(kRoomKey) || !verdict_) return;
+  if (!roomProperties || !changes.count(key_) || !verdict_) return;
   const net::CurrentRoom* room = room_.room();
   if (room && decide(room->customProperties)) return;  // the holder's change came first
   log_.warningf("first-place claim refused ({}): counted as not first", message);
@@ -38,7 +38,7 @@ void FirstFinisherClaim::onSetPropertiesFailed(const net::PropertyMap& changes, 
 }
 
 bool FirstFinisherClaim::decide(const net::PropertyMap& properties) {
-  auto it = properties.find(kRoomKey);
+  auto it = properties.find(key_);
   if (it == properties.end() || !verdict_) return false;
   std::optional<int32_t> holder = net::valueAs<int32_t>(it->second);
   if (!holder) return false;

@@ -5,7 +5,10 @@
 // which the server lets only its first writer set, and waits for the answer: the change
 // every member hears names the one winner. A claim the server refuses without naming anyone
 // (a full room, a bound) is answered too: not first, for a win is only what the server confirms.
+// An elimination settles the same way which of the members out together was out last
+// ("UltimoDePe"), after each has ruled out the others it saw go out clearly later.
 #include <functional>
+#include <string>
 
 #include "platform/net/RoomCallbacks.h"
 
@@ -20,8 +23,10 @@ class RoomClient;
 class FirstFinisherClaim : public net::RoomCallbacks {
  public:
   static constexpr const char* kRoomKey = "PrimeiroChegou";
+  static constexpr const char* kLastOutKey = "UltimoDePe";  ///< the elimination's member out last
 
-  FirstFinisherClaim(net::RoomClient& room, Log& log) : room_(room), log_(log) {}
+  FirstFinisherClaim(net::RoomClient& room, Log& log, std::string key = kRoomKey)
+      : room_(room), log_(log), key_(std::move(key)) {}
   ~FirstFinisherClaim() override;
   FirstFinisherClaim(const FirstFinisherClaim&) = delete;
   FirstFinisherClaim& operator=(const FirstFinisherClaim&) = delete;
@@ -41,6 +46,7 @@ class FirstFinisherClaim : public net::RoomCallbacks {
 
   net::RoomClient& room_;
   Log& log_;
+  std::string key_;  ///< the first-writer room key claimed
   std::function<void(bool)> verdict_;
   bool listening_ = false;
 };

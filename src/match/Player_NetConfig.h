@@ -99,6 +99,10 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
 
   // ---- finish, death and spectating (Player_NetConfigFinish.cpp)
   static constexpr double kResultDelay = 0.1;        ///< Finish → result decided
+  /// Elimination: members seen going out within this much of one round trip after this one
+  /// went out with it (the news of another member takes a round trip through the server);
+  /// its result waits twice as long past the round trip, for their news to arrive.
+  static constexpr double kSameMomentSeconds = 0.05;
   static constexpr double kControlsHideDelay = 0.5;  ///< result → controls hidden
   static constexpr double kWatchDelay = 3.0;         ///< controls hidden → watching another player
   static constexpr double kEndPanelDelay = 3.0;      ///< match over → end-of-match panel
@@ -165,6 +169,11 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
   void placeAtFinishHeight(bool freezeBody);
   void disableMovement();
   void raceResult(bool first);
+  /// Elimination: the result once decided, a win for the member out last.
+  void eliminationResult(bool last);
+  /// Elimination: another member was seen going out clearly later than this one (past a round
+  /// trip and kSameMomentSeconds), so it, not this one, was out last.
+  bool outlastedByAnother() const;
   void endOfMatch();
   /// Elimination: this player is out and judged, and for kNobodyLeftSeconds nobody on this
   /// device has been racing with no winner named.
@@ -194,6 +203,8 @@ class Player_NetConfig : public Component, public net::NetworkObserver {
   bool outJudged_ = false;          ///< this player's own result was decided (0.1 s after its race ended)
   double nobodyRacingSince_ = -1.0;  ///< seconds: since when this device has seen nobody racing
   std::unique_ptr<FirstFinisherClaim> firstFinisher_;
+  std::unique_ptr<FirstFinisherClaim> lastOut_;
+  double outSeenAt_ = -1.0;  ///< seconds of this device's clock: when this player was seen going out here
 };
 
 }  // namespace tarrow

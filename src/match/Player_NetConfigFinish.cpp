@@ -166,6 +166,7 @@ void Player_NetConfig::Finish() {
   if (auto* anim = net.anim.get()) anim->setAnimationSet(net.runtimeAnimatorController);
   placeAtFinishHeight(true);
   net.alive = false;
+  outSeenAt_ = app().time();
   if (auto* steps = footStep.get()) steps->stop();
   if (pv) pv->call("PlayerFinish", net::CallTarget::Others);
   invoke("returnFinish1", kResultDelay, [this] { returnFinish1(); });
@@ -179,41 +180,74 @@ void Player_NetConfig::returnFinish1() {
   Scene_NetConfig* scene = scene_config.get();
   bool spectator = app().settings().hasKey(keys::Espectador);
   if (mode->category == ModGame::Category::Elimination) {
+    // Members who went out in the same moment are heard a round trip later: until then they
+    // would still count as standing.
+    const double roundTrip = app().shared<net::RoomClient>().roundTripTime() / 1000.0;
+    if (double wait = outSeenAt_ + roundTrip + 2 * kSameMomentSeconds - app().time(); wait > 0.0) {
+      invoke("returnFinish1", wait, [this] { returnFinish1(); });
+      return;
+    }
     int alive = 0;
     for (GameObject* o : app().findAllWithTag("Player"))
       if (auto* p = o->getComponent<Player_NetConfig>(); p && p->net.alive) ++alive;
     app().log().infof("players: {}", alive);
     // A spectator is out from its start: it may find nobody else here yet, but it never
-    // wins nor ends the match.
-    if (alive <= 0 && !spectator) {
-      if (scene) setShown(scene->Canvas_Win, true);
-      if (!spectator) startRoutine(SpawnParticle(transform().position(), celebrationEffect));
-      endGameInfo(false);
-      attCanvasFinish(true);
-      if (pv) pv->call("FINISHGame", net::CallTarget::All);
+    // wins nor ends the match. Members who went out together each find nobody left, so the
+    // room server settles which of them was out last.
+    if (alive <= 0 && !spectator && !outlastedByAnother()) {
+      if (!lastOut_)
+        lastOut_ = std::make_unique<FirstFinisherClaim>(app().shared<net::RoomClient>(), app().log(),
+                                                        FirstFinisherClaim::kLastOutKey);
+      lastOut_->claim([this](bool last) { eliminationResult(last); });
     } else {
-      attCanvasFinish(false);
-      if (scene) setShown(scene->Canvas_Loser, true);
+      eliminationResult(false);
     }
+    return;
+  }
+  ++mode->Count_Finish;  // this client's count now includes its own player
+  // Only crossing the line can win, and the room server settles who crossed it first: the
+  // count also holds members who fell out, left or only watch, and may miss a crosser
+  // whose news is still on the way. Any other end of the race is a loss.
+  if (crossedFinishLine_) {
+    if (!firstFinisher_) firstFinisher_ = std::make_unique<FirstFinisherClaim>(app().shared<net::RoomClient>(), app().log());
+    firstFinisher_->claim([this](bool first) { raceResult(first); });
   } else {
-    ++mode->Count_Finish;  // this client's count now includes its own player
-    // Only crossing the line can win, and the room server settles who crossed it first: the
-    // count also holds members who fell out, left or only watch, and may miss a crosser
-    // whose news is still on the way. Any other end of the race is a loss.
-    if (crossedFinishLine_) {
-      if (!firstFinisher_) firstFinisher_ = std::make_unique<FirstFinisherClaim>(app().shared<net::RoomClient>(), app().log());
-      firstFinisher_->claim([this](bool first) { raceResult(first); });
-    } else {
-      raceResult(false);
-    }
-    if (scene) hideGroup(scene->Mobile_controller.get());
-    placeAtFinishHeight(false);
-    disableMovement();
-    transform().setPosition(finishPoint());
-    if (!spectator) startRoutine(SpawnParticle(transform().position(), celebrationEffect));
+    raceResult(false);
+  }
+  if (scene) hideGroup(scene->Mobile_controller.get());
+  placeAtFinishHeight(false);
+  disableMovement();
+  transform().setPosition(finishPoint());
+  if (!spectator) startRoutine(SpawnParticle(transform().position(), celebrationEffect));
+  outJudged_ = true;
+  invoke("returFinish2", kControlsHideDelay, [this] { returFinish2(); });
+}
+
+void Player_NetConfig::eliminationResult(bool last) {
+  if (saiu) return;
+  Scene_NetConfig* scene = scene_config.get();
+  if (last) {
+    if (scene) setShown(scene->Canvas_Win, true);
+    startRoutine(SpawnParticle(transform().position(), celebrationEffect));
+    endGameInfo(false);
+    attCanvasFinish(true);
+    if (pv) pv->call("FINISHGame", net::CallTarget::All);
+  } else {
+    attCanvasFinish(false);
+    if (scene) setShown(scene->Canvas_Loser, true);
   }
   outJudged_ = true;
   invoke("returFinish2", kControlsHideDelay, [this] { returFinish2(); });
+}
+
+bool Player_NetConfig::outlastedByAnother() const {
+  // Members out in the same moment each see the others go out first: those the server
+  // settles; one seen clearly later simply outlasted this one.
+  const double sameMoment = app().shared<net::RoomClient>().roundTripTime() / 1000.0 + kSameMomentSeconds;
+  for (GameObject* o : app().findAllWithTag("Player"))
+    if (auto* p = o->getComponent<Player_NetConfig>(); p && p != this && p->outSeenAt_ > outSeenAt_ + sameMoment)
+      return true;
+  return false;
 }
 
 void Player_NetConfig::raceResult(bool first) {
@@ -478,6 +512,7 @@ void Player_NetConfig::registerFinishCalls() {
   net::NetworkView* view = pv.get();
   view->onCall("PlayerFinish", net::CallSender::Owner, [this] {
     net.alive = false;
+    outSeenAt_ = app().time();
     ModGame* mode = modGameOnDemand();
     hideNameplateAndFist();
     if (mode) {

@@ -58,16 +58,16 @@ class LobbyWindow : public ::testing::Test {
     servers.stop();
   }
 
-  /// Frames until the condition holds. The room server keeps its own clock on its own thread
-  /// (the match countdown runs on server time), so the bound is real seconds, not frames: a
-  /// guard against a hang, not a measurement.
-  // A guard against a hang, not a measurement: a loaded machine draws slowly.
-  bool framesUntil(const std::function<bool()>& done, double realSeconds = 120.0) {
+  /// Frames until the condition holds. The device lives on its virtual clock, frame by frame,
+  /// and the room server on its own thread's real one (the match countdown runs on server
+  /// time): the guard is spent once both have had their time.
+  bool framesUntil(const std::function<bool()>& done) {
     return test::framesUntil(done, [&] {
       shell->frame();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }, realSeconds);
+    }, kServerSeconds, app.get(), kDeviceSeconds);
   }
+  static constexpr double kServerSeconds = 30.0, kDeviceSeconds = 60.0;
   void frames(int n) {
     for (int i = 0; i < n; ++i) shell->frame();
   }

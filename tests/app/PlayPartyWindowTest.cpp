@@ -75,13 +75,15 @@ class PlayPartyWindow : public ::testing::Test {
   }
 
   /// The play loop: the window's frame, then the bots', paced on the window device's clock,
-  /// until the condition holds. The bound is real seconds: a guard against a hang.
-  bool playUntil(const std::function<bool()>& done, double realSeconds) {
+  /// until the condition holds. The bound is that many seconds of wall time and of the
+  /// device's clock, which a loaded machine slows (a stalled frame counts a quarter of a
+  /// second at most): a guard against a hang that a slow machine does not run into.
+  bool playUntil(const std::function<bool()>& done, double seconds) {
     return test::framesUntil(done, [&] {
       shell->frame();
       bots->step();
       app->clock().waitForNextFrame();
-    }, realSeconds);
+    }, seconds, app.get(), seconds);
   }
   GameObject* shown(const std::string& path) {
     GameObject* o = test::findAnywhere(*app, path);

@@ -185,9 +185,10 @@ TEST_F(FinishTest, EliminationLastOneOutWinsAndEndsTheMatchForEveryone) {
   for (App* d : devices) EXPECT_FALSE(shown(sceneOf(*d)->canvas_playerWin));
 
   own(caio)->characterActor->teleport(lava);
-  sim.runFor(0.3);
+  // Judged once the news of anyone out in the same moment could have come in, and confirmed
+  // by the room server.
+  ASSERT_TRUE(sim.runUntil([&] { return result(caio) == "win@rankead"; }, 1.0));
   EXPECT_TRUE(caio.log().contains("players: 0"));
-  EXPECT_EQ(result(caio), "win@rankead");
   EXPECT_TRUE(shown(sceneOf(caio)->Canvas_Win));
   std::map<App*, double> panels = endPanels(5.0);
   ASSERT_EQ(panels.size(), devices.size());
@@ -196,7 +197,7 @@ TEST_F(FinishTest, EliminationLastOneOutWinsAndEndsTheMatchForEveryone) {
     EXPECT_TRUE(mode(*d).Finish) << "FINISHGame ended the match";
     EXPECT_EQ(winnerText(*d), "Caio");
     EXPECT_EQ(result(*d), d == &caio ? "win@rankead" : "loser@rankead");
-    EXPECT_NEAR(panels[d], 2.9, 0.2);  // 3 s from the win, counted here from 0.1 s after it
+    EXPECT_NEAR(panels[d], 3.0, 0.2);  // 3 s from the win
   }
 }
 
@@ -617,6 +618,11 @@ TEST_P(IdleSurvivalTest, NoGroundIsSafeForEverAndTheMatchEnds) {
     EXPECT_FALSE(own(*d)->net.alive);
     EXPECT_TRUE(mode(*d).Finish);
   }
+  // Side by side, the flood takes them in one moment: each finds nobody left, and the room
+  // server makes one of them the one out last.
+  App* winner = winnerDevice();
+  ASSERT_NE(winner, nullptr) << "exactly one device records the win";
+  for (App* d : devices) EXPECT_EQ(winnerText(*d), winner->shared<InfoPlayerNetwork>().namePlayer) << d->device();
 }
 
 INSTANTIATE_TEST_SUITE_P(Courses, IdleSurvivalTest, ::testing::Values("FireTower", "BattleIce", "SuperIceBlock"),
