@@ -22,7 +22,8 @@ constexpr int kRetryMs = 500;  ///< how often a node without Redis tries again
 // Key layout under the region's prefix: node:N (hash: address, players, rooms; expires), nodes (set),
 // name:R (the claim: the holding node), room:R (hash: node, app, order, open, visible,
 // players, max, p:KEY for each lobby-listed property), joinable:APP (zset of open, visible,
-// not full rooms by creation order), listing (hash R → node \n app \n encoded listing) and its
+// not full rooms by creation order), parked:APP (rooms taken out of it while their last places
+// are reserved, by when the first of those seats lapses), listing (hash R → node \n app \n encoded listing) and its
 // revision listing:rev, noderooms:N and nodeusers:N (what each node wrote), user:U (node \n
 // room), seats:R (zset of reserved seats by expiry) and seat:T (room \n user; expires).
 constexpr const char* kDropRoom = R"(
@@ -31,7 +32,7 @@ local function dropRoom(p, node, name)
   if redis.call('GET', p..'name:'..name) ~= node then return end
   redis.call('DEL', p..'name:'..name)
   local app = redis.call('HGET', p..'room:'..name, 'app')
-  if app then redis.call('ZREM', p..'joinable:'..app, name) end
+  if app then redis.call('ZREM', p..'joinable:'..app, name) redis.call('ZREM', p..'parked:'..app, name) end
   redis.call('DEL', p..'room:'..name, p..'seats:'..name)
   if redis.call('HDEL', p..'listing', name) == 1 then redis.call('INCR', p..'listing:rev') end
 end
@@ -49,6 +50,7 @@ local function putRoom(p, node, name, order)
   for user in string.gmatch(ARGV[11], '[^\n]+') do redis.call('HSET', key, 'i:'..user, '1') end
   for i = 12, #ARGV, 2 do redis.call('HSET', key, 'p:'..ARGV[i], ARGV[i + 1]) end
   local listed = open == '1' and visible == '1'
+  redis.call('ZREM', p..'parked:'..app, name)
   if listed and players < max then redis.call('ZADD', p..'joinable:'..app, order, name)
   else redis.call('ZREM', p..'joinable:'..app, name) end
   if listed then
@@ -138,8 +140,17 @@ end
 local function reserve(name, node, address, kept)
   if node == self then return {'ok', name, node, '', ''} end
   if not kept then
-    redis.call('ZADD', p..'seats:'..name, now + ttl, token)
-    redis.call('PEXPIRE', p..'seats:'..name, ttl * 2)
+    local seats = p..'seats:'..name
+    redis.call('ZADD', seats, now + ttl, token)
+    redis.call('PEXPIRE', seats, ttl * 2)
+    -- Its last place reserved, the room waits outside the random join until a seat lapses
+    -- (or its node writes it again), so later joins do not walk past it.
+    local r = redis.call('HMGET', p..'room:'..name, 'players', 'max')
+    if tonumber(r[1]) + redis.call('ZCARD', seats) >= tonumber(r[2]) then
+      redis.call('ZREM', p..'joinable:'..app, name)
+      local first = redis.call('ZRANGE', seats, 0, 0, 'WITHSCORES')
+      redis.call('ZADD', p..'parked:'..app, first[2], name)
+    end
   end
   redis.call('SET', p..'seat:'..token, name..'\n'..user, 'PX', ttl)
   return {'ok', name, node, address, token}
@@ -149,17 +160,29 @@ if mode == 'name' then
   if why then return {why} end
   return reserve(ARGV[8], node, address, kept)
 end
-for _, name in ipairs(redis.call('ZRANGE', p..'joinable:'..app, 0, -1)) do
-  local matches = true
-  for i = 8, #ARGV, 2 do
-    if redis.call('HGET', p..'room:'..name, 'p:'..ARGV[i]) ~= ARGV[i + 1] then matches = false break end
-  end
-  if matches then
-    local why, node, address = check(name, true)
-    if not why then return reserve(name, node, address, false) end
-  end
+-- Rooms whose reserved seats lapsed come back first.
+local joinable, parked, from = p..'joinable:'..app, p..'parked:'..app, 0
+for _, name in ipairs(redis.call('ZRANGEBYSCORE', parked, '-inf', now)) do
+  redis.call('ZREM', parked, name)
+  local r = redis.call('HMGET', p..'room:'..name, 'order', 'open', 'visible', 'players', 'max')
+  if r[1] and r[2] == '1' and r[3] == '1' and tonumber(r[4]) < tonumber(r[5]) then redis.call('ZADD', joinable, r[1], name) end
 end
-return {'none'}
+-- Oldest first, a few at a time: the first room that fits ends the walk.
+while true do
+  local batch = redis.call('ZRANGE', joinable, from, from + 31)
+  if #batch == 0 then return {'none'} end
+  for _, name in ipairs(batch) do
+    local matches = true
+    for i = 8, #ARGV, 2 do
+      if redis.call('HGET', p..'room:'..name, 'p:'..ARGV[i]) ~= ARGV[i + 1] then matches = false break end
+    end
+    if matches then
+      local why, node, address = check(name, true)
+      if not why then return reserve(name, node, address, false) end
+    end
+  end
+  from = from + 32
+end
 )";
 
 // ARGV: prefix, token, room, user. 1 when the seat was reserved for that user and is taken now.

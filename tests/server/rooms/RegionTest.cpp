@@ -191,6 +191,24 @@ TEST_F(Region, AnInactivePlayerTakesItsKeptPlaceBackThroughAnotherNode) {
   EXPECT_EQ(bia.room.localActor(), 2);
 }
 
+TEST_F(Region, ARandomJoinPassesOverARoomWhoseLastPlaceIsReservedUntilTheSeatLapses) {
+  BareDirectories d(/*seatTtlMs=*/400);
+  ASSERT_TRUE(d.ask(0, BareDirectories::claim("Cheia", 2)).ok);
+  ASSERT_TRUE(d.ask(0, BareDirectories::claim("Vaga", 3)).ok);
+  RegionAsk random{.kind = RegionAsk::Kind::FindRandomRoom};
+  auto joinAs = [&](const char* user) {
+    RegionAsk a = random;
+    a.userId = user;
+    return d.ask(1, a);
+  };
+  EXPECT_EQ(joinAs("bia").room, "Cheia");  // the oldest; its last place is bia's now
+  EXPECT_EQ(joinAs("caio").room, "Vaga");
+  EXPECT_EQ(joinAs("davi").room, "Vaga");
+  EXPECT_EQ(joinAs("edu").code, net::FailureCode::NoMatchingRoom);
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_EQ(joinAs("fabi").room, "Cheia") << "the lapsed seat puts the oldest room back in the random join";
+}
+
 TEST_F(Region, ANodeSweptAfterAStallRegistersItsRoomsAgain) {
   Client ana = host(0, "ana", "Fica", 4);
   // As if node A had stalled past its time: its registration is gone and B sweeps its rooms.
