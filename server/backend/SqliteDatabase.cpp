@@ -160,6 +160,11 @@ class SqliteWriter {
   };
   /// A bound on the writes one commit holds, so a steady stream of writes still commits.
   static constexpr size_t kMaxBatch = 256;
+  /// Log pages after which a commit copies the log into the database file. The copy runs inside
+  /// the turn with two syncs of its own, and the pages the writes touch again and again are
+  /// copied once however long the log grew, so a longer log (40 MB at most) costs the turn less
+  /// than SQLite's 1000 pages do.
+  static constexpr int kCheckpointPages = 10000;
 
   /// With the turn held: opens the writer connection on the first write and the shared
   /// transaction when none is open.
@@ -168,6 +173,7 @@ class SqliteWriter {
       OpenedDatabase opened = SqliteDatabase::open(file_, nullptr, groupSync_ ? "NORMAL" : synchronous_);
       if (!opened.database) throw StoreError(opened.error);
       db_.reset(static_cast<SqliteDatabase*>(opened.database.release()));
+      db_->script("PRAGMA wal_autocheckpoint=" + std::to_string(kCheckpointPages));
     }
     if (!batch_) {
       db_->query("BEGIN IMMEDIATE");
