@@ -173,7 +173,9 @@ TEST_F(EnetShards, UnderASteadyStreamEveryReadIsHandedToTheCoreBeforeTheNext) {
       << client.received << " answers to " << 16 * (pings + 1) << " messages";
   ShardReport r = host_->shardReports()[0];
   EXPECT_GT(r.reads, 100);
-  EXPECT_GE(r.handOvers, r.reads) << "reads piled up in a round before the core saw them";
+  // The shard runs on while the counts are read: the round in progress may have counted its
+  // read and not yet its hand-over.
+  EXPECT_GE(r.handOvers + 1, r.reads) << "reads piled up in a round before the core saw them";
   EXPECT_GT(r.commandRounds, 100);
   EXPECT_EQ(client.connected, 16) << "the stream must stay within the limits";
 }
