@@ -19,6 +19,7 @@
 #include "fixtures/TempFolder.h"
 #include "fixtures/VirtualDisplay.h"
 #include "fixtures/WindowFixture.h"
+#include "fixtures/WindowedPlayer.h"
 #include "match/Player_NetConfig.h"
 #include "platform/net/NetworkView.h"
 #include "platform/net/RoomClient.h"
@@ -35,13 +36,7 @@ namespace fs = std::filesystem;
 class LobbyWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto& display = test::VirtualDisplay::shared();
-    ASSERT_FALSE(display.name().empty()) << display.error();
-    ASSERT_EQ(servers.start(folder.path), "");
-    ASSERT_EQ(servers.accounts().createAccount("A1B2C3", "Bia"), backend::CreateResult::Created);
-    app = makeClientDevice({.device = "phone", .stateFolder = folder.path, .backendUrl = servers.backendUrl(),
-                            .roomsAddress = servers.roomsAddress(), .time = TimeMode::Virtual, .echoLog = false});
-    test::storeReturningPlayer(app->settings(), "A1B2C3", "Bia");
+    ASSERT_EQ(test::startReturningPlayer(servers, folder.path, "phone", TimeMode::Virtual, app), "");
     shell = std::make_unique<render::DesktopShell>(*app);
     // Tall enough that the menu's card (no layout yet) needs no scrolling to reach its buttons.
     ASSERT_EQ(shell->open({.width = 1024, .height = 1100}), "");

@@ -27,6 +27,7 @@
 #include "fixtures/TempFolder.h"
 #include "fixtures/VirtualDisplay.h"
 #include "fixtures/WindowFixture.h"
+#include "fixtures/WindowedPlayer.h"
 #include "match/Scene_NetConfig.h"
 #include "platform/net/RoomClient.h"
 #include "platform/ui/Button.h"
@@ -46,19 +47,13 @@ constexpr const char* kCourse = "FireTower";
 class PlayPartyWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto& display = test::VirtualDisplay::shared();
-    ASSERT_FALSE(display.name().empty()) << display.error();
-    ASSERT_EQ(servers.start(folder.path), "");
-    ASSERT_EQ(servers.accounts().createAccount("A1B2C3", "Bia"), backend::CreateResult::Created);
-    DeviceOptions device{.device = "player", .stateFolder = folder.path, .backendUrl = servers.backendUrl(),
-                         .roomsAddress = servers.roomsAddress(), .time = TimeMode::Real, .echoLog = false};
-    app = makeClientDevice(device);
+    DeviceOptions device;
+    ASSERT_EQ(test::startReturningPlayer(servers, folder.path, "player", TimeMode::Real, app, &device), "");
     rankOnlyCourse(*app, kCourse);
     std::string error;
     auto wav = audio::WavFileOutput::open(soundFile(), error);
     ASSERT_TRUE(wav) << error;
     sound = std::make_unique<audio::Mixer>(*app, std::move(wav));
-    test::storeReturningPlayer(app->settings(), "A1B2C3", "Bia");
     shell = std::make_unique<render::DesktopShell>(*app);
     // Tall enough that the menu's panel needs no scrolling to reach its buttons.
     ASSERT_EQ(shell->open({.width = 1024, .height = 1100}), "");

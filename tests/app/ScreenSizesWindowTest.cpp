@@ -13,6 +13,7 @@
 #include "fixtures/TempFolder.h"
 #include "fixtures/VirtualDisplay.h"
 #include "fixtures/WindowFixture.h"
+#include "fixtures/WindowedPlayer.h"
 #include "platform/render/DesktopShell.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -30,13 +31,7 @@ void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.width << "x" << s
 class ScreenSizes : public ::testing::TestWithParam<ScreenSize> {
  protected:
   void SetUp() override {
-    const auto& display = test::VirtualDisplay::shared();
-    ASSERT_FALSE(display.name().empty()) << display.error();
-    ASSERT_EQ(servers.start(folder.path), "");
-    ASSERT_EQ(servers.accounts().createAccount("A1B2C3", "Bia"), backend::CreateResult::Created);
-    app = makeClientDevice({.device = "phone", .stateFolder = folder.path, .backendUrl = servers.backendUrl(),
-                            .roomsAddress = servers.roomsAddress(), .time = TimeMode::Virtual, .echoLog = false});
-    test::storeReturningPlayer(app->settings(), "A1B2C3", "Bia");
+    ASSERT_EQ(test::startReturningPlayer(servers, folder.path, "phone", TimeMode::Virtual, app), "");
     shell = std::make_unique<render::DesktopShell>(*app);
     ASSERT_EQ(shell->open({.width = GetParam().width, .height = GetParam().height}), "");
     app->scenes().load(kLobySceneName);
