@@ -267,9 +267,10 @@ TEST(PartyCommand, ARegionWithoutRedisInstalledIsOneLineNamingThePackage) {
 
 TEST(PartyCommand, DevicesSpreadOverThreeNodesOfARegionMeetInRoomsAndAreSettled) {
   StateFolder state;
-  // Device n goes to node n mod 3: the ranked room opens on node1 and takes its players from
-  // node2 and node3; of the two duels after it, one opens on node1 (its partner on node2) and
-  // one on node3 (its partner on node1).
+  // Device n goes to node n mod 3: the ranked room's three players are on three nodes, and the
+  // two duels open on node1 (their partner on node2) and on node3 (their partner on node1), so a
+  // settled table means devices met across nodes. Which ranked device opens its room depends on
+  // who looks first.
   ProgramRun run = party(state.path, {"--nodes", "3", "--bots", "7", "--course", "FireTower", "--quiet"});
   ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
   std::vector<Row> rows = tableOf(run.out);
@@ -289,9 +290,9 @@ TEST(PartyCommand, DevicesSpreadOverThreeNodesOfARegionMeetInRoomsAndAreSettled)
     for (size_t at = log.find("' created by "); at != std::string::npos; at = log.find("' created by ", at + 1)) ++count;
     return count;
   };
-  EXPECT_EQ(createdOn("node1"), 2u);
-  EXPECT_EQ(createdOn("node2"), 0u);
-  EXPECT_EQ(createdOn("node3"), 1u);
+  EXPECT_EQ(createdOn("node1") + createdOn("node2") + createdOn("node3"), 3u);
+  EXPECT_GE(createdOn("node1"), 1u) << "a duel opens there";
+  EXPECT_GE(createdOn("node3"), 1u) << "a duel opens there";
   EXPECT_FALSE(fs::exists(state.path / "servers" / "ticket.secret")) << "the run's secret outlives it";
 }
 
