@@ -26,6 +26,7 @@ class ChildProcess {
   void stop();
 
   bool running() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   const std::string& announced() const { return announced_; }
   /// The log's last line (what a failed start says).
   std::string lastLogLine() const;
